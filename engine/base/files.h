@@ -1,0 +1,40 @@
+#pragma once
+// Resource lookup by bare file name through ordered search folders, and the writable folder.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel {
+
+class Files {
+ public:
+  static Files& instance();
+
+  // Folder that relative search folders are resolved against.
+  void setResourceRoot(std::string root);
+  const std::string& resourceRoot() const { return root_; }
+
+  void setSearchPaths(std::vector<std::string> paths);
+  const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+  // Full path of the first search folder that holds `name` (an absolute or
+  // root-relative path is checked as is); empty when nothing holds it.
+  std::string fullPathForFilename(std::string_view name) const;
+  bool isFileExist(std::string_view name) const;
+  std::optional<std::string> readFile(std::string_view name) const;
+
+  // Desktop default: $XDG_DATA_HOME/velmira, else ~/.local/share/velmira. Ends with '/'.
+  std::string writablePath() const;
+  void setWritablePath(std::string path);
+
+  static bool existsOnDisk(const std::string& path);
+  static std::optional<std::string> readWholeFile(const std::string& path);
+
+ private:
+  std::string root_;
+  std::vector<std::string> searchPaths_;
+  std::string writable_;
+};
+
+}  // namespace vel
