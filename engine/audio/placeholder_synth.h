@@ -1,0 +1,31 @@
+#pragma once
+// Synthesized stand-ins for sound files that are missing or cannot be decoded.
+// Mono float samples in [-1, 1]; the same name always gives the same sound.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel::synth {
+
+enum class PlaceholderKind { Note, Chime, Buzz, Generic };
+
+// Lower-cased file name without folders and extension ("Sounds/MN_Notes_3.mp3" -> "mn_notes_3").
+std::string stemOf(std::string_view name);
+
+PlaceholderKind classify(std::string_view name);
+
+// Number of a numbered note file ("MN_Notes_3.mp3" -> 3); 0 when the name is not one.
+int noteNumber(std::string_view name);
+
+// Major scale from C5: 1 = C5, 2 = D5, ... 8 = C6, and so on upwards.
+double noteFrequency(int number);
+
+uint32_t nameHash(std::string_view name);
+
+std::vector<float> synthesizeEffect(std::string_view name, int sampleRate);
+
+// A soft arpeggio that loops without a seam (the note tails wrap to the start).
+std::vector<float> synthesizeMusicLoop(int sampleRate);
+
+}  // namespace vel::synth

@@ -1,0 +1,100 @@
+#include "engine/audio/sound_bank.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/audio/pcm.h"
+#include "engine/audio/placeholder_synth.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+
+namespace vel {
+namespace {
+
+bool isEmptyFile(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return !ec && size == 0;
+}
+
+void warnPlaceholder(std::string_view name, const char* why) {
+  const std::string n(name);
+  log::warnOnce("audio:" + n, log::format("audio: sound '%s' %s; playing a placeholder", n.c_str(), why));
+}
+
+}  // namespace
+
+void SoundBank::setFormat(DeviceFormat format) {
+  clear();
+  format_ = format;
+}
+
+void SoundBank::clear() {
+  pitched_.clear();
+  sounds_.clear();
+  names_.clear();
+}
+
+size_t SoundBank::size() const {
+  size_t n = sounds_.size();
+  for (const auto& [base, variants] : pitched_) n += variants.size();
+  return n;
+}
+
+bool SoundBank::isPlaceholder(std::string_view name) { return entryFor(name).placeholder; }
+
+SoundBank::Entry& SoundBank::entryFor(std::string_view name) {
+  if (auto it = names_.find(name); it != names_.end()) return it->second;
+  Entry e;
+  const std::string path = Files::instance().fullPathForFilename(name);
+  if (path.empty()) {
+    warnPlaceholder(name, "is missing");
+    e.placeholder = true;
+  } else if (isEmptyFile(path)) {
+    warnPlaceholder(name, "is an empty file");
+    e.placeholder = true;
+  } else if (format_.rate > 0) {
+    e.sound = load(path);
+    if (!e.sound) {
+      warnPlaceholder(name, "cannot be decoded");
+      e.placeholder = true;
+    }
+  }
+  if (e.placeholder && format_.rate > 0) e.sound = placeholder(name);
+  return names_.emplace(std::string(name), e).first->second;
+}
+
+const Sound* SoundBank::load(const std::string& path) {
+  if (auto it = sounds_.find(path); it != sounds_.end()) return it->second.get();
+  auto sound = Sound::adopt(Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
+  if (!sound || sound->samples().empty()) return nullptr;
+  return sounds_.emplace(path, std::move(sound)).first->second.get();
+}
+
+const Sound* SoundBank::placeholder(std::string_view name) {
+  std::string key = "?";
+  key += synth::stemOf(name);
+  if (auto it = sounds_.find(key); it != sounds_.end()) return it->second.get();
+  const auto mono = synth::synthesizeEffect(name, format_.rate);
+  auto sound = Sound::fromSamples(pcm::floatToDevice(mono, format_.channels));
+  if (!sound) return nullptr;
+  return sounds_.emplace(key, std::move(sound)).first->second.get();
+}
+
+const Sound* SoundBank::get(std::string_view name, float pitch) {
+  const Sound* base = entryFor(name).sound;
+  if (!base || !(pitch > 0.0f)) return base;
+  const int key = static_cast<int>(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 1000.0f));
+  if (key == 1000) return base;
+  auto& variants = pitched_[base];
+  if (auto it = variants.find(key); it != variants.end()) return it->second.get();
+  auto sound = Sound::fromSamples(pcm::changeSpeed(base->samples(), format_.channels, key / 1000.0));
+  if (!sound) return base;
+  return variants.emplace(key, std::move(sound)).first->second.get();
+}
+
+}  // namespace vel

@@ -1,0 +1,28 @@
+// Shared main for every test binary: headless SDL drivers and the leak suppressions
+// for system libraries, set before anything touches SDL.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+extern "C" const char* __lsan_default_suppressions() {
+  // GL drivers, SDL and the X/EGL stack keep allocations alive until exit.
+  return "leak:libLLVM\n"
+         "leak:libgallium\n"
+         "leak:swrast_dri\n"
+         "leak:libEGL_mesa\n"
+         "leak:libGLX_mesa\n"
+         "leak:libglapi\n"
+         "leak:libSDL2\n"
+         "leak:libdbus\n"
+         "leak:libfontconfig\n"
+         "leak:libX11\n"
+         "leak:libxcb\n"
+         "leak:libespeak\n";
+}
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
