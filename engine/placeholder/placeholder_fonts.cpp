@@ -1,0 +1,28 @@
+#include "engine/placeholder/placeholder_fonts.h"
+
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+
+namespace vel {
+
+const std::string& PlaceholderFonts::fallbackFontPath() {
+  static const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return path;
+}
+
+const std::string& PlaceholderFonts::boldFallbackFontPath() {
+  static const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  return path;
+}
+
+std::string PlaceholderFonts::resolveFont(std::string_view name) {
+  if (name.empty()) return fallbackFontPath();
+  if (std::string found = Files::instance().fullPathForFilename(name); !found.empty()) return found;
+  bool bold = name.find("Bold") != std::string_view::npos || name.find("bold") != std::string_view::npos;
+  const std::string& fallback = bold ? boldFallbackFontPath() : fallbackFontPath();
+  std::string n(name);
+  log::warnOnce("font:" + n, log::format("font %s not found; using %s", n.c_str(), fallback.c_str()));
+  return fallback;
+}
+
+}  // namespace vel

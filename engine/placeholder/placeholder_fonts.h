@@ -1,0 +1,16 @@
+#pragma once
+// DejaVu Sans stands in for any font file that is not in the search folders.
+#include <string>
+#include <string_view>
+
+namespace vel {
+
+struct PlaceholderFonts {
+  static const std::string& fallbackFontPath();      // DejaVu Sans
+  static const std::string& boldFallbackFontPath();  // DejaVu Sans Bold
+  // The font's full path through the search folders; when missing, DejaVu Sans (bold for
+  // names with "Bold"/"bold") and one warning per font name. An empty name gets the fallback quietly.
+  static std::string resolveFont(std::string_view name);
+};
+
+}  // namespace vel

@@ -1,0 +1,52 @@
+#pragma once
+// Generated stand-ins for pictures that are not in the search folders, sized by the manifest.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/base/image.h"
+#include "engine/placeholder/placeholder_manifest.h"
+
+namespace vel {
+
+class LabelFont;
+
+class PlaceholderImages {
+ public:
+  // Reads "placeholders.json" through the search folders on first use.
+  static PlaceholderImages& instance();
+
+  explicit PlaceholderImages(PlaceholderManifest manifest = {});
+  ~PlaceholderImages();
+  PlaceholderImages(const PlaceholderImages&) = delete;
+  PlaceholderImages& operator=(const PlaceholderImages&) = delete;
+
+  // Replaces the manifest (and forgets generated pictures).
+  void setManifest(PlaceholderManifest manifest);
+  // Through the search folders; on failure keeps the current manifest and warns once.
+  bool loadManifest(std::string_view fileName = "placeholders.json");
+
+  PictureSpec spec(std::string_view name);
+  // Same name, same pixels. Nothing is logged.
+  Image generate(std::string_view name);
+  // Generated once per name, then shared.
+  std::shared_ptr<const Image> image(std::string_view name);
+  // For a loader whose file is missing: image(name) plus one warning per name.
+  std::shared_ptr<const Image> substitute(std::string_view name);
+
+  void clearCache() { cache_.clear(); }
+  size_t cacheSize() const { return cache_.size(); }
+
+ private:
+  struct LoadOnFirstUse {};
+  explicit PlaceholderImages(LoadOnFirstUse);
+  void ensureManifest();
+
+  PlaceholderManifest manifest_;
+  bool manifestPending_ = false;
+  std::unique_ptr<LabelFont> font_;
+  std::unordered_map<std::string, std::shared_ptr<const Image>> cache_;
+};
+
+}  // namespace vel

@@ -1,0 +1,58 @@
+#pragma once
+// Sizes and looks of generated stand-in pictures, by file name or file-name pattern.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/geometry.h"
+
+namespace vel {
+
+enum class PictureLook { Panel, Gradient, Transparent, Circle, Outline };
+
+std::optional<PictureLook> pictureLookFromName(std::string_view name);
+
+struct PictureSpec {
+  int width = 100;
+  int height = 100;
+  PictureLook look = PictureLook::Panel;
+  std::optional<Color4B> color;      // fixed base colour in place of the name's hash
+  std::optional<std::string> label;  // text in place of the name's distinguishing part
+  bool operator==(const PictureSpec&) const = default;
+};
+
+inline constexpr int kScreenWidth = 768;
+inline constexpr int kScreenHeight = 1366;
+
+// `%d` matches one or more decimal digits, `*` and `%s` any run of characters (also none),
+// `%%` a percent sign; everything else matches itself, case-sensitively.
+bool matchNamePattern(std::string_view pattern, std::string_view name);
+
+class PlaceholderManifest {
+ public:
+  struct Parse;
+  // JSON object with a "pictures" array of {name, width, height, look?, color?, label?};
+  // other top-level keys are left for other readers. Broken entries are skipped and named in
+  // `problems`; text that is not a JSON object gives no manifest.
+  static Parse parse(std::string_view json);
+
+  void add(std::string pattern, PictureSpec spec);
+  // Exact names beat patterns; among patterns the first listed wins; then the defaults:
+  // full-screen gradient for names with "Bg", "BG" or "Background", else a 100 x 100 panel.
+  PictureSpec lookup(std::string_view name) const;
+  size_t size() const { return exact_.size() + patterns_.size(); }
+
+ private:
+  std::unordered_map<std::string, PictureSpec> exact_;
+  std::vector<std::pair<std::string, PictureSpec>> patterns_;
+};
+
+struct PlaceholderManifest::Parse {
+  std::optional<PlaceholderManifest> manifest;
+  std::string error;
+  std::vector<std::string> problems;
+};
+
+}  // namespace vel

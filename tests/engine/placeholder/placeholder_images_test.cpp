@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/placeholder/placeholder_images.h"
+#include "log_capture.h"
+
+namespace vel {
+namespace {
+
+PictureSpec spec(int w, int h, PictureLook look = PictureLook::Panel, std::optional<Color4B> color = {},
+                 std::optional<std::string> label = {}) {
+  return {w, h, look, color, std::move(label)};
+}
+
+PlaceholderManifest sample() {
+  PlaceholderManifest m;
+  m.add("MemoryGame_Card.png", spec(200, 220));
+  m.add("MT_Stickers_%d.png", spec(150, 150));
+  m.add("Tap_%d.png", spec(120, 90, PictureLook::Transparent));
+  m.add("Ring_%d.png", spec(120, 120, PictureLook::Outline));
+  m.add("Dot.png", spec(80, 60, PictureLook::Circle));
+  m.add("Blue.png", spec(50, 50, PictureLook::Panel, Color4B(40, 80, 200), ""));
+  return m;
+}
+
+const uint8_t* middle(const Image& img) { return img.at(img.width / 2, img.height / 8); }
+
+TEST(PlaceholderImages, SizesComeFromTheManifest) {
+  PlaceholderImages images(sample());
+  const std::tuple<const char*, int, int> cases[] = {
+      {"MemoryGame_Card.png", 200, 220}, {"MT_Stickers_12.png", 150, 150}, {"Tap_1.png", 120, 90},
+      {"Dot.png", 80, 60},               {"Nobody_Knows.png", 100, 100},  {"Level_Bg.png", 768, 1366},
+  };
+  for (const auto& [name, w, h] : cases) {
+    Image img = images.generate(name);
+    EXPECT_EQ(img.width, w) << name;
+    EXPECT_EQ(img.height, h) << name;
+    EXPECT_EQ(img.pixels.size(), static_cast<size_t>(w) * h * 4) << name;
+  }
+}
+
+TEST(PlaceholderImages, LooksFillAsTheySay) {
+  PlaceholderImages images(sample());
+  Image tap = images.generate("Tap_7.png");
+  EXPECT_TRUE(std::all_of(tap.pixels.begin(), tap.pixels.end(), [](uint8_t v) { return v == 0; }));
+
+  Image bg = images.generate("Level_Bg.png");  // every pixel opaque, lighter at the top
+  bool opaque = true;
+  for (size_t i = 3; i < bg.pixels.size(); i += 4) opaque = opaque && bg.pixels[i] == 255;
+  EXPECT_TRUE(opaque);
+  const uint8_t* top = bg.at(0, 0);
+  const uint8_t* bottom = bg.at(0, bg.height - 1);
+  EXPECT_GT(top[0] + top[1] + top[2], bottom[0] + bottom[1] + bottom[2]);
+
+  Image panel = images.generate("EPU_Yes.png");  // rounded: corners clear, middle opaque
+  EXPECT_EQ(panel.at(0, 0)[3], 0);
+  EXPECT_EQ(panel.at(99, 99)[3], 0);
+  EXPECT_EQ(middle(panel)[3], 255);
+  EXPECT_EQ(panel.at(50, 0)[3], 255);
+
+  Image dot = images.generate("Dot.png");  // a disc as wide as the short side
+  EXPECT_EQ(dot.at(5, 30)[3], 0);
+  EXPECT_EQ(dot.at(40, 30)[3], 255);
+
+  Image ring = images.generate("Ring_1.png");  // a frame with a see-through middle
+  EXPECT_EQ(ring.at(60, 0)[3], 255);
+  EXPECT_EQ(ring.at(60, 12)[3], 0);
+
+  Image blue = images.generate("Blue.png");  // fixed colour, no label
+  const uint8_t* c = blue.at(25, 25);
+  EXPECT_GT(c[2], c[0] + 100);
+}
+
+TEST(PlaceholderImages, LabelIsDrawn) {
+  PlaceholderManifest m;
+  m.add("Plain.png", spec(150, 150, PictureLook::Panel, Color4B(200, 220, 180), ""));
+  m.add("Lettered.png", spec(150, 150, PictureLook::Panel, Color4B(200, 220, 180), "12"));
+  PlaceholderImages labelled(std::move(m));
+  // Same colour: the only difference can be the text.
+  Image plain = labelled.generate("Plain.png");
+  Image lettered = labelled.generate("Lettered.png");
+  ASSERT_EQ(plain.pixels.size(), lettered.pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < plain.pixels.size(); i += 4) differing += plain.pixels[i] != lettered.pixels[i];
+  EXPECT_GT(differing, 200u);
+}
+
+TEST(PlaceholderImages, SameNameSamePixelsOtherNamesOtherColours) {
+  PlaceholderImages a(sample()), b(sample());
+  EXPECT_EQ(a.generate("MT_Stickers_12.png").pixels, b.generate("MT_Stickers_12.png").pixels);
+  std::set<std::tuple<int, int, int>> colours;
+  const char* names[] = {"MT_Stickers_1.png", "MT_Stickers_2.png", "MT_Stickers_3.png", "EPU_Yes.png",
+                         "EPU_No.png",        "UI_Back.png",       "GD_Dress_1.png",    "GD_Dress_2.png"};
+  for (const char* n : names) {
+    Image img = a.generate(n);
+    const uint8_t* p = img.at(8, img.height / 2);  // inside the panel, left of any text
+    colours.emplace(p[0], p[1], p[2]);
+  }
+  EXPECT_EQ(colours.size(), std::size(names));
+}
+
+TEST(PlaceholderImages, CachesAndWarnsOncePerName) {
+  LogCapture log;
+  PlaceholderImages images(sample());
+  auto first = images.substitute("MT_Stickers_4.png");
+  auto again = images.substitute("MT_Stickers_4.png");
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(images.cacheSize(), 1u);
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_NE(log.warnings[0].find("MT_Stickers_4.png"), std::string::npos);
+  images.setManifest({});
+  EXPECT_EQ(images.cacheSize(), 0u);
+  EXPECT_EQ(images.image("MT_Stickers_4.png")->width, 100);
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/files.h"
+#include "engine/placeholder/placeholder_label.h"
+#include "engine/placeholder/placeholder_manifest.h"
+
+namespace vel {
+namespace {
+
+TEST(NamePattern, Wildcards) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"MT_Stickers_%d.png", "MT_Stickers_12.png", true},
+      {"MT_Stickers_%d.png", "MT_Stickers_7.png", true},
+      {"MT_Stickers_%d.png", "MT_Stickers_.png", false},  // %d needs a digit
+      {"MT_Stickers_%d.png", "MT_Stickers_1a.png", false},
+      {"MT_Stickers_%d.png", "MT_Stickers_12.png.bak", false},
+      {"%d%d.png", "12.png", true},  // digits split between two %d
+      {"GD_*.png", "GD_.png", true},
+      {"GD_*.png", "GD_Dress_3.png", true},
+      {"GD_*.png", "XGD_Dress.png", false},
+      {"*_Bg_*", "HDD_Bg_Level_2", true},
+      {"*Hand%d*", "HandHint_1.png", false},
+      {"Hand*_%d.png", "HandHint_1.png", true},
+      {"%s.jpg", "photo.jpg", true},
+      {"100%%.png", "100%.png", true},
+      {"100%%.png", "100.png", false},
+      {"ui_back.png", "UI_Back.png", false},  // case counts, as on Android
+  };
+  for (const Case& c : cases) EXPECT_EQ(matchNamePattern(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+}
+
+TEST(PlaceholderManifest, LookupOrder) {
+  auto parsed = PlaceholderManifest::parse(R"({
+    "pictures": [
+      {"name": "MT_*.png", "width": 10, "height": 20},
+      {"name": "MT_Stickers_%d.png", "width": 150, "height": 150},
+      {"name": "MT_Stickers_3.png", "width": 30, "height": 40, "look": "circle"},
+      {"name": "RD_Room_Bg.png", "width": 300, "height": 200},
+      {"name": "Tap_%d.png", "width": 80, "height": 60, "look": "transparent"}
+    ],
+    "sounds": {"ignored": true}
+  })");
+  ASSERT_TRUE(parsed.manifest) << parsed.error;
+  EXPECT_TRUE(parsed.problems.empty());
+  const PlaceholderManifest& m = *parsed.manifest;
+  struct Case {
+    const char* name;
+    int w, h;
+    PictureLook look;
+  };
+  const Case cases[] = {
+      {"MT_Stickers_3.png", 30, 40, PictureLook::Circle},     // exact beats every pattern
+      {"MT_Stickers_12.png", 10, 20, PictureLook::Panel},     // first listed pattern wins
+      {"RD_Room_Bg.png", 300, 200, PictureLook::Panel},       // listed, so not the background default
+      {"Tap_4.png", 80, 60, PictureLook::Transparent},
+      {"MemoryGame_Bg.png", 768, 1366, PictureLook::Gradient},
+      {"LS_BG.png", 768, 1366, PictureLook::Gradient},
+      {"MainBackground.jpg", 768, 1366, PictureLook::Gradient},
+      {"EPU_Yes.png", 100, 100, PictureLook::Panel},          // unknown
+  };
+  for (const Case& c : cases) {
+    PictureSpec s = m.lookup(c.name);
+    EXPECT_EQ(s.width, c.w) << c.name;
+    EXPECT_EQ(s.height, c.h) << c.name;
+    EXPECT_EQ(s.look, c.look) << c.name;
+  }
+}
+
+TEST(PlaceholderManifest, ColourLabelAndBrokenEntries) {
+  auto parsed = PlaceholderManifest::parse(R"({"pictures": [
+      {"name": "UI_Back.png", "width": 90, "height": 80, "color": "#336699", "label": "<"},
+      {"name": "A.png", "width": "wide", "height": 10},
+      {"name": "B.png", "look": "sparkly"},
+      {"name": "C.png", "color": "blue"},
+      {"width": 5, "height": 5},
+      42,
+      {"name": "D.png", "width": 0, "height": 10}
+  ]})");
+  ASSERT_TRUE(parsed.manifest);
+  EXPECT_EQ(parsed.problems.size(), 6u);
+  PictureSpec back = parsed.manifest->lookup("UI_Back.png");
+  EXPECT_EQ(back.color, Color4B(0x33, 0x66, 0x99, 255));
+  EXPECT_EQ(back.label, "<");
+  EXPECT_EQ(parsed.manifest->lookup("A.png"), PictureSpec{});  // skipped, so the default
+
+  for (const char* bad : {"", "[1, 2]", "{\"pictures\": [", "pictures: []"}) EXPECT_FALSE(PlaceholderManifest::parse(bad).manifest) << bad;
+  auto noArray = PlaceholderManifest::parse(R"({"pictures": {"a": 1}})");
+  ASSERT_TRUE(noArray.manifest);
+  EXPECT_EQ(noArray.problems.size(), 1u);
+}
+
+TEST(PlaceholderManifest, ShippedManifestIsValid) {
+  auto text = Files::readWholeFile(std::string(VELMIRA_SOURCE_DIR) + "/resources/placeholders.json");
+  ASSERT_TRUE(text);
+  auto parsed = PlaceholderManifest::parse(*text);
+  ASSERT_TRUE(parsed.manifest) << parsed.error;
+  EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
+  EXPECT_GT(parsed.manifest->size(), 0u);
+}
+
+TEST(PlaceholderLabel, TellingPartOfTheName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"MT_Stickers_12.png", "12"},
+      {"EPU_Yes.png", "Yes"},
+      {"MemoryGame_Bg.png", "MemoryGame"},
+      {"MemoryGame_Card.png", "Card"},
+      {"HandHint_1.png", "1"},
+      {"hint-arrow.png", "arrow"},
+      {"button_tap (3).png", "3"},
+      {"folder/GD_Dress_Copy.png", "Dress"},
+      {"CICB_Bg.png", "Bg"},  // only filler left: keep it rather than show nothing
+      {"Velmira.png", "Velmira"},
+      {".png", "png"},
+  };
+  for (const auto& [name, label] : cases) EXPECT_EQ(placeholderLabel(name), label) << name;
+}
+
+}  // namespace
+}  // namespace vel
