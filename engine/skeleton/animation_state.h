@@ -1,0 +1,85 @@
+#pragma once
+// Tracks of animations played on a skeleton: the current entry per track, a queue behind it,
+// and start / complete / end notifications. No mixing: a track poses from the setup pose.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/skeleton/skeleton_data.h"
+
+namespace vel {
+
+class Skeleton;
+
+struct AnimationEvent {
+  enum class Type : uint8_t { Start, Complete, End };
+  Type type = Type::Start;
+  int track = 0;
+  const Animation* animation = nullptr;
+  int loops = 0;  // completions so far (Complete)
+};
+
+class AnimationState {
+ public:
+  using Listener = std::function<void(const AnimationEvent&)>;
+
+  AnimationState();
+  explicit AnimationState(std::shared_ptr<const SkeletonData> data);
+
+  // Replaces the track's current animation and drops its queue. Unknown names warn once and
+  // change nothing (false).
+  bool setAnimation(int track, std::string_view name, bool loop);
+  // Queues an animation that starts when the current one completes: at its end when it does
+  // not loop, at the end of the running loop when it does. Starts at once on an idle track.
+  bool addAnimation(int track, std::string_view name, bool loop);
+  void clearTrack(int track);
+  void clearTracks();
+
+  const Animation* current(int track) const;
+  std::string_view currentName(int track) const;  // empty when the track is idle
+  float trackTime(int track) const;
+  bool hasQueued(int track) const;
+
+  void setTimeScale(float s) { timeScale_ = s; }
+  float timeScale() const { return timeScale_; }
+
+  // Called for every event, after the state change that caused it; the listener may set or
+  // queue animations.
+  void setListener(Listener listener) { listener_ = std::move(listener); }
+
+  void update(float dt);
+  // Poses the skeleton: bones and draw order from the setup pose, then every track in order.
+  void apply(Skeleton& skeleton);
+
+ private:
+  struct Entry {
+    const Animation* animation = nullptr;
+    bool loop = false;
+    float time = 0;
+    int loops = 0;
+    bool completed = false;
+  };
+  struct Track {
+    bool active = false;
+    Entry current;
+    std::deque<Entry> queue;
+  };
+
+  const Animation* lookup(std::string_view name) const;
+  Track* trackAt(int track, bool create);
+  void start(int track, Entry entry);
+  void emit(AnimationEvent::Type type, int track, const Entry& e);
+  void drain();
+
+  std::shared_ptr<const SkeletonData> data_;
+  std::vector<Track> tracks_;
+  std::vector<const Animation*> ended_;  // their slot keys go back to setup at the next apply
+  std::vector<AnimationEvent> events_;
+  bool draining_ = false;
+  float timeScale_ = 1;
+  Listener listener_;
+};
+
+}  // namespace vel
