@@ -1,0 +1,212 @@
+#include "engine/core/director.h"
+
+
+namespace vel {
+
+namespace {
+std::unique_ptr<Director>& slot() {
+  static std::unique_ptr<Director> d;
+  return d;
+}
+}  // namespace
+
+Director& Director::instance() {
+  auto& d = slot();
+  if (!d) d.reset(new Director());
+  return *d;
+}
+
+void Director::resetInstance() {
+  auto& d = slot();
+  if (!d) return;
+  d->shutdown();
+  d.reset();
+}
+
+Director::Director() { refit(); }
+
+Director::~Director() {
+  // Detach every node from the managers first, so destroying nodes never reaches back here.
+  actions_.clear();
+  scheduler_.clear();
+  dispatcher_.removeAllListeners();
+  pending_.reset();
+  transition_ = nullptr;
+  scene_.reset();
+  pool_.drain();
+}
+
+void Director::shutdown() {
+  if (pending_) pool_.add(std::move(pending_->scene));
+  pending_.reset();
+  if (scene_) retireScene(std::move(scene_));
+  transition_ = nullptr;
+  pool_.drain();
+  input_.clear();
+}
+
+// --- scenes ---
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  if (!scene_ && !stepping_ && !pending_) {
+    startScene(std::move(scene));
+    return;
+  }
+  replaceScene(std::move(scene));
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  if (pending_) pool_.add(std::move(pending_->scene));
+  pending_ = PendingScene{std::move(scene), std::nullopt};
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene, TransitionFade fade) {
+  if (!scene) return;
+  if (pending_) pool_.add(std::move(pending_->scene));
+  pending_ = PendingScene{std::move(scene), fade};
+}
+
+void Director::retireScene(std::unique_ptr<Scene> scene) {
+  if (scene->isRunning()) {
+    scene->onExitTransitionDidStart();
+    scene->onExit();
+  }
+  scene->cleanupSubtree();
+  pool_.add(std::move(scene));
+}
+
+void Director::startScene(std::unique_ptr<Scene> scene) {
+  if (scene_) retireScene(std::move(scene_));
+  scene_ = std::move(scene);
+  Scene& s = *scene_;
+  s.onEnter();
+  s.onEnterTransitionDidFinish();
+  if (sceneObserver_) sceneObserver_(s);
+}
+
+void Director::startFade(std::unique_ptr<Scene> scene, TransitionFade fade) {
+  std::unique_ptr<Node> cover = coverFactory_ ? coverFactory_(fade.color) : nullptr;
+  if (!cover) {
+    cover = Node::create();
+    cover->setColor(fade.color);
+  }
+  cover->setAnchorPoint({0, 0});
+  cover->setPosition(visibleOrigin());
+  cover->setContentSize(visibleSize());
+
+  auto tr = std::make_unique<FadeTransitionScene>(fade, std::move(cover));
+  FadeTransitionScene* t = tr.get();
+  std::unique_ptr<Scene> out = std::move(scene_);
+  out->onExitTransitionDidStart();
+  // The transition is not running yet, so adopting keeps the old scene running as it is.
+  t->outgoing_ = &t->addChild(std::move(out));
+  t->incoming_ = &t->addChild(std::move(scene));
+  t->incoming_->setVisible(false);
+  scene_ = std::move(tr);
+  transition_ = t;
+
+  dispatcher_.setEnabled(false);
+  t->running_ = true;
+  t->cover_->onEnter();
+  t->incoming_->onEnter();
+  if (sceneObserver_) sceneObserver_(*t->incoming_);
+}
+
+void Director::finishTransition() {
+  FadeTransitionScene* t = transition_;
+  transition_ = nullptr;
+  std::unique_ptr<Scene> root = std::move(scene_);
+  std::unique_ptr<Node> in = t->releaseChildSilently(*t->incoming_);
+  if (t->outgoing_) {
+    std::unique_ptr<Node> out = t->releaseChildSilently(*t->outgoing_);
+    if (out->isRunning()) out->onExit();
+    out->cleanupSubtree();
+    pool_.add(std::move(out));
+  }
+  root->onExit();
+  root->cleanupSubtree();
+  pool_.add(std::move(root));
+
+  scene_.reset(static_cast<Scene*>(in.release()));
+  scene_->setVisible(true);
+  dispatcher_.setEnabled(true);
+  scene_->onEnterTransitionDidFinish();
+}
+
+void Director::applyPendingScene() {
+  if (transition_ && (transition_->finished() || pending_)) finishTransition();
+  if (pending_) {
+    PendingScene p = std::move(*pending_);
+    pending_.reset();
+    if (p.fade && scene_ && p.fade->duration > 0) startFade(std::move(p.scene), *p.fade);
+    else startScene(std::move(p.scene));
+  }
+  pool_.drain();
+}
+
+// --- frame ---
+void Director::mainLoopStep(float dt) {
+  stepping_ = true;
+  if (!paused_) {
+    if (frameStartHook_) frameStartHook_();
+    dispatchQueuedInput();
+    scheduler_.update(dt);
+    actions_.update(dt);
+    if (transition_) transition_->advance(dt);
+    totalTime_ += dt;
+    ++frames_;
+  } else {
+    input_.clear();  // taps made while in the background would be stale
+  }
+  if (renderHook_ && scene_) renderHook_(*scene_);
+  pool_.drain();
+  applyPendingScene();
+  stepping_ = false;
+}
+
+// --- input ---
+void Director::queue(InputKind kind, std::span<const TouchPoint> points) {
+  input_.push_back({kind, std::vector<TouchPoint>(points.begin(), points.end()), KeyCode::Unknown, {}});
+}
+void Director::touchesBegan(std::span<const TouchPoint> p) { queue(InputKind::Began, p); }
+void Director::touchesMoved(std::span<const TouchPoint> p) { queue(InputKind::Moved, p); }
+void Director::touchesEnded(std::span<const TouchPoint> p) { queue(InputKind::Ended, p); }
+void Director::touchesCancelled(std::span<const TouchPoint> p) { queue(InputKind::Cancelled, p); }
+void Director::keyPressed(KeyCode key) { input_.push_back({InputKind::KeyDown, {}, key, {}}); }
+void Director::keyReleased(KeyCode key) { input_.push_back({InputKind::KeyUp, {}, key, {}}); }
+void Director::textInput(std::string utf8) { input_.push_back({InputKind::Text, {}, KeyCode::Unknown, std::move(utf8)}); }
+
+void Director::dispatchQueuedInput() {
+  std::vector<QueuedInput> batch;
+  batch.swap(input_);
+  for (const auto& in : batch) {
+    switch (in.kind) {
+      case InputKind::Began: dispatcher_.dispatchTouchesBegan(in.points); break;
+      case InputKind::Moved: dispatcher_.dispatchTouchesMoved(in.points); break;
+      case InputKind::Ended: dispatcher_.dispatchTouchesEnded(in.points); break;
+      case InputKind::Cancelled: dispatcher_.dispatchTouchesCancelled(in.points); break;
+      case InputKind::KeyDown: dispatcher_.dispatchKeyPressed(in.key); break;
+      case InputKind::KeyUp: dispatcher_.dispatchKeyReleased(in.key); break;
+      case InputKind::Text: dispatcher_.dispatchTextInput(in.text); break;
+    }
+  }
+}
+
+// --- view ---
+void Director::setWindowSize(Size pixels) {
+  window_ = pixels;
+  refit();
+}
+
+void Director::setDesignResolution(Size design) {
+  design_ = design;
+  refit();
+}
+
+void Director::refit() {
+  fit_ = fitNoBorder(window_, design_);
+  dispatcher_.setWindowToWorld(fit_.windowToWorld());
+}
+
+}  // namespace vel

@@ -1,0 +1,24 @@
+#pragma once
+// Root and grouping nodes. Both cover the design size, ignore their anchor for positioning and
+// scale about it (set the anchor to (0, 0) to scale about the origin).
+#include <memory>
+
+#include "engine/core/node.h"
+
+namespace vel {
+
+class Scene : public Node {
+ public:
+  Scene();
+  static std::unique_ptr<Scene> create();
+  const char* typeName() const override { return "Scene"; }
+};
+
+class Layer : public Node {
+ public:
+  Layer();
+  static std::unique_ptr<Layer> create();
+  const char* typeName() const override { return "Layer"; }
+};
+
+}  // namespace vel
