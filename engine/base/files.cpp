@@ -31,7 +31,8 @@ std::string Files::fullPathForFilename(std::string_view name) const {
   std::string n(name);
   if (n.front() == '/') return existsOnDisk(n) ? n : std::string{};
   for (const auto& folder : searchPaths_) {
-    std::string dir = folder.empty() || folder.front() == '/' ? folder : root_ + folder;
+    // An empty folder is the resource root itself, not the working directory.
+    std::string dir = !folder.empty() && folder.front() == '/' ? folder : root_ + folder;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     std::string p = dir + n;
     if (existsOnDisk(p)) return p;
@@ -43,6 +44,9 @@ std::string Files::fullPathForFilename(std::string_view name) const {
 bool Files::isFileExist(std::string_view name) const { return !fullPathForFilename(name).empty(); }
 
 std::optional<std::string> Files::readWholeFile(const std::string& path) {
+  // A folder opens as a stream on Linux and reads as empty; it is not a file.
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;

@@ -1,0 +1,68 @@
+#pragma once
+// Persistent key-value store shared with the host. Values keep their type, so
+// the file and the automation log both show bools, ints, floats and strings as such.
+// Main thread only.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vel {
+
+class KeyValueStore {
+ public:
+  using Value = std::variant<bool, int, float, std::string>;
+  using WriteObserver = std::function<void(std::string_view key, const Value& value)>;
+
+  static constexpr const char* kFileName = "velmira-store.json";
+
+  // The program's store, in the writable folder; opened on first use, so set the
+  // writable folder before that (or call reopen()).
+  static KeyValueStore& instance();
+
+  // A store on its own file; loads it now.
+  explicit KeyValueStore(std::string path);
+
+  // Drops what is in memory and loads `path` instead (runner's --data-dir, tests).
+  void reopen(std::string path);
+  const std::string& path() const { return path_; }
+
+  bool contains(std::string_view key) const;
+  std::optional<Value> get(std::string_view key) const;
+  // Numbers and bools convert into each other; a string is only read as a string.
+  bool getBool(std::string_view key, bool fallback = false) const;
+  int getInt(std::string_view key, int fallback = 0) const;
+  float getFloat(std::string_view key, float fallback = 0.0f) const;
+  std::string getString(std::string_view key, std::string fallback = {}) const;
+
+  void set(std::string_view key, Value value);
+  void setBool(std::string_view key, bool v) { set(key, Value(v)); }
+  void setInt(std::string_view key, int v) { set(key, Value(v)); }
+  void setFloat(std::string_view key, float v) { set(key, Value(v)); }
+  void setString(std::string_view key, std::string v) { set(key, Value(std::move(v))); }
+  void erase(std::string_view key);
+  size_t size() const { return values_.size(); }
+
+  // Writes the file atomically; false when it could not be written (the previous
+  // file is then left whole, and the values stay in memory).
+  bool flush();
+
+  // Called after every set, e.g. for the automation log.
+  void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
+  // JSON text of a value with its type visible (floats always carry a '.' or exponent).
+  static std::string toJsonText(const Value& value);
+
+ private:
+  void load();
+
+  std::string path_;
+  std::map<std::string, Value, std::less<>> values_;
+  WriteObserver observer_;
+  bool dirty_ = false;
+  bool failureReported_ = false;  // one warning per run of failed flushes
+};
+
+}  // namespace vel

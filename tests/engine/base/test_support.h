@@ -1,0 +1,48 @@
+#pragma once
+// A scratch folder per test and a log recorder.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+
+namespace vel::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "velmira-test-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Records log lines while alive; warnings and errors also go to `warnings`.
+class LogRecorder {
+ public:
+  LogRecorder() {
+    log::resetWarnOnce();
+    log::setSink([this](log::Level level, std::string_view text) {
+      lines.emplace_back(text);
+      if (level >= log::Level::Warning) warnings.emplace_back(text);
+    });
+  }
+  ~LogRecorder() { log::setSink({}); }
+  LogRecorder(const LogRecorder&) = delete;
+  LogRecorder& operator=(const LogRecorder&) = delete;
+  std::vector<std::string> lines;
+  std::vector<std::string> warnings;
+};
+
+}  // namespace vel::test
