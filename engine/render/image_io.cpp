@@ -1,0 +1,93 @@
+#include "engine/render/image_io.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/base/log.h"
+
+namespace vel {
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+std::optional<Image> fromSurface(SDL_Surface* raw) {
+  SurfacePtr src(raw);
+  if (!src) return std::nullopt;
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) return std::nullopt;
+  Image img = Image::blank(rgba->w, rgba->h);
+  if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
+  const auto* p = static_cast<const uint8_t*>(rgba->pixels);
+  size_t row = static_cast<size_t>(img.width) * 4;
+  for (int y = 0; y < img.height; ++y) std::memcpy(img.at(0, y), p + static_cast<size_t>(y) * rgba->pitch, row);
+  if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+  return img;
+}
+
+}  // namespace
+
+std::optional<Image> loadImageFile(const std::string& path) {
+  auto img = fromSurface(IMG_Load(path.c_str()));
+  if (!img) log::warn(log::format("image: cannot decode %s: %s", path.c_str(), IMG_GetError()));
+  return img;
+}
+
+std::optional<Image> decodeImage(const void* data, size_t size) {
+  if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (!rw) return std::nullopt;
+  auto img = fromSurface(IMG_Load_RW(rw, 1));
+  if (!img) log::warn(log::format("image: cannot decode %zu bytes: %s", size, IMG_GetError()));
+  return img;
+}
+
+bool savePngFile(const Image& image, const std::string& path) {
+  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return false;
+  // SDL only reads the pixels; the const_cast is for its C signature.
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                                  image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
+  if (!s) return false;
+  if (IMG_SavePNG(s.get(), path.c_str()) != 0) {
+    log::warn(log::format("image: cannot write %s: %s", path.c_str(), IMG_GetError()));
+    return false;
+  }
+  return true;
+}
+
+void premultiplyAlpha(Image& image) {
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+    unsigned a = image.pixels[i + 3];
+    if (a == 255) continue;
+    for (size_t k = 0; k < 3; ++k) image.pixels[i + k] = static_cast<uint8_t>((image.pixels[i + k] * a + 127) / 255);
+  }
+}
+
+void unpremultiplyAlpha(Image& image) {
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+    unsigned a = image.pixels[i + 3];
+    if (a == 255) continue;
+    for (size_t k = 0; k < 3; ++k) {
+      unsigned v = a == 0 ? 0 : (image.pixels[i + k] * 255 + a / 2) / a;
+      image.pixels[i + k] = static_cast<uint8_t>(v > 255 ? 255 : v);
+    }
+  }
+}
+
+void flipRows(Image& image) {
+  size_t row = static_cast<size_t>(image.width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom) {
+    std::memcpy(tmp.data(), image.at(0, top), row);
+    std::memcpy(image.at(0, top), image.at(0, bottom), row);
+    std::memcpy(image.at(0, bottom), tmp.data(), row);
+  }
+}
+
+}  // namespace vel

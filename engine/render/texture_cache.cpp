@@ -1,0 +1,81 @@
+#include "engine/render/texture_cache.h"
+
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+
+namespace vel {
+
+TextureCache& TextureCache::instance() {
+  static TextureCache cache;
+  return cache;
+}
+
+std::string TextureCache::keyFor(std::string_view name) {
+  const Files& files = Files::instance();
+  if (files.resourceRoot() != lookupRoot_ || files.searchPaths() != lookupPaths_) {
+    keyByName_.clear();
+    lookupRoot_ = files.resourceRoot();
+    lookupPaths_ = files.searchPaths();
+  }
+  std::string n(name);
+  if (auto it = keyByName_.find(n); it != keyByName_.end()) return it->second;
+  std::string full = files.fullPathForFilename(name);
+  std::string key = full.empty() ? n : full;
+  keyByName_.emplace(std::move(n), key);
+  return key;
+}
+
+std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
+  if (name.empty()) return nullptr;
+  std::string key = keyFor(name);
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+
+  std::shared_ptr<Texture> tex;
+  bool onDisk = key != name || Files::existsOnDisk(key);
+  if (onDisk) tex = Texture::fromFile(key);
+  if (!tex) {
+    std::string n(name);
+    log::warnOnce("texture:" + n, onDisk ? "texture: cannot decode " + n : "texture: missing " + n);
+    if (!provider_) return nullptr;
+    auto img = provider_(name);
+    if (!img || img->empty()) return nullptr;
+    tex = Texture::fromImage(*img);
+    if (!tex) return nullptr;
+    key = n;  // placeholders live under the asked name
+    keyByName_[n] = n;
+  }
+  tex->setName(key);
+  textures_[key] = tex;
+  return tex;
+}
+
+std::shared_ptr<Texture> TextureCache::addImage(const Image& image, const std::string& key) {
+  auto tex = Texture::fromImage(image);
+  if (!tex) return nullptr;
+  tex->setName(key);
+  textures_[key] = tex;
+  return tex;
+}
+
+std::shared_ptr<Texture> TextureCache::find(std::string_view name) const {
+  std::string n(name);
+  if (auto k = keyByName_.find(n); k != keyByName_.end()) n = k->second;
+  auto it = textures_.find(n);
+  if (it != textures_.end()) return it->second;
+  it = textures_.find(Files::instance().fullPathForFilename(name));
+  return it != textures_.end() ? it->second : nullptr;
+}
+
+void TextureCache::removeTextureForKey(std::string_view name) {
+  std::string n(name);
+  if (auto k = keyByName_.find(n); k != keyByName_.end()) n = k->second;
+  textures_.erase(n);
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+void TextureCache::removeUnusedTextures() {
+  std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+}  // namespace vel

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/render_target.h"
+#include "engine/render/texture.h"
+#include "tests/engine/render/gl_test_env.h"
+
+namespace vel {
+namespace {
+
+using test::kSize;
+constexpr Rect kFull{0, 0, kSize, kSize};
+constexpr Color4F kRed{1, 0, 0, 1};
+
+// Stencil pictures stretched over the window with nearest filtering: `left` is opaque on the left
+// half and alpha 60 on the right; `bottom` is opaque on the bottom half and clear on the top.
+struct Stencils {
+  std::shared_ptr<Texture> left, bottom;
+  Stencils() {
+    Image l = Image::blank(2, 1);
+    l.pixels = {255, 255, 255, 255, 255, 255, 255, 60};
+    left = Texture::fromImage(l, Texture::Filter::Nearest);
+    Image b = Image::blank(1, 2);
+    b.pixels = {255, 255, 255, 0, 255, 255, 255, 255};  // top row first
+    bottom = Texture::fromImage(b, Texture::Filter::Nearest);
+  }
+};
+
+void fill(Renderer& r, const Texture* tex, Color4F c = {1, 1, 1, 1}) {
+  r.drawQuad(tex, Affine::identity(), kFull, tex ? tex->uvRect() : Rect{}, c);
+}
+
+// Red where the quadrant (left/right, bottom/top) shows, black elsewhere.
+void expectQuadrants(const Image& img, bool bl, bool br, bool tl, bool tr) {
+  auto want = [](bool on) { return on ? std::array<int, 3>{255, 0, 0} : std::array<int, 3>{0, 0, 0}; };
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 16, 16), want(bl))) << "bottom-left";
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 48, 16), want(br))) << "bottom-right";
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 16, 48), want(tl))) << "top-left";
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 48, 48), want(tr))) << "top-right";
+}
+
+TEST(Clip, AlphaThresholdDecidesWhereChildrenShow) {
+  struct Case {
+    float threshold;
+    bool inverted;
+    bool left, right;
+  };
+  // The right half's alpha is 60/255 = 0.235; alpha equal to the threshold is discarded (1 on the left).
+  const Case cases[] = {{0.5f, false, true, false}, {0.5f, true, false, true}, {0.2f, false, true, true},
+                        {1.f, false, false, false}, {-1.f, true, false, false}};
+  Stencils s;
+  Renderer& r = test::renderer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "threshold " << c.threshold << (c.inverted ? " inverted" : ""));
+    r.beginFrame({0, 0, 0, 1});
+    r.beginClip(c.threshold, c.inverted);
+    fill(r, s.left.get());  // white: would show if stencil content leaked into colour
+    r.beginClipContent();
+    fill(r, nullptr, kRed);
+    r.endClip();
+    r.endFrame();
+    EXPECT_EQ(r.clipDepth(), 0);
+    Image img = r.readFramebuffer();
+    expectQuadrants(img, c.left, c.right, c.left, c.right);
+  }
+}
+
+TEST(Clip, NestedLevelsIntersectAndRestore) {
+  struct Case {
+    const char* name;
+    bool innerInverted;
+    bool bl, br, tl, tr;
+  };
+  const Case cases[] = {{"left and bottom", false, true, false, false, false},
+                        {"left and not bottom", true, false, false, true, false}};
+  Stencils s;
+  Renderer& r = test::renderer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.beginFrame({0, 0, 0, 1});
+    r.beginClip(0.5f, false);
+    fill(r, s.left.get());
+    r.beginClipContent();
+    r.beginClip(0.5f, c.innerInverted);
+    fill(r, s.bottom.get());
+    r.beginClipContent();
+    EXPECT_EQ(r.clipDepth(), 2);
+    fill(r, nullptr, kRed);
+    r.endClip();
+    r.endClip();
+    r.endFrame();
+    expectQuadrants(r.readFramebuffer(), c.bl, c.br, c.tl, c.tr);
+  }
+
+  // After the inner level ends, the outer one clips alone; after both, nothing clips.
+  r.beginFrame({0, 0, 0, 1});
+  r.beginClip(0.5f, false);
+  fill(r, s.left.get());
+  r.beginClipContent();
+  r.beginClip(0.5f, false);
+  fill(r, s.bottom.get());
+  r.beginClipContent();
+  r.endClip();
+  fill(r, nullptr, kRed);
+  r.endClip();
+  r.drawQuad(nullptr, Affine::translation(40, 40), {0, 0, 24, 24}, {}, kRed);
+  r.endFrame();
+  expectQuadrants(r.readFramebuffer(), true, false, true, true);
+}
+
+TEST(Clip, RenderTargetHasItsOwnStencil) {
+  Stencils s;
+  auto rt = RenderTarget::create(kSize, kSize);
+  ASSERT_TRUE(rt);
+  ASSERT_TRUE(rt->hasStencil());
+  Renderer& r = test::renderer();
+  r.beginFrame({0, 0, 0, 1});
+  r.beginClip(0.5f, false);
+  fill(r, s.left.get());
+  r.beginClipContent();
+  // Inside the target the window's clip does not apply, and a clip of its own works.
+  rt->begin(r, Color4F{0, 0, 0, 1});
+  EXPECT_EQ(r.clipDepth(), 0);
+  r.beginClip(0.5f, false);
+  fill(r, s.bottom.get());
+  r.beginClipContent();
+  fill(r, nullptr, kRed);
+  r.endClip();
+  rt->end(r);
+  // Back in the window, still clipped to the left half.
+  fill(r, nullptr, kRed);
+  r.endClip();
+  r.endFrame();
+  expectQuadrants(rt->readPixels(), true, true, false, false);
+  expectQuadrants(r.readFramebuffer(), true, false, true, false);
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "engine/base/files.h"
+#include "engine/render/main_thread_queue.h"
+#include "engine/render/image_io.h"
+#include "engine/render/render_types.h"
+#include "tests/engine/render/gl_test_env.h"
+
+namespace vel {
+namespace {
+
+TEST(ImageIo, PngKeepsPixelsAndJpegDecodes) {
+  Image img = Image::blank(3, 2);
+  img.pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,  // top row
+                10, 20, 30, 40, 255, 255, 255, 255, 0, 0, 0, 255};
+  std::string png = ::testing::TempDir() + "velmira_io.png";
+  ASSERT_TRUE(savePngFile(img, png));
+  auto back = loadImageFile(png);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width, 3);
+  EXPECT_EQ(back->height, 2);
+  EXPECT_EQ(back->pixels, img.pixels);
+
+  // JPEG: write one through SDL2_image, then decode it from memory as an embedded picture would be.
+  Image orange = test::solidImage(8, 8, {255, 128, 0, 255});
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(orange.pixels.data(), 8, 8, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  std::string jpg = ::testing::TempDir() + "velmira_io.jpg";
+  ASSERT_EQ(IMG_SaveJPG(s, jpg.c_str(), 95), 0);
+  SDL_FreeSurface(s);
+  auto bytes = Files::readWholeFile(jpg);
+  ASSERT_TRUE(bytes);
+  auto decoded = decodeImage(bytes->data(), bytes->size());
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(test::near(test::pixelAt(*decoded, 4, 4), {255, 128, 0, 255}, 6));
+
+  EXPECT_FALSE(loadImageFile(::testing::TempDir() + "velmira_none.png"));
+  EXPECT_FALSE(decodeImage("not a picture", 13));
+  std::filesystem::remove(png);
+  std::filesystem::remove(jpg);
+}
+
+TEST(ImageIo, PremultiplyRoundTripsWithinRounding) {
+  Image img = Image::blank(4, 1);
+  img.pixels = {255, 128, 0, 128, 200, 100, 50, 0, 9, 9, 9, 255, 255, 255, 255, 1};
+  Image pre = img;
+  premultiplyAlpha(pre);
+  EXPECT_EQ((std::vector<uint8_t>(pre.pixels.begin(), pre.pixels.begin() + 4)),
+            (std::vector<uint8_t>{128, 64, 0, 128}));
+  unpremultiplyAlpha(pre);
+  EXPECT_TRUE(test::near(test::pixelAt(pre, 0, 0), {255, 128, 0, 128}));
+  EXPECT_TRUE(test::near(test::pixelAt(pre, 1, 0), {0, 0, 0, 0}, 0));  // colour under alpha 0 is gone
+  EXPECT_TRUE(test::near(test::pixelAt(pre, 2, 0), {9, 9, 9, 255}, 0));
+}
+
+TEST(BlendFunc, StraightFactorsMapToPremultiplied) {
+  EXPECT_EQ(BlendFunc::fromStraightGL(0x0302, 0x0303), BlendFunc::normal());
+  EXPECT_EQ(BlendFunc::fromStraightGL(0x0302, 1), BlendFunc::additive());
+  EXPECT_EQ(BlendFunc::fromStraightGL(1, 0x0303), BlendFunc::normal());
+  EXPECT_EQ(BlendFunc::fromStraightGL(0x0306, 0x0303), (BlendFunc{BlendFactor::DstColor, BlendFactor::OneMinusSrcAlpha}));
+  EXPECT_EQ(BlendFunc::fromStraightGL(12345, 1), BlendFunc::normal());
+}
+
+TEST(MainThreadQueue, CompletionsRunOnTheCallingThreadAtALaterPump) {
+  MainThreadQueue q;
+  const auto mainId = std::this_thread::get_id();
+  std::thread::id workId, doneId;
+  int order = 0, workAt = 0, doneAt = 0;
+  q.runAsync([&] { workId = std::this_thread::get_id(); workAt = ++order; },
+             [&] { doneId = std::this_thread::get_id(); doneAt = ++order; });
+  EXPECT_EQ(q.outstanding(), 1u);
+  q.waitForWorkers();
+  EXPECT_EQ(doneAt, 0) << "completion runs only from runPending";
+  q.runPending();
+  EXPECT_EQ(workAt, 1);
+  EXPECT_EQ(doneAt, 2);
+  EXPECT_NE(workId, mainId);
+  EXPECT_EQ(doneId, mainId);
+  EXPECT_EQ(q.outstanding(), 0u);
+
+  // A task posted by a running task waits for the next pump.
+  int runs = 0;
+  q.post([&] { ++runs; q.post([&] { ++runs; }); });
+  q.runPending();
+  EXPECT_EQ(runs, 1);
+  q.runPending();
+  EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
+}  // namespace vel
