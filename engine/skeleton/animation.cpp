@@ -75,7 +75,7 @@ bool CurveTimeline::sample(float time, float* out) const {
   return true;
 }
 
-void Animation::apply(Skeleton& sk, float time) const {
+void SkeletonClip::apply(Skeleton& sk, float time) const {
   for (const auto& tl : boneTimelines) applyBone(tl, sk, time);
   for (const auto& tl : slotTimelines) applySlot(tl, sk, time, false);
   for (const auto& tl : attachmentTimelines) {
@@ -94,7 +94,7 @@ void Animation::apply(Skeleton& sk, float time) const {
   }
 }
 
-void Animation::resetSlots(Skeleton& sk) const {
+void SkeletonClip::resetSlots(Skeleton& sk) const {
   for (const auto& tl : slotTimelines) applySlot(tl, sk, 0, true);
   for (const auto& tl : attachmentTimelines) sk.setSlotAttachmentToSetup(tl.slot);
 }

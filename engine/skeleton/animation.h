@@ -38,7 +38,7 @@ struct DrawOrderTimeline {
   std::vector<std::vector<int>> orders;  // slot indices back to front; empty: setup order
 };
 
-struct Animation {
+struct SkeletonClip {
   std::string name;
   float duration = 0;
   std::vector<CurveTimeline> boneTimelines;

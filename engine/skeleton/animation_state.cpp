@@ -12,8 +12,8 @@ AnimationState::AnimationState() : AnimationState(std::make_shared<const Skeleto
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data)
     : data_(data ? std::move(data) : std::make_shared<const SkeletonData>()) {}
 
-const Animation* AnimationState::lookup(std::string_view name) const {
-  const Animation* a = data_->findAnimation(name);
+const SkeletonClip* AnimationState::lookup(std::string_view name) const {
+  const SkeletonClip* a = data_->findAnimation(name);
   if (!a)
     log::warnOnce("skeleton-animation:" + data_->name + ":" + std::string(name),
                   "skeleton " + data_->name + " has no animation \"" + std::string(name) + "\"");
@@ -45,7 +45,7 @@ void AnimationState::start(int track, Entry entry) {
 }
 
 bool AnimationState::setAnimation(int track, std::string_view name, bool loop) {
-  const Animation* a = lookup(name);
+  const SkeletonClip* a = lookup(name);
   Track* t = a ? trackAt(track, true) : nullptr;
   if (!t) return false;
   t->queue.clear();
@@ -55,7 +55,7 @@ bool AnimationState::setAnimation(int track, std::string_view name, bool loop) {
 }
 
 bool AnimationState::addAnimation(int track, std::string_view name, bool loop) {
-  const Animation* a = lookup(name);
+  const SkeletonClip* a = lookup(name);
   Track* t = a ? trackAt(track, true) : nullptr;
   if (!t) return false;
   if (t->active) t->queue.push_back(Entry{a, loop});
@@ -78,14 +78,14 @@ void AnimationState::clearTracks() {
   for (size_t i = 0; i < tracks_.size(); ++i) clearTrack(static_cast<int>(i));
 }
 
-const Animation* AnimationState::current(int track) const {
+const SkeletonClip* AnimationState::current(int track) const {
   if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return nullptr;
   const Track& t = tracks_[static_cast<size_t>(track)];
   return t.active ? t.current.animation : nullptr;
 }
 
 std::string_view AnimationState::currentName(int track) const {
-  const Animation* a = current(track);
+  const SkeletonClip* a = current(track);
   return a ? std::string_view(a->name) : std::string_view{};
 }
 
@@ -147,7 +147,7 @@ void AnimationState::apply(Skeleton& sk) {
   sk.setBonesToSetupPose();
   sk.setDrawOrderToSetupPose();
   if (&sk.data() == data_.get()) {
-    for (const Animation* a : ended_) a->resetSlots(sk);
+    for (const SkeletonClip* a : ended_) a->resetSlots(sk);
   }
   ended_.clear();
   if (&sk.data() != data_.get()) return;  // timelines index this data's bones and slots

@@ -17,7 +17,7 @@ struct AnimationEvent {
   enum class Type : uint8_t { Start, Complete, End };
   Type type = Type::Start;
   int track = 0;
-  const Animation* animation = nullptr;
+  const SkeletonClip* animation = nullptr;
   int loops = 0;  // completions so far (Complete)
 };
 
@@ -37,7 +37,7 @@ class AnimationState {
   void clearTrack(int track);
   void clearTracks();
 
-  const Animation* current(int track) const;
+  const SkeletonClip* current(int track) const;
   std::string_view currentName(int track) const;  // empty when the track is idle
   float trackTime(int track) const;
   bool hasQueued(int track) const;
@@ -55,7 +55,7 @@ class AnimationState {
 
  private:
   struct Entry {
-    const Animation* animation = nullptr;
+    const SkeletonClip* animation = nullptr;
     bool loop = false;
     float time = 0;
     int loops = 0;
@@ -67,7 +67,7 @@ class AnimationState {
     std::deque<Entry> queue;
   };
 
-  const Animation* lookup(std::string_view name) const;
+  const SkeletonClip* lookup(std::string_view name) const;
   Track* trackAt(int track, bool create);
   void start(int track, Entry entry);
   void emit(AnimationEvent::Type type, int track, const Entry& e);
@@ -75,7 +75,7 @@ class AnimationState {
 
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Track> tracks_;
-  std::vector<const Animation*> ended_;  // their slot keys go back to setup at the next apply
+  std::vector<const SkeletonClip*> ended_;  // their slot keys go back to setup at the next apply
   std::vector<AnimationEvent> events_;
   bool draining_ = false;
   float timeScale_ = 1;

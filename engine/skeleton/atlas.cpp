@@ -1,5 +1,7 @@
 #include "engine/skeleton/atlas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/log.h"
@@ -24,13 +26,19 @@ std::vector<std::string_view> splitValues(std::string_view s) {
   return out;
 }
 
+// Finite numbers only: "inf" and "nan" make no sense in an atlas.
 bool toFloat(std::string_view s, float& out) {
   if (s.empty()) return false;
   std::string tmp(s);
   char* end = nullptr;
-  out = std::strtof(tmp.c_str(), &end);
-  return end == tmp.c_str() + tmp.size();
+  float v = std::strtof(tmp.c_str(), &end);
+  if (end != tmp.c_str() + tmp.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
 }
+
+// Converting a float beyond int's range is undefined; no real atlas comes near these bounds.
+int clampedInt(float f) { return static_cast<int>(std::clamp(f, -1e9f, 1e9f)); }
 
 // Reads `count` numbers; false when any is missing or not a number.
 bool numbers(std::string_view value, int count, float* out) {
@@ -55,7 +63,7 @@ int degreesOf(std::string_view s, bool& ok) {
     ok = false;
     return 0;
   }
-  int deg = ((static_cast<int>(d) % 360) + 360) % 360;
+  int deg = ((clampedInt(d) % 360) + 360) % 360;
   return deg - deg % 90;
 }
 
@@ -168,8 +176,8 @@ std::optional<Atlas> Atlas::parse(std::string_view text, std::string_view name) 
       AtlasPage& page = atlas.pages_.back();
       if (key == "size") {
         ok = numbers(value, 2, n);
-        page.width = static_cast<int>(n[0]);
-        page.height = static_cast<int>(n[1]);
+        page.width = clampedInt(n[0]);
+        page.height = clampedInt(n[1]);
       } else if (key == "format") {
         page.format = std::string(value);
       } else if (key == "filter") {
@@ -186,22 +194,22 @@ std::optional<Atlas> Atlas::parse(std::string_view text, std::string_view name) 
     }
     if (key == "xy") {
       ok = numbers(value, 2, n);
-      region->x = static_cast<int>(n[0]);
-      region->y = static_cast<int>(n[1]);
+      region->x = clampedInt(n[0]);
+      region->y = clampedInt(n[1]);
     } else if (key == "size") {
       ok = numbers(value, 2, n);
-      region->width = static_cast<int>(n[0]);
-      region->height = static_cast<int>(n[1]);
+      region->width = clampedInt(n[0]);
+      region->height = clampedInt(n[1]);
     } else if (key == "bounds") {
       ok = numbers(value, 4, n);
-      region->x = static_cast<int>(n[0]);
-      region->y = static_cast<int>(n[1]);
-      region->width = static_cast<int>(n[2]);
-      region->height = static_cast<int>(n[3]);
+      region->x = clampedInt(n[0]);
+      region->y = clampedInt(n[1]);
+      region->width = clampedInt(n[2]);
+      region->height = clampedInt(n[3]);
     } else if (key == "orig") {
       ok = numbers(value, 2, n);
-      region->originalWidth = static_cast<int>(n[0]);
-      region->originalHeight = static_cast<int>(n[1]);
+      region->originalWidth = clampedInt(n[0]);
+      region->originalHeight = clampedInt(n[1]);
       origGiven = true;
     } else if (key == "offset") {
       ok = numbers(value, 2, n);
@@ -211,14 +219,14 @@ std::optional<Atlas> Atlas::parse(std::string_view text, std::string_view name) 
       ok = numbers(value, 4, n);
       region->offsetX = n[0];
       region->offsetY = n[1];
-      region->originalWidth = static_cast<int>(n[2]);
-      region->originalHeight = static_cast<int>(n[3]);
+      region->originalWidth = clampedInt(n[2]);
+      region->originalHeight = clampedInt(n[3]);
       origGiven = true;
     } else if (key == "rotate") {
       region->degrees = degreesOf(value, ok);
     } else if (key == "index") {
       ok = numbers(value, 1, n);
-      region->index = static_cast<int>(n[0]);
+      region->index = clampedInt(n[0]);
     }
     // split, pad and custom values are not used.
   }

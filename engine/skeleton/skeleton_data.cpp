@@ -35,7 +35,7 @@ int SkeletonData::findBone(std::string_view n) const { return indexByName(bones,
 int SkeletonData::findSlot(std::string_view n) const { return indexByName(slots, n); }
 int SkeletonData::findSkin(std::string_view n) const { return indexByName(skins, n); }
 
-const Animation* SkeletonData::findAnimation(std::string_view n) const {
+const SkeletonClip* SkeletonData::findAnimation(std::string_view n) const {
   int i = indexByName(animations, n);
   return i < 0 ? nullptr : &animations[static_cast<size_t>(i)];
 }

@@ -75,13 +75,13 @@ struct SkeletonData {
   std::vector<Attachment> attachments;
   std::vector<Skin> skins;
   int defaultSkin = -1;
-  std::vector<Animation> animations;
+  std::vector<SkeletonClip> animations;
 
   bool empty() const { return bones.empty(); }
   int findBone(std::string_view n) const;
   int findSlot(std::string_view n) const;
   int findSkin(std::string_view n) const;
-  const Animation* findAnimation(std::string_view n) const;
+  const SkeletonClip* findAnimation(std::string_view n) const;
 };
 
 }  // namespace vel

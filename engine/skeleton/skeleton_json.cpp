@@ -25,6 +25,10 @@ std::string str(const json& j, const char* key, std::string def = {}) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : def;
 }
 
+// Counts and indices read as floats: converting one beyond int's range (1e39 reads as
+// infinity) is undefined, so clamp first; the callers reject what is out of their range.
+int clampedInt(float f) { return std::isnan(f) ? 0 : static_cast<int>(std::clamp(f, -1e9f, 1e9f)); }
+
 const json* member(const json& j, const char* key) {
   if (!j.is_object()) return nullptr;
   auto it = j.find(key);
@@ -282,10 +286,10 @@ bool Reader::readMesh(Attachment& att, const json& a) {
   } else {
     size_t i = 0;
     while (i < v.size()) {
-      int count = static_cast<int>(v[i++]);
+      int count = clampedInt(v[i++]);
       if (count <= 0 || count > 255 || i + static_cast<size_t>(count) * 4 > v.size()) return false;
       for (int k = 0; k < count; ++k, i += 4) {
-        int bone = static_cast<int>(v[i]);
+        int bone = clampedInt(v[i]);
         if (bone < 0 || bone >= static_cast<int>(d_.bones.size())) return false;
         att.influences.push_back({bone, v[i + 1] * scale_, v[i + 2] * scale_, v[i + 3]});
       }
@@ -300,7 +304,7 @@ bool Reader::readMesh(Attachment& att, const json& a) {
     att.triangles.push_back(static_cast<uint16_t>(idx));
   }
   if (att.triangles.size() % 3 != 0) return false;
-  att.hullLength = static_cast<int>(num(a, "hull", 0));
+  att.hullLength = clampedInt(num(a, "hull", 0));
   if (att.page >= 0) {
     const AtlasRegion& r = atlas_->regions()[static_cast<size_t>(atlas_->findRegion(att.path))];
     const AtlasPage& page = atlas_->pages()[static_cast<size_t>(r.page)];
@@ -421,7 +425,7 @@ std::vector<int> Reader::drawOrderOf(const json& key) {
   int original = 0;
   for (const json& o : *offsets) {
     int slot = d_.findSlot(str(o, "slot"));
-    int offset = static_cast<int>(num(o, "offset", 0));
+    int offset = clampedInt(num(o, "offset", 0));
     if (slot < original) return {};  // unknown slot or out of order
     while (original != slot) unchanged.push_back(original++);
     int to = original + offset;
@@ -439,7 +443,7 @@ std::vector<int> Reader::drawOrderOf(const json& key) {
 }
 
 void Reader::readAnimation(const std::string& name, const json& a) {
-  Animation anim;
+  SkeletonClip anim;
   anim.name = name;
   if (!a.is_object()) {
     d_.animations.push_back(std::move(anim));

@@ -23,7 +23,7 @@ class PlaceholderSkeleton : public ::testing::Test {
 };
 
 // Largest distance any bone's world origin or axis moves between two poses.
-float poseChange(SkeletonAnimation& a, const Animation& anim, float t0, float t1) {
+float poseChange(SkeletonAnimation& a, const SkeletonClip& anim, float t0, float t1) {
   Skeleton& sk = a.skeleton();
   auto at = [&](float t) {
     sk.setToSetupPose();
@@ -59,7 +59,7 @@ TEST_F(PlaceholderSkeleton, CarriesEveryListedAnimationAndSlotWithVisibleMotion)
     const SkeletonData& d = a.skeleton().data();
     for (const auto& name : spec->animations) {
       SCOPED_TRACE(name);
-      const Animation* anim = d.findAnimation(name);
+      const SkeletonClip* anim = d.findAnimation(name);
       ASSERT_NE(anim, nullptr);
       EXPECT_GE(anim->duration, 0.8f);
       EXPECT_LE(anim->duration, 2.0f);

@@ -20,7 +20,7 @@ struct Rig {
   // Poses one animation at `time` from the setup pose.
   void pose(const char* animation, float time) {
     skeleton.setToSetupPose();
-    const Animation* a = data->findAnimation(animation);
+    const SkeletonClip* a = data->findAnimation(animation);
     ASSERT_NE(a, nullptr) << animation;
     a->apply(skeleton, time);
     skeleton.updateWorldTransform();

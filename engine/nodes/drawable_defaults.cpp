@@ -1,0 +1,44 @@
+#include "engine/nodes/drawable_defaults.h"
+
+#include "engine/core/director.h"
+#include "engine/nodes/layer_color.h"
+#include "engine/placeholder/placeholder_images.h"
+#include "engine/render/main_thread_queue.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+
+namespace vel {
+namespace {
+Renderer* gRenderer = nullptr;
+}  // namespace
+
+Renderer* defaultRenderer() { return gRenderer; }
+void setDefaultRenderer(Renderer* renderer) { gRenderer = renderer; }
+
+void installDrawableDefaults(Renderer* renderer) {
+  Director& d = Director::instance();
+  d.setFadeCoverFactory([](Color3B c) -> std::unique_ptr<Node> { return LayerColor::create(Color4B{c, 255}); });
+  d.setFrameStartHook([] { MainThreadQueue::instance().runPending(); });
+  TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
+    auto img = PlaceholderImages::instance().substitute(name);
+    if (!img) return std::nullopt;
+    return *img;
+  });
+  if (renderer) {
+    setDefaultRenderer(renderer);
+    d.setRenderHook([renderer](Scene& scene) { renderScene(*renderer, scene); });
+  }
+}
+
+void renderScene(Renderer& r, Scene& scene, Color4F clear) {
+  const Director& d = Director::instance();
+  r.resetView();  // the view size is now the drawable's pixels
+  const Size px = r.viewSize();
+  r.setView(d.visibleSize(), {0, 0, px.width, px.height});
+  r.beginFrame(clear);
+  const Vec2 o = d.visibleOrigin();
+  scene.visit(r, Affine::translation(-o.x, -o.y), VisitState{});
+  r.endFrame();
+}
+
+}  // namespace vel

@@ -1,0 +1,130 @@
+#include "engine/nodes/label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nodes/sprite.h"
+#include "engine/placeholder/placeholder_fonts.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace vel {
+namespace {
+
+constexpr float kMaxScale = 4;
+
+// Pixels per content unit wanted for a transform, in half steps, at least 1.
+float wantedScale(const Affine& m) {
+  float s = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+  return std::clamp(std::ceil(s * 2.f) / 2.f, 1.f, kMaxScale);
+}
+
+}  // namespace
+
+Label::Label() {
+  setAnchorPoint({0.5f, 0.5f});
+  style_.fontPath = PlaceholderFonts::resolveFont({});
+}
+Label::~Label() = default;
+
+std::unique_ptr<Label> Label::create(std::string_view text, std::string_view fontFile, float fontSize, Size dimensions,
+                                     TextHAlign hAlign, TextVAlign vAlign) {
+  auto l = std::make_unique<Label>();
+  l->fontFile_ = std::string(fontFile);
+  l->style_.fontPath = PlaceholderFonts::resolveFont(fontFile);
+  l->style_.fontSize = fontSize;
+  l->style_.dimensions = dimensions;
+  l->style_.hAlign = hAlign;
+  l->style_.vAlign = vAlign;
+  l->text_ = std::string(text);
+  l->relayout();
+  return l;
+}
+
+void Label::relayout() {
+  layout_ = layoutText(text_, style_);
+  setContentSize(layout_.size);
+  stale_ = true;
+}
+
+void Label::setString(std::string_view text) {
+  if (text == text_) return;
+  text_ = std::string(text);
+  relayout();
+}
+
+void Label::setFontFile(std::string_view fontFile) {
+  fontFile_ = std::string(fontFile);
+  style_.fontPath = PlaceholderFonts::resolveFont(fontFile);
+  relayout();
+}
+
+void Label::setFontSize(float size) {
+  style_.fontSize = size;
+  relayout();
+}
+
+void Label::setDimensions(Size dimensions) {
+  style_.dimensions = dimensions;
+  relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlign a) {
+  style_.hAlign = a;
+  stale_ = true;
+}
+
+void Label::setVerticalAlignment(TextVAlign a) {
+  style_.vAlign = a;
+  stale_ = true;
+}
+
+void Label::enableOutline(Color4B color, int width) {
+  outlineColor_ = color;
+  if (std::max(width, 0) == style_.outline) return;
+  style_.outline = std::max(width, 0);
+  relayout();
+}
+
+void Label::disableOutline() { enableOutline(outlineColor_, 0); }
+
+void Label::rebuild(float scale) {
+  stale_ = false;
+  scale_ = scale;
+  TextPixels px = renderText(layout_, style_, scale);
+  maskWidth_ = px.maskWidth;
+  maskHeight_ = px.maskHeight;
+  outlineRow_ = px.outlineRow;
+  if (px.image.empty()) {
+    texture_.reset();
+  } else if (texture_) {
+    texture_->upload(px.image);
+  } else {
+    texture_ = Texture::fromImage(px.image);
+  }
+}
+
+const std::shared_ptr<Texture>& Label::texture() {
+  if (stale_) rebuild(scale_);
+  return texture_;
+}
+
+void Label::draw(Renderer& r, const Affine& nodeToWorld, const VisitState& self) {
+  if (layout_.lines.empty()) return;
+  float want = wantedScale(nodeToWorld);
+  // Grows at once; shrinks only when far too big, so a wobbling label is not remade each frame.
+  if (stale_ || want > scale_ || want * 2 <= scale_) rebuild(want);
+  if (!texture_ || self.opacity == 0) return;
+  const float w = static_cast<float>(maskWidth_) / scale_, h = static_cast<float>(maskHeight_) / scale_;
+  // Top-aligned with the content box: the ceil of the mask's size spills to the right and down.
+  const Rect local{0, contentSize().height - h, w, h};
+  const float mw = static_cast<float>(maskWidth_), mh = static_cast<float>(maskHeight_);
+  if (style_.outline > 0) {
+    Color4F ring = premultiply({outlineColor_.r, outlineColor_.g, outlineColor_.b},
+                               outlineColor_.a / 255.f * self.opacity / 255.f);
+    r.drawQuad(texture_.get(), nodeToWorld, local, texture_->uvRect({0, static_cast<float>(outlineRow_), mw, mh}), ring, blend_);
+  }
+  r.drawQuad(texture_.get(), nodeToWorld, local, texture_->uvRect({0, 0, mw, mh}), tintOf(self), blend_);
+}
+
+}  // namespace vel
