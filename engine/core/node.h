@@ -118,7 +118,7 @@ class Node {
   Affine nodeToWorldTransform() const;
   Affine worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
   // Axis-aligned box of the transformed content rectangle, in the parent's space.
-  Rect boundingBox() const;
+  virtual Rect boundingBox() const;
   Vec2 convertToNodeSpace(Vec2 worldPoint) const;
   Vec2 convertToWorldSpace(Vec2 nodePoint) const;
   // Relative to the anchor point instead of the content's bottom-left corner.
