@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 extern "C" const char* __lsan_default_suppressions() {
   // GL drivers, SDL and the X/EGL stack keep allocations alive until exit.
@@ -23,6 +25,16 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // ctest runs every test in its own process, many at once: each process gets its own
+  // scratch folder, so fixtures that share a folder name never race.
+  char scratch[] = "/tmp/velmira-test-XXXXXX";
+  const bool haveScratch = mkdtemp(scratch) != nullptr;
+  if (haveScratch) setenv("TEST_TMPDIR", scratch, 1);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  if (haveScratch) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+  return result;
 }
