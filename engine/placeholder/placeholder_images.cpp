@@ -1,6 +1,7 @@
 #include "engine/placeholder/placeholder_images.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 
 #include "engine/base/files.h"
@@ -69,8 +70,33 @@ bool PlaceholderImages::loadManifest(std::string_view fileName) {
   }
   for (const std::string& problem : parsed.problems)
     log::warn(log::format("placeholder manifest %s: %s", name.c_str(), problem.c_str()));
-  setManifest(std::move(*parsed.manifest));
+  PlaceholderManifest manifest = std::move(*parsed.manifest);
+  mergeManifestFolder(manifest);
+  setManifest(std::move(manifest));
   return true;
+}
+
+void PlaceholderImages::mergeManifestFolder(PlaceholderManifest& manifest) {
+  // Each game keeps its pictures in its own file under placeholders/, merged in name order.
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::path(Files::instance().resourceRoot()) / "placeholders";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    std::optional<std::string> text = Files::readWholeFile(file.string());
+    if (!text) continue;
+    PlaceholderManifest::Parse parsed = PlaceholderManifest::parse(*text);
+    const std::string shown = file.filename().string();
+    if (!parsed.manifest) {
+      log::warn(log::format("placeholder manifest %s is unreadable: %s", shown.c_str(), parsed.error.c_str()));
+      continue;
+    }
+    for (const std::string& problem : parsed.problems)
+      log::warn(log::format("placeholder manifest %s: %s", shown.c_str(), problem.c_str()));
+    manifest.merge(*parsed.manifest);
+  }
 }
 
 void PlaceholderImages::ensureManifest() {

@@ -26,6 +26,8 @@ class PlaceholderImages {
   void setManifest(PlaceholderManifest manifest);
   // Through the search folders; on failure keeps the current manifest and warns once.
   bool loadManifest(std::string_view fileName = "placeholders.json");
+  // Merges every placeholders/*.json under the resource root into `manifest`.
+  static void mergeManifestFolder(PlaceholderManifest& manifest);
 
   PictureSpec spec(std::string_view name);
   // Same name, same pixels. Nothing is logged.

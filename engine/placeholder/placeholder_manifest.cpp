@@ -131,4 +131,9 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
   return result;
 }
 
+void PlaceholderManifest::merge(const PlaceholderManifest& other) {
+  for (const auto& [name, spec] : other.exact_) exact_.try_emplace(name, spec);
+  for (const auto& entry : other.patterns_) patterns_.push_back(entry);
+}
+
 }  // namespace vel

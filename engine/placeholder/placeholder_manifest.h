@@ -39,6 +39,8 @@ class PlaceholderManifest {
   static Parse parse(std::string_view json);
 
   void add(std::string pattern, PictureSpec spec);
+  // Adds `other`'s entries after ours: our exact names and earlier patterns keep priority.
+  void merge(const PlaceholderManifest& other);
   // Exact names beat patterns; among patterns the first listed wins; then the defaults:
   // full-screen gradient for names with "Bg", "BG" or "Background", else a 100 x 100 panel.
   PictureSpec lookup(std::string_view name) const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/files.h"
+#include "engine/placeholder/placeholder_images.h"
 #include "engine/placeholder/placeholder_label.h"
 #include "engine/placeholder/placeholder_manifest.h"
 
@@ -103,6 +104,36 @@ TEST(PlaceholderManifest, ShippedManifestIsValid) {
   ASSERT_TRUE(parsed.manifest) << parsed.error;
   EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
   EXPECT_GT(parsed.manifest->size(), 0u);
+}
+
+PictureSpec sized(int w, int h) {
+  PictureSpec spec;
+  spec.width = w;
+  spec.height = h;
+  return spec;
+}
+
+TEST(PlaceholderManifest, ShippedGameFilesAreValidAndMergeAfterTheMainFile) {
+  const std::string root = std::string(VELMIRA_SOURCE_DIR) + "/resources/";
+  auto main = PlaceholderManifest::parse(*Files::readWholeFile(root + "placeholders.json"));
+  ASSERT_TRUE(main.manifest);
+  PlaceholderManifest merged = *main.manifest;
+  std::string saved = Files::instance().resourceRoot();
+  Files::instance().setResourceRoot(root);
+  PlaceholderImages::mergeManifestFolder(merged);
+  Files::instance().setResourceRoot(saved);
+  EXPECT_GE(merged.size(), main.manifest->size());
+
+  PlaceholderManifest first, second;
+  first.add("Card.png", sized(10, 10));
+  first.add("Pic_%d.png", sized(20, 20));
+  second.add("Card.png", sized(30, 30));
+  second.add("Pic_1.png", sized(40, 40));
+  second.add("Other_%d.png", sized(50, 50));
+  first.merge(second);
+  EXPECT_EQ(first.lookup("Card.png").width, 10);   // ours wins on the same exact name
+  EXPECT_EQ(first.lookup("Pic_1.png").width, 40);  // an exact name still beats a pattern
+  EXPECT_EQ(first.lookup("Other_3.png").width, 50);
 }
 
 TEST(PlaceholderLabel, TellingPartOfTheName) {
