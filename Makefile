@@ -1,7 +1,7 @@
 # Front door: `make run` plays the game, `make test` runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test run bench build-dev build-release clean
+.PHONY: deps test run bench fuzz build-dev build-release clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,3 +25,12 @@ bench: build-release
 
 clean:
 	rm -rf build
+
+FUZZ_SECONDS ?= 60
+
+# Each fuzzer for FUZZ_SECONDS with clang's libFuzzer; new inputs stay under build/fuzz.
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link" -DVELMIRA_SANITIZE=ON -DVELMIRA_FUZZ=ON >/dev/null
+	cmake --build build/fuzz --target velmira_fuzzers -j $(JOBS)
+	./tests/fuzz/run.sh build/fuzz/tests/fuzz $(FUZZ_SECONDS)

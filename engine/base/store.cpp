@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -151,7 +152,10 @@ void KeyValueStore::load() {
       if (fits) values_[key] = static_cast<int>(v.get<int64_t>());
       else ++skipped;
     } else if (v.is_number_float()) {
-      values_[key] = static_cast<float>(v.get<double>());
+      // Beyond float's range the value would turn into infinity, which the file cannot hold.
+      double d = v.get<double>();
+      if (std::fabs(d) <= FLT_MAX) values_[key] = static_cast<float>(d);
+      else ++skipped;
     } else if (v.is_string()) {
       values_[key] = v.get<std::string>();
     } else if (!v.is_null()) {  // null is how a non-finite float was written

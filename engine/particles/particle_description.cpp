@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -136,9 +137,11 @@ ParticleParse parseParticleDescription(std::string_view text, std::string_view s
   d.read("minRadiusVariance", p.minRadiusVariance);
   d.read("rotatePerSecond", p.rotatePerSecond);
   d.read("rotatePerSecondVariance", p.rotatePerSecondVariance);
-  if (auto v = d.number("blendFuncSource"); v && *v >= 0) p.blendSource = static_cast<uint32_t>(*v);
-  if (auto v = d.number("blendFuncDestination"); v && *v >= 0) p.blendDestination = static_cast<uint32_t>(*v);
-  if (auto v = d.number("yCoordFlipped")) p.yCoordFlipped = static_cast<int>(*v);
+  // Numbers that do not fit are ignored: converting them would be undefined.
+  if (auto v = d.number("blendFuncSource"); v && *v >= 0 && *v <= UINT32_MAX) p.blendSource = static_cast<uint32_t>(*v);
+  if (auto v = d.number("blendFuncDestination"); v && *v >= 0 && *v <= UINT32_MAX)
+    p.blendDestination = static_cast<uint32_t>(*v);
+  if (auto v = d.number("yCoordFlipped"); v && *v >= INT_MIN && *v <= INT_MAX) p.yCoordFlipped = static_cast<int>(*v);
 
   p.emissionRate = p.lifespan > 0 ? static_cast<float>(p.maxParticles) / p.lifespan
                                   : static_cast<float>(p.maxParticles);

@@ -81,6 +81,10 @@ std::optional<Image> decodeImageBytes(std::string_view bytes) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) return std::nullopt;
+  if (rgba->w <= 0 || rgba->h <= 0) {  // some loaders hand back an empty surface
+    SDL_FreeSurface(rgba);
+    return std::nullopt;
+  }
   Image img = Image::blank(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
   const auto* src = static_cast<const uint8_t*>(rgba->pixels);
