@@ -5,7 +5,6 @@
 // The skeleton's origin sits at the node's position; its bounds, not the content size, make the
 // bounding box. Listeners are only called from this node's own update (and from the calls that
 // replace or clear an animation), so none fires once the node has left the scene.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
