@@ -1,0 +1,54 @@
+#include "furniture/level_router.h"
+
+#include <algorithm>
+
+#include "app/globals.h"
+#include "app/host_calls.h"
+#include "engine/core/director.h"
+
+namespace {
+
+constexpr int kShapeMatchingLevel = 19;
+constexpr float kFadeSeconds = 0.3f;
+
+std::vector<LevelRow>& table() {
+  static std::vector<LevelRow> rows = levelTable();
+  return rows;
+}
+
+}  // namespace
+
+const LevelRow* LevelRouter::find(int level) {
+  for (const LevelRow& row : table())
+    if (row.level == level && row.create) return &row;
+  return nullptr;
+}
+
+std::vector<const LevelRow*> LevelRouter::rows() {
+  std::vector<const LevelRow*> out;
+  for (const LevelRow& row : table()) out.push_back(&row);
+  std::stable_sort(out.begin(), out.end(), [](const LevelRow* a, const LevelRow* b) { return a->level < b->level; });
+  return out;
+}
+
+void LevelRouter::set(LevelRow row) {
+  auto& rows = table();
+  auto it = std::find_if(rows.begin(), rows.end(), [&](const LevelRow& r) { return r.level == row.level; });
+  if (it != rows.end()) *it = std::move(row);
+  else rows.push_back(std::move(row));
+}
+
+void LevelRouter::reset() { table() = levelTable(); }
+
+void LevelRouter::clear() { table().clear(); }
+
+void LevelRouter::route(int level) {
+  if (level <= kLevelCount) ShowInterstitial();
+  if (level < 1 || level > kLevelCount) return;
+  const LevelRow* row = find(level);
+  if (!row) return;
+  if (level == kShapeMatchingLevel) isShapeMatchingFirsttime = true;
+  auto scene = row->create();
+  if (!scene) return;
+  vel::Director::instance().replaceScene(std::move(scene), vel::TransitionFade{kFadeSeconds, vel::Color3B::black()});
+}
