@@ -1,0 +1,22 @@
+#pragma once
+// What the game installs into the runner: the level router behind --level, and the screens
+// that --tour visits. Filled by the platform's game set-up, which sees every layer of the game.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vel::runner {
+
+// Called after start-up with whichVelmiraLevelSelected already set to the --level value.
+void setLevelRouterHook(std::function<void()> hook);
+const std::function<void()>& levelRouterHook();
+
+struct TourStop {
+  std::string title;             // caption on the contact sheet
+  std::function<bool()> start;   // replaces the running scene; false: nothing to show, skipped
+};
+void addTourStop(TourStop stop);
+const std::vector<TourStop>& tourStops();
+void clearGameHooks();
+
+}  // namespace vel::runner

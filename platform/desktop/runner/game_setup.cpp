@@ -1,0 +1,62 @@
+#include "platform/desktop/runner/game_setup.h"
+
+#include <memory>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "app/globals.h"
+#include "engine/core/director.h"
+#include "furniture/level_router.h"
+#include "furniture/menu_scenes.h"
+#include "furniture/setting_penal.h"
+#include "platform/desktop/runner/demo_scene.h"
+#include "platform/desktop/runner/game_hooks.h"
+
+#ifdef VELMIRA_HAVE_MENUS
+#include "menus/install_menus.h"
+#endif
+
+namespace vel::runner {
+
+Application makeApplication() {
+  AppDelegate::ViewHooks view;
+  view.hasView = [] { return true; };  // the runner made the window before launching
+  view.setDisplayStats = [](bool) {};
+  auto app = std::make_shared<AppDelegate>(view);
+  return Application{[app] { return app->applicationDidFinishLaunching(); },
+                     [app] { app->applicationDidEnterBackground(); },
+                     [app] { app->applicationWillEnterForeground(); }};
+}
+
+void installGame(bool demo) {
+  clearGameHooks();
+  MenuScenes::setMainScreenFactory({});
+  MenuScenes::setLevelScreenFactory({});
+  setFirstSceneFactory([] { return createDemoScene(1); });
+#ifdef VELMIRA_HAVE_MENUS
+  if (!demo) installMenus();
+#endif
+  setLevelRouterHook([] { setting_penal::ReDirectToLevel(); });
+
+  addTourStop({"Main screen", [] { return MenuScenes::showMainScreen(); }});
+  addTourStop({"Level screen", [] {
+                 whichVelmiraLevelSelected = 0;
+                 return MenuScenes::showLevelScreen();
+               }});
+  for (const LevelRow* row : LevelRouter::rows()) {
+    const int level = row->level;
+    addTourStop({"Level " + std::to_string(level), [level] {
+                   whichVelmiraLevelSelected = level;
+                   LevelRouter::route(level);
+                   return Director::instance().hasPendingScene();
+                 }});
+  }
+  if (demo) {
+    addTourStop({"Demo, page 2", [] {
+                   Director::instance().replaceScene(createDemoScene(2));
+                   return true;
+                 }});
+  }
+}
+
+}  // namespace vel::runner

@@ -1,0 +1,97 @@
+#include "platform/desktop/runner/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace vel::runner {
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseWindow(std::string_view text, int& w, int& h) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+  return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: velmira [options]\n"
+         "  --window WxH      window size in pixels (default 540x960)\n"
+         "  --headless        no window, no sound device; frames of 1/60 s as fast as possible\n"
+         "  --data-dir DIR    writable folder (the key-value store, saved pictures)\n"
+         "  --resources DIR   resource root holding the search folders\n"
+         "  --seed N          seed of the random engine\n"
+         "  --mute            no sound device\n"
+         "  --level N         go straight into level N after start-up\n"
+         "  --script FILE     run an automation script (implies --headless)\n"
+         "  --log FILE        write the automation log (JSON Lines; - for standard output)\n"
+         "  --demo            start on the engine demo scene instead of the game\n"
+         "  --tour DIR        visit every screen, one screenshot each and DIR/index.html (implies --headless)\n"
+         "  --help            this text\n";
+}
+
+OptionsResult parseOptions(const std::vector<std::string>& args, std::string defaultResources) {
+  OptionsResult r;
+  Options& o = r.options;
+  o.resourcesDir = std::move(defaultResources);
+  auto fail = [&r](std::string reason) {
+    r.error = std::move(reason);
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    bool takesValue = flag == "--window" || flag == "--data-dir" || flag == "--resources" || flag == "--seed" ||
+                      flag == "--level" || flag == "--script" || flag == "--log" || flag == "--tour";
+    std::string value;
+    if (takesValue) {
+      if (i + 1 >= args.size()) return fail(flag + " needs a value");
+      value = args[++i];
+      if (value.empty()) return fail(flag + " needs a non-empty value");
+    }
+    if (flag == "--help" || flag == "-h") {
+      o.help = true;
+    } else if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--mute") {
+      o.mute = true;
+    } else if (flag == "--demo") {
+      o.demo = true;
+    } else if (flag == "--window") {
+      if (!parseWindow(value, o.width, o.height)) return fail("--window wants WxH, 16 to 8192 each: " + value);
+    } else if (flag == "--data-dir") {
+      o.dataDir = value;
+    } else if (flag == "--resources") {
+      o.resourcesDir = value;
+    } else if (flag == "--seed") {
+      uint32_t seed = 0;
+      if (!parseNumber(value, seed)) return fail("--seed wants a whole number from 0 to 4294967295: " + value);
+      o.seed = seed;
+    } else if (flag == "--level") {
+      int level = 0;
+      if (!parseNumber(value, level) || level < 1 || level > 28) return fail("--level wants 1 to 28: " + value);
+      o.level = level;
+    } else if (flag == "--script") {
+      o.scriptFile = value;
+    } else if (flag == "--log") {
+      o.logFile = value;
+    } else if (flag == "--tour") {
+      o.tourDir = value;
+    } else {
+      return fail("unknown option: " + flag);
+    }
+  }
+  if (!o.scriptFile.empty() && !o.tourDir.empty()) return fail("--script and --tour do not go together");
+  // Automation is reproducible only without a window's real-time clock.
+  if (!o.scriptFile.empty() || !o.tourDir.empty()) o.headless = true;
+  return r;
+}
+
+}  // namespace vel::runner

@@ -1,0 +1,76 @@
+#include "platform/desktop/runner/program.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/director.h"
+#include "platform/desktop/automation/driver.h"
+#include "platform/desktop/automation/event_log.h"
+#include "platform/desktop/automation/tour.h"
+#include "platform/desktop/runner/game_setup.h"
+#include "platform/desktop/runner/options.h"
+#include "platform/desktop/runner/runner.h"
+
+#ifndef VELMIRA_DEFAULT_RESOURCES
+#define VELMIRA_DEFAULT_RESOURCES "resources"
+#endif
+
+namespace vel::runner {
+
+int runProgram(const std::vector<std::string>& args) {
+  OptionsResult parsed = parseOptions(args, VELMIRA_DEFAULT_RESOURCES);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "velmira: %s\n%s", parsed.error->c_str(), usageText().c_str());
+    return 2;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    std::printf("%s", usageText().c_str());
+    return 0;
+  }
+
+  // A malformed script stops here, before anything has run.
+  automation::LoadedScript script;
+  if (!options.scriptFile.empty()) {
+    script = automation::loadScript(options.scriptFile);
+    if (script.status != 0) return script.status;
+  }
+
+  Runner runner(options);
+  if (!runner.init()) return 1;
+
+  std::unique_ptr<automation::EventLog> log;
+  if (!options.logFile.empty()) {
+    log = automation::EventLog::toFile(options.logFile);
+    if (!log) {
+      std::fprintf(stderr, "velmira: cannot write the log %s\n", options.logFile.c_str());
+      return 1;
+    }
+    log->attach();
+    runner.setAfterFrame([&log] { log->afterFrame(); });
+  }
+
+  installGame(options.demo);
+  if (!runner.start(makeApplication())) {
+    std::fprintf(stderr, "velmira: the game did not start\n");
+    return 1;
+  }
+
+  int status = 0;
+  if (!options.scriptFile.empty()) {
+    automation::Driver driver(runner);
+    status = driver.run(script.steps);
+    if (status != 0) std::fprintf(stderr, "%s: %s\n", options.scriptFile.c_str(), driver.error().c_str());
+  } else if (!options.tourDir.empty()) {
+    status = automation::runTour(runner, options.tourDir);
+  } else if (options.headless) {
+    status = runner.runHeadless();
+  } else {
+    status = runner.runWindow();
+  }
+  runner.setAfterFrame({});
+  if (log) log->detach();
+  return status;
+}
+
+}  // namespace vel::runner
