@@ -21,7 +21,7 @@ run: build-release
 	./build/release/platform/desktop/velmira $(ARGS)
 
 bench: build-release
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
 	rm -rf build

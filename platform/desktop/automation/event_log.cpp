@@ -95,7 +95,10 @@ void EventLog::writeScene(std::string_view name) { emit("scene", "\"name\":" + j
 
 void EventLog::writeHost(std::string_view method, const std::vector<std::string>& args, bool found) {
   std::string list = "[";
-  for (size_t i = 0; i < args.size(); ++i) list += (i ? "," : "") + jsonString(args[i]);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) list += ',';
+    list += jsonString(args[i]);
+  }
   list += "]";
   emit("host", "\"method\":" + jsonString(method) + ",\"args\":" + list + ",\"found\":" + (found ? "true" : "false"));
 }
