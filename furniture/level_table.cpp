@@ -2,8 +2,12 @@
 //   {level, "ClassName", &ClassName::createScene},
 // with the game's header included above it.
 #include "furniture/level_router.h"
+#include "games/arcade/Lvl_FruitNinja.h"
+#include "games/puzzles/TicTacToe.h"
 
 std::vector<LevelRow> levelTable() {
   return {
+      {16, "Lvl_FruitNinja", &Lvl_FruitNinja::createScene},
+      {28, "TicTacToe", &TicTacToe::createScene},
   };
 }

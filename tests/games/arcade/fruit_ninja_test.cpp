@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "engine/nodes/motion_streak.h"
+#include "engine/nodes/sprite.h"
+#include "engine/widgets/button.h"
+#include "furniture/setting_penal.h"
+#include "games/arcade/Lvl_FruitNinja.h"
+#include "tests/games/game_scene_fixture.h"
+
+namespace {
+
+using vel::Vec2;
+constexpr int kFruits = Lvl_FruitNinja::kFruits;
+
+class FruitNinjaTest : public scenetest::SceneFixture {
+ protected:
+  void start() {
+    whichVelmiraLevelSelected = 16;
+    director().runWithScene(Lvl_FruitNinja::createScene());
+    frames(1);
+  }
+  static Lvl_FruitNinja& game() { return *layer<Lvl_FruitNinja>(); }
+  static bool inFlight(int k) { return game().wholeFruit(k).numberOfRunningActions() > 0; }
+  static bool onScreen(Vec2 p) { return p.x > 150 && p.x < 700 && p.y > 100 && p.y < 1150; }
+  static bool anyFruitAt(Vec2 p) {
+    for (int k = 1; k <= kFruits; ++k)
+      if (game().wholeFruit(k).boundingBox().containsPoint(p)) return true;
+    return false;
+  }
+  // Steps until some uncut fruit in flight is well inside the screen.
+  std::optional<int> waitForFruitOnScreen(double seconds) {
+    for (int f = 0; f < seconds * 60; ++f) {
+      for (int k = 1; k <= kFruits; ++k)
+        if (inFlight(k) && !game().isCut(k) && onScreen(game().wholeFruit(k).position())) return k;
+      frames(1);
+    }
+    return std::nullopt;
+  }
+  std::vector<std::string> spoken() const {
+    std::vector<std::string> out;
+    for (const auto& call : hostCalls("PlayTextToSpeech")) out.push_back(call.args.at(0));
+    return out;
+  }
+};
+
+// Where a cut sends a half after its 1 s hop, relative to the cut point: one of the three
+// directions, the first half to the lower left and the second mirrored.
+bool isHalfTarget(Vec2 d, bool swipe) {
+  auto in = [](float v, float lo, float hi) { return v >= lo - 0.01f && v <= hi + 0.01f; };
+  const float ax = std::abs(d.x), ay = std::abs(d.y);
+  if (ax == 1100 && ay == 0) return true;
+  if (!swipe) return (ax == 0 && ay == 1600) || (in(ax, 1100, 1200) && in(ay, 1600, 1700));
+  return (in(ax, 1100, 1200) && ay == 600) || (in(ax, 1100, 1200) && in(ay, 1000, 1200));
+}
+
+void expectHalvesAt(Lvl_FruitNinja& g, int k, Vec2 p, bool swipe) {
+  const Vec2 first = g.firstHalf(k).position() - p, second = g.secondHalf(k).position() - p;
+  EXPECT_TRUE(isHalfTarget(first, swipe)) << first.x << "," << first.y;
+  EXPECT_LE(first.x, 0);
+  EXPECT_LE(first.y, 0);
+  EXPECT_NEAR(second.x, -first.x, 100);
+  EXPECT_NEAR(second.y, -first.y, 200);
+  EXPECT_TRUE(isHalfTarget(second, swipe)) << second.x << "," << second.y;
+}
+
+TEST_F(FruitNinjaTest, WavesThrowUpToThreeFruitsAndNeverRethrowOneInFlight) {
+  start();
+  EXPECT_EQ(hostCalls("storeScreenName").back().args, std::vector<std::string>{"FruitNinja"});
+  for (int k = 1; k <= kFruits; ++k) EXPECT_FALSE(inFlight(k));
+
+  std::vector<float> highest(kFruits + 1, -1e9f);
+  std::vector<bool> wasFlying(kFruits + 1, false);
+  int throws = 0;
+  for (int f = 0; f < 20 * 60; ++f) {
+    frames(1);
+    int starts = 0;
+    for (int k = 1; k <= kFruits; ++k) {
+      vel::Sprite& s = game().wholeFruit(k);
+      ASSERT_LE(s.numberOfRunningActions(), 1u) << "fruit " << k << " thrown again while in flight";
+      if (inFlight(k) && !wasFlying[k]) {
+        ++starts;
+        EXPECT_EQ(s.opacity(), 255);
+      }
+      if (!inFlight(k) && wasFlying[k]) {
+        // Back below the screen where every throw ends.
+        EXPECT_FLOAT_EQ(s.position().y, -400);
+        EXPECT_GT(highest[k], 0) << "fruit " << k << " never rose into the screen";
+        highest[k] = -1e9f;
+      }
+      if (inFlight(k)) highest[k] = std::max(highest[k], s.position().y);
+      wasFlying[k] = inFlight(k);
+    }
+    EXPECT_LE(starts, 3);
+    throws += starts;
+  }
+  // 13 waves in 20 s; a few numbers come up while their fruit still flies.
+  EXPECT_GT(throws, 13 * 2);
+  EXPECT_LE(throws, 13 * 3);
+}
+
+TEST_F(FruitNinjaTest, OneSwipeCutsTwoFruitsInTheSameMove) {
+  vel::Random::seed(7);
+  start();
+  const Vec2 rest(740, 1340);
+  down(rest);
+  frames(1);
+  ASSERT_FALSE(anyFruitAt(rest));
+  ASSERT_EQ(count("FruitNinjaCuttingSound.mp3"), 0u);
+
+  std::optional<std::pair<int, int>> hit;
+  Vec2 p;
+  for (int f = 0; f < 60 * 60 && !hit; ++f) {
+    frames(1);
+    for (int a = 1; a <= kFruits && !hit; ++a)
+      for (int b = a + 1; b <= kFruits && !hit; ++b) {
+        if (!inFlight(a) || !inFlight(b)) continue;
+        const vel::Rect ra = game().wholeFruit(a).boundingBox(), rb = game().wholeFruit(b).boundingBox();
+        if (!ra.intersectsRect(rb)) continue;
+        const Vec2 c((std::max(ra.minX(), rb.minX()) + std::min(ra.maxX(), rb.maxX())) / 2,
+                     (std::max(ra.minY(), rb.minY()) + std::min(ra.maxY(), rb.maxY())) / 2);
+        if (onScreen(c)) {
+          hit = {a, b};
+          p = c;
+        }
+      }
+  }
+  ASSERT_TRUE(hit) << "no two fruits crossed on screen";
+  const auto [a, b] = *hit;
+  size_t cutsBefore = 0;
+  for (int k = 1; k <= kFruits; ++k) cutsBefore += game().isCut(k) ? 1u : 0u;
+  ASSERT_EQ(cutsBefore, 0u);
+
+  move(p);
+  frames(1);
+  EXPECT_TRUE(game().isCut(a));
+  EXPECT_TRUE(game().isCut(b));
+  EXPECT_EQ(count("FruitNinjaCuttingSound.mp3"), 2u);
+  EXPECT_EQ(count("FruitNinjaBladeSound.mp3"), 1u);
+  EXPECT_EQ(game().blade().position(), p);
+  for (int k : {a, b}) {
+    EXPECT_EQ(game().wholeFruit(k).opacity(), 0);
+    EXPECT_TRUE(inFlight(k)) << "a cut fruit keeps flying, unseen";
+    EXPECT_EQ(game().firstHalf(k).opacity(), 255);
+    EXPECT_EQ(game().secondHalf(k).opacity(), 255);
+    EXPECT_GT(game().splash(k).opacity(), 200);
+    EXPECT_GE(game().splash(k).rotation(), 10);
+    EXPECT_LE(game().splash(k).rotation(), 180);
+  }
+  wait(1);
+  for (int k : {a, b}) expectHalvesAt(game(), k, p, true);
+  wait(1.1);
+  for (int k : {a, b}) EXPECT_EQ(game().splash(k).opacity(), 0);
+
+  up(p);
+  frames(1);
+  EXPECT_GT(game().blade().position().x, 1e9f) << "the blade is parked once the finger is up";
+}
+
+TEST_F(FruitNinjaTest, ACutFruitCannotBeCutAgainInTheSameThrow) {
+  start();
+  const std::optional<int> found = waitForFruitOnScreen(10);
+  ASSERT_TRUE(found);
+  const int k = *found;
+  const Vec2 p = game().wholeFruit(k).position();
+  tap(p);
+  ASSERT_TRUE(game().isCut(k));
+  ASSERT_EQ(count("FruitNinjaCuttingSound.mp3"), 1u);
+  frames(59);
+  expectHalvesAt(game(), k, p, false);
+  const Vec2 halfAfterHop = game().firstHalf(k).position();
+
+  // The whole sprite is still flying, invisible: tap it and swipe across it.
+  ASSERT_TRUE(inFlight(k));
+  const Vec2 q = game().wholeFruit(k).position();
+  down(q);
+  frames(1);
+  move(q + Vec2(5, 5));
+  frames(1);
+  move(q - Vec2(5, 5));
+  frames(1);
+  up(q);
+  frames(1);
+  // Other fruits passing there may be cut; this one is not cut again.
+  size_t others = 0;
+  for (int j = 1; j <= kFruits; ++j) others += (j != k && game().isCut(j)) ? 1u : 0u;
+  EXPECT_EQ(count("FruitNinjaCuttingSound.mp3"), 1u + others);
+  EXPECT_EQ(game().firstHalf(k).position(), halfAfterHop) << "the halves were not sent off again";
+
+  // Its next throw makes it whole and cuttable again.
+  for (int f = 0; f < 30 * 60 && (game().isCut(k) || !onScreen(game().wholeFruit(k).position())); ++f) frames(1);
+  ASSERT_FALSE(game().isCut(k));
+  EXPECT_EQ(game().wholeFruit(k).opacity(), 255);
+  EXPECT_EQ(game().firstHalf(k).opacity(), 0);
+  EXPECT_EQ(game().splash(k).opacity(), 0);
+  tap(game().wholeFruit(k).position());
+  EXPECT_TRUE(game().isCut(k));
+}
+
+TEST_F(FruitNinjaTest, TheTrailFollowsTheFingerAndStartsAfreshOnEveryTouch) {
+  start();
+  vel::MotionStreak* first = game().trail();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->localZOrder(), 5);
+  EXPECT_FLOAT_EQ(first->fadeTime(), 1);
+  EXPECT_FLOAT_EQ(first->minSegment(), 3);
+  EXPECT_FLOAT_EQ(first->strokeWidth(), 30);
+
+  // Away from the back button in the top-left corner.
+  down({200, 1250});
+  frames(1);
+  for (int i = 1; i <= 10; ++i) {
+    move({200 + 20.f * i, 1250});
+    frames(1);
+  }
+  up({400, 1250});
+  frames(1);
+  ASSERT_GE(game().trail()->pointCount(), 10u);
+  EXPECT_EQ(game().trail()->position(), Vec2(400, 1250));
+
+  down({600, 1250});
+  frames(1);
+  vel::MotionStreak* fresh = game().trail();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->pointCount(), 1u);
+  EXPECT_EQ(fresh->position(), Vec2(600, 1250));
+  EXPECT_EQ(fresh->color(), vel::Color3B::white());
+  size_t tagged = 0;
+  for (const auto& child : game().children()) tagged += child->tag() == Lvl_FruitNinja::kTrailTag ? 1u : 0u;
+  EXPECT_EQ(tagged, 1u);
+  up({600, 1250});
+  frames(1);
+}
+
+TEST_F(FruitNinjaTest, TouchesWhileTheExitPopUpShowsNeitherCutNorMoveTheTrail) {
+  start();
+  const std::optional<int> found = waitForFruitOnScreen(10);
+  ASSERT_TRUE(found);
+  tap(game().panel().backButton().position());
+  ASSERT_TRUE(isExitShow);
+  const Vec2 trailAt = game().trail()->position();
+  const Vec2 p = game().wholeFruit(*found).position();
+  down(p);
+  frames(1);
+  move(p + Vec2(4, 4));
+  frames(1);
+  up(p);
+  frames(1);
+  EXPECT_FALSE(game().isCut(*found));
+  EXPECT_EQ(count("FruitNinjaCuttingSound.mp3"), 0u);
+  EXPECT_EQ(game().trail()->position(), trailAt);
+}
+
+TEST_F(FruitNinjaTest, TheInstructionIsSpokenOnEveryEntry) {
+  start();
+  wait(0.4);
+  EXPECT_TRUE(spoken().empty());
+  wait(0.2);
+  EXPECT_EQ(spoken(), std::vector<std::string>{"Cut fruits and Vegetables"});
+
+  whichVelmiraLevelSelected = 16;
+  setting_penal::ReDirectToLevel();
+  wait(0.3 + 0.6);
+  ASSERT_NE(layer<Lvl_FruitNinja>(), nullptr);
+  EXPECT_EQ(spoken(), (std::vector<std::string>{"Cut fruits and Vegetables", "Cut fruits and Vegetables"}));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#pragma once
+// A 768 x 1366 headless game for scene tests: window pixels are design units, placeholder
+// pictures come from the project's manifests (so sprites have their real sizes), a recording
+// host on "com.velmira.kids", a muted audio engine whose effects are recorded, the engine log
+// recorded, and frames of 1/60 s. Input goes in through the director's queue only.
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/host_calls.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/files.h"
+#include "engine/base/random.h"
+#include "engine/base/store.h"
+#include "engine/core/director.h"
+#include "engine/host/host_bridge.h"
+#include "engine/host/recording_host.h"
+#include "engine/nodes/drawable_defaults.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+#include "furniture/level_router.h"
+#include "tests/engine/base/test_support.h"
+
+namespace scenetest {
+
+inline constexpr int kWidth = 768;
+inline constexpr int kHeight = 1366;
+
+// Textures (and so sprite sizes) need a current GL context; one is made unless another test
+// file of the binary has made one already.
+class SceneGLEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    // SDL unloads the GL libraries with the context; pinned, their leaks at exit stay
+    // attributable to them and fall under the shared suppressions.
+    for (const char* lib : {"libEGL.so.1", "libGLESv2.so.2", "libGL.so.1", "libEGL_mesa.so.0",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+      dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+    if (SDL_GL_GetCurrentContext()) return;
+    vel::GLContextOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.headless = true;
+    context_ = vel::GLContext::create(o);
+    ASSERT_TRUE(context_) << "no headless GL context";
+    renderer_ = vel::Renderer::create(*context_);
+    ASSERT_TRUE(renderer_);
+    current_ = renderer_.get();
+  }
+  void TearDown() override {
+    if (!context_) return;
+    vel::TextureCache::instance().removeAllTextures();
+    current_ = nullptr;
+    renderer_.reset();
+    context_.reset();
+  }
+
+  // For scenes that draw into render textures (picture saving): install it with
+  // vel::setDefaultRenderer. Null when another file's environment made the context.
+  static vel::Renderer* renderer() { return current_; }
+
+ private:
+  std::unique_ptr<vel::GLContext> context_;
+  std::unique_ptr<vel::Renderer> renderer_;
+  static inline vel::Renderer* current_ = nullptr;
+};
+inline ::testing::Environment* const gSceneGLEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SceneGLEnvironment);
+
+class SceneFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(SDL_GL_GetCurrentContext(), nullptr);
+    resetGlobals();
+    vel::Files::instance().setResourceRoot(std::string(VELMIRA_SOURCE_DIR) + "/resources");
+    vel::Files::instance().setWritablePath(dir.path() + "/");
+    vel::KeyValueStore::instance().reopen(dir.file("store.json"));
+    vel::KeyValueStore::instance().setString("PackageNameEngora", "com.velmira.kids");
+    loadHostClassPath();
+    auto h = std::make_unique<vel::RecordingHost>();
+    host = h.get();
+    vel::HostBridge::setHost(std::move(h));
+    vel::Director::resetInstance();
+    vel::Director& d = vel::Director::instance();
+    d.setWindowSize({kWidth, kHeight});
+    d.setDesignResolution({kWidth, kHeight});
+    vel::installDrawableDefaults();
+    vel::AudioEngine::resetInstance();
+    vel::AudioEngine::instance().init(true);
+    vel::AudioEngine::instance().setObserver([this](const vel::AudioEvent& e) {
+      if (e.kind == vel::AudioEvent::Kind::EffectStarted) sounds.push_back(e.file);
+    });
+    LevelRouter::reset();
+    vel::Random::seed(1234);
+  }
+  void TearDown() override {
+    vel::Director::resetInstance();
+    vel::AudioEngine::resetInstance();
+    vel::HostBridge::setHost(nullptr);
+    resetGlobals();
+  }
+
+  static vel::Director& director() { return vel::Director::instance(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) director().mainLoopStep(1.f / 60);
+  }
+  void wait(double seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }
+  static void down(vel::Vec2 p) {
+    const vel::TouchPoint point{0, p};
+    director().touchesBegan({&point, 1});
+  }
+  static void move(vel::Vec2 p) {
+    const vel::TouchPoint point{0, p};
+    director().touchesMoved({&point, 1});
+  }
+  static void up(vel::Vec2 p) {
+    const vel::TouchPoint point{0, p};
+    director().touchesEnded({&point, 1});
+  }
+  // Down in one frame, up in the next.
+  void tap(vel::Vec2 p) {
+    down(p);
+    frames(1);
+    up(p);
+    frames(1);
+  }
+
+  // The running layer of type T, or null (another scene, or a fade in between).
+  template <class T>
+  static T* layer() {
+    vel::Scene* s = director().runningScene();
+    if (!s) return nullptr;
+    for (const auto& child : s->children())
+      if (auto* l = dynamic_cast<T*>(child.get())) return l;
+    return nullptr;
+  }
+
+  size_t count(const std::string& sound) const {
+    return static_cast<size_t>(std::count(sounds.begin(), sounds.end(), sound));
+  }
+  size_t countPrefix(const std::string& prefix) const {
+    return static_cast<size_t>(
+        std::count_if(sounds.begin(), sounds.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+  }
+  std::vector<vel::RecordingHost::Call> hostCalls(const std::string& method) const {
+    std::vector<vel::RecordingHost::Call> out;
+    for (const auto& c : host->calls())
+      if (c.method == method) out.push_back(c);
+    return out;
+  }
+  size_t logCount(const std::string& text) const {
+    return static_cast<size_t>(std::count(logs.lines.begin(), logs.lines.end(), text));
+  }
+
+  vel::test::TempDir dir;
+  vel::test::LogRecorder logs;
+  vel::RecordingHost* host = nullptr;
+  std::vector<std::string> sounds;
+};
+
+}  // namespace scenetest

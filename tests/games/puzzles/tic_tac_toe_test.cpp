@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "engine/nodes/draw_node.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/nodes/sprite.h"
+#include "furniture/particle.h"
+#include "games/puzzles/TicTacToe.h"
+#include "tests/games/game_scene_fixture.h"
+
+namespace {
+
+class TicTacToeTest : public scenetest::SceneFixture {
+ protected:
+  void start(bool twoPlayers) {
+    is1v1 = twoPlayers;
+    director().runWithScene(TicTacToe::createScene());
+    frames(1);
+  }
+  static TicTacToe& game() { return *layer<TicTacToe>(); }
+  void play(int cell) { tap(TicTacToe::kCells[static_cast<size_t>(cell)]); }
+  void playAll(const std::vector<int>& cells) {
+    for (int c : cells) play(c);
+  }
+  static int marks(int tag) {
+    int n = 0;
+    for (int i = 0; i < 9; ++i) n += game().cellTag(i) == tag ? 1 : 0;
+    return n;
+  }
+  static bool celebrated() {
+    for (const auto& child : game().particles().children())
+      if (dynamic_cast<vel::ParticleSystem*>(child.get())) return true;
+    return false;
+  }
+};
+
+struct WinCase {
+  const char* name;
+  std::vector<int> moves;  // cross first, then turn about
+  int winner;
+  const char* log;
+  const char* text;
+};
+
+class TicTacToeWinTest : public TicTacToeTest, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
+  const WinCase& c = GetParam();
+  start(true);
+  playAll(c.moves);
+  frames(1);
+
+  EXPECT_TRUE(game().isGameOver());
+  EXPECT_EQ(game().winner(), c.winner);
+  EXPECT_EQ(logCount(c.log), 1u);
+  EXPECT_FALSE(game().winLine().empty());
+  EXPECT_EQ(game().resultLabel().text(), c.text);
+  EXPECT_TRUE(game().resultLabel().hasOutline());
+  EXPECT_EQ(game().resultLabel().outlineColor(), vel::Color4B(255, 255, 255, 255));
+  EXPECT_EQ(count("winningLevel.mp3"), 1u);
+  EXPECT_EQ(count("fail.mp3"), 0u);
+
+  // The board is closed: no more marks, no more sounds.
+  for (int i = 0; i < 9; ++i) play(i);
+  EXPECT_EQ(marks(1) + marks(2), static_cast<int>(c.moves.size()));
+  EXPECT_EQ(countPrefix("button_tap"), c.moves.size());
+
+  wait(1);
+  EXPECT_TRUE(celebrated());
+  EXPECT_EQ(countPrefix("particles_"), 1u);
+  // The result show ends back where it started, at full size.
+  wait(3.25 - 1 + 0.1);
+  EXPECT_FLOAT_EQ(game().resultLabel().scale(), 1);
+  EXPECT_FLOAT_EQ(game().resultLabel().position().y, 80);
+
+  TicTacToe* old = &game();
+  const double end = director().totalTime();
+  while (director().totalTime() < end + 2 && director().transition() == nullptr) frames(1);
+  ASSERT_NE(director().transition(), nullptr);
+  wait(0.6);
+  ASSERT_NE(layer<TicTacToe>(), nullptr);
+  EXPECT_NE(layer<TicTacToe>(), old);
+  EXPECT_EQ(marks(1) + marks(2), 0);
+  EXPECT_TRUE(game().isCrossToMove());
+  EXPECT_FALSE(game().isGameOver());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TicTacToeWinTest,
+    ::testing::Values(WinCase{"TopRow", {0, 3, 1, 4, 2}, 1, "Win Horizontal", "Player 1 wins - cross"},
+                      WinCase{"MiddleRowCircle", {0, 3, 1, 4, 8, 5}, 2, "Win Horizontal", "Player 2 wins - circle"},
+                      WinCase{"MiddleColumn", {1, 0, 4, 2, 7}, 1, "Win vertical", "Player 1 wins - cross"},
+                      WinCase{"Diagonal", {0, 1, 4, 2, 8}, 1, "Win slant", "Player 1 wins - cross"},
+                      WinCase{"AntiDiagonalCircle", {0, 2, 1, 4, 5, 6}, 2, "Win slant2", "Player 2 wins - circle"}),
+    [](const ::testing::TestParamInfo<WinCase>& param) { return std::string(param.param.name); });
+
+TEST_F(TicTacToeTest, FullBoardWithoutALineIsATieAtTheNextCheck) {
+  start(true);
+  // X O X / X O O / O X X
+  playAll({0, 1, 2, 4, 3, 5, 7, 6, 8});
+  ASSERT_LT(director().totalTime(), 1.9);
+  wait(1.9 - director().totalTime());
+  EXPECT_FALSE(game().isGameOver()) << "the full-board check starts 2 s after the board";
+  wait(0.2);
+  EXPECT_TRUE(game().isGameOver());
+  EXPECT_EQ(game().winner(), 0);
+  EXPECT_EQ(game().resultLabel().text(), "MATCH TIE");
+  EXPECT_EQ(count("fail.mp3"), 1u);
+  EXPECT_EQ(count("winningLevel.mp3"), 0u);
+  EXPECT_TRUE(game().winLine().empty());
+  for (const char* line : {"Win Horizontal", "Win vertical", "Win slant", "Win slant2"}) EXPECT_EQ(logCount(line), 0u);
+  wait(1);
+  EXPECT_TRUE(celebrated());
+}
+
+TEST_F(TicTacToeTest, ALineOnTheLastMoveIsAWinNotATie) {
+  start(true);
+  wait(2.2);  // the full-board check is already running
+  // X O X / X O O / X X O: the ninth mark fills the board and the left column.
+  playAll({0, 1, 2, 4, 3, 5, 7, 8, 6});
+  wait(1);
+  EXPECT_EQ(game().winner(), 1);
+  EXPECT_EQ(game().resultLabel().text(), "Player 1 wins - cross");
+  EXPECT_EQ(logCount("Win vertical"), 1u);
+  EXPECT_EQ(count("fail.mp3"), 0u);
+  EXPECT_EQ(count("winningLevel.mp3"), 1u);
+}
+
+TEST_F(TicTacToeTest, SinglePlayerIgnoresTouchesWhileTheComputerThinks) {
+  start(false);
+  play(0);
+  EXPECT_EQ(game().cellTag(0), 1);
+  EXPECT_FALSE(game().isCrossToMove());
+  EXPECT_TRUE(game().circleShadow().numberOfRunningActions() > 0);
+  EXPECT_FALSE(game().crossShadow().isVisible());
+
+  // Within the computer's 0.25 s: a free cell and the taken one.
+  play(8);
+  play(0);
+  EXPECT_EQ(marks(1), 1);
+  EXPECT_EQ(marks(2), 0);
+  EXPECT_EQ(count("button_tap (3).mp3"), 1u);
+
+  wait(0.25);
+  EXPECT_EQ(marks(1), 1);
+  EXPECT_EQ(marks(2), 1);
+  EXPECT_TRUE(game().isCrossToMove());
+  EXPECT_FALSE(game().circleShadow().isVisible());
+}
+
+TEST_F(TicTacToeTest, SinglePlayerGameRunsToItsEnd) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    vel::Random::seed(seed);
+    start(false);
+    for (int guard = 0; guard < 200 && !game().isGameOver(); ++guard) {
+      if (game().isCrossToMove()) {
+        for (int i = 0; i < 9; ++i)
+          if (game().cellTag(i) < 0) {
+            play(i);
+            break;
+          }
+      }
+      frames(30);
+    }
+    ASSERT_TRUE(game().isGameOver());
+    const int crosses = marks(1), circles = marks(2);
+    // A cross that completes a line ends the game before the computer answers.
+    if (game().winner() == 1) {
+      EXPECT_EQ(circles, crosses - 1);
+    }
+    if (game().winner() == 2) {
+      EXPECT_EQ(circles, crosses);
+      EXPECT_EQ(game().resultLabel().text(), "Computer wins - circle");
+    }
+    if (game().winner() == 0) {
+      EXPECT_EQ(crosses + circles, 9);
+    }
+    wait(5);
+    ASSERT_NE(layer<TicTacToe>(), nullptr);
+    EXPECT_EQ(marks(1) + marks(2), 0);
+  }
+}
+
+TEST_F(TicTacToeTest, ModeButtonsRebuildTheBoardAtOnce) {
+  start(false);
+  EXPECT_EQ(hostCalls("storeScreenName").back().args, std::vector<std::string>{"TicTacToy"});
+  play(4);
+  TicTacToe* old = &game();
+  tap(old->singlePlayerButton().position());  // already single-player
+  EXPECT_EQ(layer<TicTacToe>(), old);
+  EXPECT_EQ(count("button_tap_new (22).mp3"), 0u);
+
+  tap(old->twoPlayerButton().position());
+  ASSERT_NE(layer<TicTacToe>(), nullptr);
+  EXPECT_NE(layer<TicTacToe>(), old);
+  EXPECT_EQ(director().transition(), nullptr);
+  EXPECT_TRUE(is1v1);
+  EXPECT_EQ(count("button_tap_new (22).mp3"), 1u);
+  EXPECT_EQ(marks(1) + marks(2), 0);
+
+  // Two players: the circle is placed by touch, not by the computer.
+  play(4);
+  wait(0.5);
+  EXPECT_EQ(marks(2), 0);
+  play(0);
+  EXPECT_EQ(game().cellTag(0), 2);
+
+  tap(game().singlePlayerButton().position());
+  EXPECT_FALSE(is1v1);
+  EXPECT_EQ(marks(1) + marks(2), 0);
+}
+
+TEST_F(TicTacToeTest, CellTouchAreasDoNotOverlap) {
+  start(true);
+  for (int a = 0; a < 9; ++a)
+    for (int b = a + 1; b < 9; ++b)
+      EXPECT_FALSE(game().cellMark(a).boundingBox().intersectsRect(game().cellMark(b).boundingBox())) << a << " " << b;
+}
+
+}  // namespace
