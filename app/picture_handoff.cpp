@@ -7,6 +7,10 @@
 
 void PictureHandOff::start(vel::Node& owner, std::string pictureFullPath) const {
   requestPermission();
+  poll(owner, std::move(pictureFullPath));
+}
+
+void PictureHandOff::poll(vel::Node& owner, std::string pictureFullPath) const {
   const PictureHandOffKind kind = kind_;
   vel::Node* node = &owner;  // the timer dies with the node, so it never outlives it
   owner.schedule(

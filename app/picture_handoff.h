@@ -24,6 +24,8 @@ class PictureHandOff {
 
   // Requests the permission and starts polling on owner. Starting again restarts the poll.
   void start(vel::Node& owner, std::string pictureFullPath) const;
+  // Polls only, for a scene that asked for the permission itself (at the button press).
+  void poll(vel::Node& owner, std::string pictureFullPath) const;
   // Stops a poll or a pending hand-off on owner.
   static void cancel(vel::Node& owner);
   static bool isPolling(const vel::Node& owner);

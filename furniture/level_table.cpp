@@ -2,12 +2,16 @@
 //   {level, "ClassName", &ClassName::createScene},
 // with the game's header included above it.
 #include "furniture/level_router.h"
+#include "games/dressup/Lvl_GirlDressUp.h"
 #include "games/arcade/Lvl_FruitNinja.h"
+#include "games/puzzles/MemoryGame.h"
 #include "games/puzzles/TicTacToe.h"
 
 std::vector<LevelRow> levelTable() {
   return {
+      {1, "Lvl_GirlDressUp", &Lvl_GirlDressUp::createScene},
       {16, "Lvl_FruitNinja", &Lvl_FruitNinja::createScene},
+      {17, "MemoryGame", &MemoryGame::createScene},
       {28, "TicTacToe", &TicTacToe::createScene},
   };
 }

@@ -27,6 +27,23 @@ Color4B baseColor(std::string_view name, const PictureSpec& spec) {
   return colorFromHsv(hue, saturation, value);
 }
 
+// Filled: the body colour with a rim of `edge`; outlined: only a line of `thick` pixels inside
+// the edge. Both give the same outer edge, so a filled picture and its outline line up.
+void drawShape(Image& img, PictureShape shape, bool filled, int thick, Color4B body, Color4B edge) {
+  const ShapeField f = shapeField(shape, img.width, img.height);
+  for (size_t i = 0; i < f.coverage.size(); ++i) {
+    const float line = std::clamp(static_cast<float>(thick) + 0.5f - f.depth[i], 0.f, 1.f);
+    const float alpha = f.coverage[i] * (filled ? 1.f : line);
+    if (alpha <= 0) continue;
+    const Color4B c = filled ? paint::mix(body, edge, line) : edge;
+    uint8_t* px = img.pixels.data() + i * 4;
+    px[0] = c.r;
+    px[1] = c.g;
+    px[2] = c.b;
+    px[3] = static_cast<uint8_t>(std::lround(alpha * static_cast<float>(c.a)));
+  }
+}
+
 void drawLabel(Image& img, LabelFont& font, const std::string& text, int boxW, int boxH, Color4B color) {
   Image mask = font.render(text, boxW, boxH);
   if (mask.empty()) return;
@@ -137,6 +154,11 @@ Image PlaceholderImages::generate(std::string_view name) {
       break;
     }
     case PictureLook::Circle: {
+      if (s.shape) {
+        drawShape(img, *s.shape, true, border, paint::mix(base, kWhite, 0.15f), edge);
+        drawLabel(img, *font_, label, shortSide * 2 / 3, shortSide * 2 / 5, ink);
+        break;
+      }
       const float r = shortSide * 0.5f;
       paint::disc(img, s.width * 0.5f, s.height * 0.5f, r, edge, edge);
       paint::disc(img, s.width * 0.5f, s.height * 0.5f, r - border, paint::mix(base, kWhite, 0.15f),
@@ -144,7 +166,32 @@ Image PlaceholderImages::generate(std::string_view name) {
       drawLabel(img, *font_, label, shortSide * 2 / 3, shortSide * 2 / 5, ink);
       break;
     }
+    case PictureLook::Region: {
+      // Each part a rimmed, fully rounded shape; the label goes on the largest part.
+      const PictureRegion* largest = nullptr;
+      for (const PictureRegion& r : s.regions) {
+        const int rim = std::max(2, std::min(r.w, r.h) / 20);
+        const float radius = std::min(r.w, r.h) * 0.5f;
+        paint::roundedRect(img, r.x, r.y, r.x + r.w, r.y + r.h, radius, edge, edge);
+        paint::roundedRect(img, r.x + rim, r.y + rim, r.x + r.w - rim, r.y + r.h - rim, radius - rim,
+                           paint::mix(base, kWhite, 0.15f), paint::mix(base, kBlack, 0.06f));
+        if (!largest || r.w * r.h > largest->w * largest->h) largest = &r;
+      }
+      if (largest) {
+        Image mask = font_->render(label, largest->w * 3 / 5, std::min(largest->h * 3 / 5, largest->w / 2));
+        if (!mask.empty())
+          paint::stampMask(img, mask, largest->x + (largest->w - mask.width) / 2,
+                           largest->y + (largest->h - mask.height) / 2, ink);
+      }
+      break;
+    }
     case PictureLook::Outline: {
+      if (s.shape) {
+        // A drawn line, thinner than the frame, as line art over a filled twin.
+        drawShape(img, *s.shape, false, std::max(2, shortSide / 60), base, edge);
+        drawLabel(img, *font_, label, shortSide * 2 / 3, shortSide * 2 / 5, edge);
+        break;
+      }
       const int thick = std::max(3, shortSide / 16);
       const float radius = shortSide * 0.18f;
       Image ring = Image::blank(s.width, s.height);

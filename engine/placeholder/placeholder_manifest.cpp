@@ -25,6 +25,23 @@ std::optional<Color4B> parseColor(std::string_view text) {
   return Color4B(v[0], v[1], v[2], v[3]);
 }
 
+// [[x, y, w, h], ...] with whole numbers, sizes at least 1; nothing for anything else.
+std::optional<std::vector<PictureRegion>> parseRegions(const nlohmann::json& list) {
+  if (!list.is_array() || list.empty()) return std::nullopt;
+  std::vector<PictureRegion> regions;
+  for (const auto& r : list) {
+    if (!r.is_array() || r.size() != 4) return std::nullopt;
+    int v[4];
+    for (size_t i = 0; i < 4; ++i) {
+      if (!r[i].is_number_integer()) return std::nullopt;
+      v[i] = r[i].get<int>();
+    }
+    if (v[2] < 1 || v[3] < 1) return std::nullopt;
+    regions.push_back({v[0], v[1], v[2], v[3]});
+  }
+  return regions;
+}
+
 }  // namespace
 
 std::optional<PictureLook> pictureLookFromName(std::string_view name) {
@@ -33,6 +50,7 @@ std::optional<PictureLook> pictureLookFromName(std::string_view name) {
   if (name == "transparent") return PictureLook::Transparent;
   if (name == "circle") return PictureLook::Circle;
   if (name == "outline") return PictureLook::Outline;
+  if (name == "region") return PictureLook::Region;
   return std::nullopt;
 }
 
@@ -120,8 +138,19 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
         if (v->is_string()) spec.label = v->get<std::string>();
         else ok = false;
       }
+      if (auto v = entry.find("regions"); v != entry.end()) {
+        auto regions = parseRegions(*v);
+        if (regions) spec.regions = std::move(*regions);
+        else ok = false;
+      }
+      if (spec.look == PictureLook::Region && spec.regions.empty()) ok = false;
+      if (auto v = entry.find("shape"); v != entry.end()) {
+        auto shape = v->is_string() ? pictureShapeFromName(v->get_ref<const std::string&>()) : std::nullopt;
+        if (shape && (spec.look == PictureLook::Circle || spec.look == PictureLook::Outline)) spec.shape = shape;
+        else ok = false;
+      }
       if (!ok) {
-        result.problems.push_back(where + " (" + pattern + "): bad width, height, look, color or label");
+        result.problems.push_back(where + " (" + pattern + "): bad width, height, look, color, label, regions or shape");
         continue;
       }
       manifest.add(pattern, std::move(spec));

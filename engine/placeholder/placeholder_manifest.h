@@ -7,10 +7,17 @@
 #include <vector>
 
 #include "engine/math/geometry.h"
+#include "engine/placeholder/picture_shapes.h"
 
 namespace vel {
 
-enum class PictureLook { Panel, Gradient, Transparent, Circle, Outline };
+enum class PictureLook { Panel, Gradient, Transparent, Circle, Outline, Region };
+
+// A painted part inside an otherwise transparent picture, in picture pixels (origin top-left).
+struct PictureRegion {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PictureRegion&) const = default;
+};
 
 std::optional<PictureLook> pictureLookFromName(std::string_view name);
 
@@ -20,6 +27,8 @@ struct PictureSpec {
   PictureLook look = PictureLook::Panel;
   std::optional<Color4B> color;      // fixed base colour in place of the name's hash
   std::optional<std::string> label;  // text in place of the name's distinguishing part
+  std::vector<PictureRegion> regions{};  // Region look: the painted parts (at least one)
+  std::optional<PictureShape> shape{};   // Circle look: that shape filled; Outline look: its outline
   bool operator==(const PictureSpec&) const = default;
 };
 

@@ -72,6 +72,57 @@ TEST(PlaceholderImages, LooksFillAsTheySay) {
   EXPECT_GT(c[2], c[0] + 100);
 }
 
+TEST(PlaceholderImages, RegionPaintsOnlyItsPartsOnATransparentFrame) {
+  PlaceholderManifest m;
+  PictureSpec s = spec(200, 300, PictureLook::Region, Color4B(240, 240, 240), "");
+  s.regions = {{20, 30, 60, 40}, {100, 200, 80, 80}};
+  m.add("Part.png", s);
+  PlaceholderImages images(std::move(m));
+  Image img = images.generate("Part.png");
+  ASSERT_EQ(img.width, 200);
+  ASSERT_EQ(img.height, 300);
+  EXPECT_EQ(img.at(50, 50)[3], 255);    // inside the first part (top-left origin)
+  EXPECT_EQ(img.at(140, 240)[3], 255);  // inside the second
+  EXPECT_EQ(img.at(100, 20)[3], 0);     // between them
+  EXPECT_EQ(img.at(50, 250)[3], 0);
+  EXPECT_EQ(img.at(101, 201)[3], 0);    // a rounded corner stays clear
+  EXPECT_GT(img.at(50, 50)[0], 200);    // light enough to tint
+}
+
+// A filled shape and its outline line up: the line lies inside the filled area along its edge,
+// and different shapes cover different pixels.
+TEST(PlaceholderImages, ShapeFilledAndOutlinedShareTheirEdge) {
+  PlaceholderManifest m;
+  for (const char* shape : {"circle", "star", "house"}) {
+    PictureSpec filled = spec(120, 140, PictureLook::Circle, Color4B(255, 255, 255), "");
+    filled.shape = pictureShapeFromName(shape);
+    PictureSpec line = spec(120, 140, PictureLook::Outline, Color4B(60, 60, 60), "");
+    line.shape = filled.shape;
+    m.add(std::string("Fill_") + shape + ".png", filled);
+    m.add(std::string("Line_") + shape + ".png", line);
+  }
+  PlaceholderImages images(std::move(m));
+  std::set<std::vector<bool>> masks;
+  for (const char* shape : {"circle", "star", "house"}) {
+    Image fill = images.generate(std::string("Fill_") + shape + ".png");
+    Image line = images.generate(std::string("Line_") + shape + ".png");
+    ASSERT_EQ(fill.pixels.size(), line.pixels.size());
+    std::vector<bool> mask;
+    size_t lined = 0;
+    for (size_t i = 3; i < fill.pixels.size(); i += 4) {
+      EXPECT_LE(line.pixels[i], fill.pixels[i]) << shape << " pixel " << i / 4;
+      lined += line.pixels[i] > 0;
+      mask.push_back(fill.pixels[i] > 127);
+    }
+    EXPECT_GT(lined, 200u) << shape;
+    EXPECT_EQ(fill.at(60, 75)[3], 255) << shape;  // the middle is filled ...
+    EXPECT_EQ(line.at(60, 75)[3], 0) << shape;    // ... and see-through in the line art
+    EXPECT_EQ(fill.at(1, 1)[3], 0) << shape;      // transparent ground
+    masks.insert(mask);
+  }
+  EXPECT_EQ(masks.size(), 3u);
+}
+
 TEST(PlaceholderImages, LabelIsDrawn) {
   PlaceholderManifest m;
   m.add("Plain.png", spec(150, 150, PictureLook::Panel, Color4B(200, 220, 180), ""));

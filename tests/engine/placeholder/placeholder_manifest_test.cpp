@@ -97,6 +97,43 @@ TEST(PlaceholderManifest, ColourLabelAndBrokenEntries) {
   EXPECT_EQ(noArray.problems.size(), 1u);
 }
 
+TEST(PlaceholderManifest, RegionsNeedWholeRectanglesAndTheRegionLook) {
+  auto parsed = PlaceholderManifest::parse(R"({"pictures": [
+      {"name": "Part.png", "width": 200, "height": 300, "look": "region", "regions": [[10, 20, 30, 40], [0, 0, 5, 5]]},
+      {"name": "NoParts.png", "look": "region"},
+      {"name": "Empty.png", "look": "region", "regions": []},
+      {"name": "Short.png", "look": "region", "regions": [[1, 2, 3]]},
+      {"name": "Flat.png", "look": "region", "regions": [[1, 2, 0, 4]]},
+      {"name": "Half.png", "look": "region", "regions": [[1.5, 2, 3, 4]]}
+  ]})");
+  ASSERT_TRUE(parsed.manifest);
+  EXPECT_EQ(parsed.problems.size(), 5u);
+  PictureSpec part = parsed.manifest->lookup("Part.png");
+  EXPECT_EQ(part.look, PictureLook::Region);
+  EXPECT_EQ(part.regions, (std::vector<PictureRegion>{{10, 20, 30, 40}, {0, 0, 5, 5}}));
+}
+
+TEST(PlaceholderManifest, ShapesGoWithTheCircleAndOutlineLooks) {
+  auto parsed = PlaceholderManifest::parse(R"({"pictures": [
+      {"name": "Fill.png", "look": "circle", "shape": "heart"},
+      {"name": "Line.png", "look": "outline", "shape": "car"},
+      {"name": "Panel.png", "shape": "heart"},
+      {"name": "Unknown.png", "look": "circle", "shape": "dragon"},
+      {"name": "Number.png", "look": "circle", "shape": 3}
+  ]})");
+  ASSERT_TRUE(parsed.manifest);
+  EXPECT_EQ(parsed.problems.size(), 3u);
+  EXPECT_EQ(parsed.manifest->lookup("Fill.png").shape, PictureShape::Heart);
+  EXPECT_EQ(parsed.manifest->lookup("Line.png").shape, PictureShape::Car);
+  EXPECT_FALSE(parsed.manifest->lookup("Other.png").shape);
+  size_t known = 0;
+  for (const char* name : {"circle", "star", "heart", "house", "fish", "square", "triangle", "diamond", "hexagon",
+                           "moon", "cloud", "flower", "tree", "apple", "egg", "cross", "arrow", "drop", "mushroom",
+                           "butterfly", "car"})
+    known += pictureShapeFromName(name).has_value();
+  EXPECT_EQ(known, 21u);
+}
+
 TEST(PlaceholderManifest, ShippedManifestIsValid) {
   auto text = Files::readWholeFile(std::string(VELMIRA_SOURCE_DIR) + "/resources/placeholders.json");
   ASSERT_TRUE(text);

@@ -1,0 +1,42 @@
+#pragma once
+// The scrolling list of level buttons, three to a row. A tapped button wobbles, sounds and, a
+// quarter second later, goes through the level router. The list glides from its bottom to its
+// top on every showing and then back to the button chosen last.
+#include <memory>
+#include <vector>
+
+#include "furniture/level_layer.h"
+
+namespace vel {
+class Button;
+class ScrollView;
+}  // namespace vel
+
+class LevelScreen : public LevelLayer {
+ public:
+  // The wait action that marks a button as wobbling on its own.
+  static constexpr int kBusyTag = 256908;
+  static constexpr float kInnerHeight = 2900;
+  static constexpr float kInnerWidth = 660;
+
+  static std::unique_ptr<vel::Scene> createScene();
+  bool init() override;
+
+  // Where entry k (1-based) sits in the scroll view's container.
+  static vel::Vec2 buttonPosition(int entry);
+
+  vel::ScrollView& scrollView() const { return *scroll_; }
+  // Entries 1 to MaxLevels; null outside.
+  vel::Button* button(int entry) const;
+  static bool isBusy(const vel::Button& b);
+
+ private:
+  void buildList();
+  void glide();
+  void onLevelTapped(vel::Button& b, int entry);
+  void AnimateBtns();
+
+  vel::ScrollView* scroll_ = nullptr;
+  std::vector<vel::Button*> buttons_;  // [0] unused
+  float selectedY_ = 0;
+};
