@@ -25,6 +25,9 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The same number of software-GL threads on every machine; LeakSanitizer's exit check has
+  // been seen to crash while stopping some of llvmpipe's other thread layouts.
+  setenv("LP_NUM_THREADS", "2", 0);
   // ctest runs every test in its own process, many at once: each process gets its own
   // scratch folder, so fixtures that share a folder name never race.
   char scratch[] = "/tmp/velmira-test-XXXXXX";
