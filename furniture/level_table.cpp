@@ -4,14 +4,22 @@
 #include "furniture/level_router.h"
 #include "games/dressup/Lvl_GirlDressUp.h"
 #include "games/arcade/Lvl_FruitNinja.h"
+#include "games/decoration/Lvl_StickerWall.h"
+#include "games/pretend/Lvl_ChatView.h"
+#include "games/pretend/Lvl_LoveCalculator.h"
+#include "games/pretend/PetCare.h"
 #include "games/puzzles/MemoryGame.h"
 #include "games/puzzles/TicTacToe.h"
 
 std::vector<LevelRow> levelTable() {
   return {
       {1, "Lvl_GirlDressUp", &Lvl_GirlDressUp::createScene},
+      {3, "Lvl_ChatView", &Lvl_ChatView::createScene},
+      {6, "PetCare", &PetCare::createScene},
       {16, "Lvl_FruitNinja", &Lvl_FruitNinja::createScene},
       {17, "MemoryGame", &MemoryGame::createScene},
+      {20, "Lvl_StickerWall", &Lvl_StickerWall::createScene},
+      {22, "Lvl_LoveCalculator", &Lvl_LoveCalculator::createScene},
       {28, "TicTacToe", &TicTacToe::createScene},
   };
 }

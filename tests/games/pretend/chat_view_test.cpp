@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/nodes/sprite.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/scroll_view.h"
+#include "furniture/hint.h"
+#include "games/pretend/Lvl_ChatView.h"
+#include "tests/games/game_scene_fixture.h"
+
+namespace {
+
+using vel::Vec2;
+
+struct Heard {
+  std::string file;
+  double time;
+};
+
+class ChatViewTest : public scenetest::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    vel::AudioEngine::instance().setObserver([this](const vel::AudioEvent& e) {
+      if (e.kind != vel::AudioEvent::Kind::EffectStarted) return;
+      sounds.push_back(e.file);
+      heard.push_back({e.file, director().totalTime()});
+    });
+  }
+
+  void start() {
+    whichVelmiraLevelSelected = 3;
+    director().runWithScene(Lvl_ChatView::createScene());
+    frames(1);
+  }
+  // Through the tray's opening glide, with the hand showing.
+  void startAndSettle() {
+    start();
+    wait(2.2);
+  }
+  static Lvl_ChatView& chat() { return *layer<Lvl_ChatView>(); }
+  // Where a player's finger finds sticker k now.
+  static Vec2 stickerOnScreen(int k) {
+    vel::Button& b = chat().sticker(k);
+    return b.parent()->convertToWorldSpace(b.position());
+  }
+  void tapSticker(int k) { tap(stickerOnScreen(k)); }
+  // The first sticker of the upper row that is well inside the tray's window now.
+  static int stickerInView() {
+    for (int k = 1; k <= 16; ++k)
+      if (stickerOnScreen(k).x > 150 && stickerOnScreen(k).x < 630) return k;
+    return 0;
+  }
+  void waitUntil(double t) {
+    while (director().totalTime() < t - 1e-9) frames(1);
+  }
+
+  std::vector<std::string> spoken() const {
+    std::vector<std::string> out;
+    for (const auto& call : hostCalls("PlayTextToSpeech")) out.push_back(call.args.at(0));
+    return out;
+  }
+  // Avatars made so far (each exchange makes two; they stay at scale 0).
+  static int avatarCount() {
+    int n = 0;
+    for (const auto& child : chat().children())
+      if (auto* s = dynamic_cast<vel::Sprite*>(child.get()); s && s->fileName().rfind("ChatView_Char", 0) == 0) ++n;
+    return n;
+  }
+  static std::string bubbleSticker(const vel::Sprite* bubble) {
+    return dynamic_cast<const vel::Sprite&>(*bubble->children().front()).fileName();
+  }
+
+  std::vector<Heard> heard;
+};
+
+TEST_F(ChatViewTest, OpensWithTheGlideTheWelcomeAndTheHand) {
+  start();
+  EXPECT_EQ(vel::KeyValueStore::instance().getString("CLASSNAME", ""), "ChatView");
+  EXPECT_GT(chat().tray().percentHorizontal(), 95);
+  EXPECT_EQ(chat().tray().position(), Lvl_ChatView::kTrayPosition);
+  EXPECT_EQ(chat().tray().direction(), vel::ScrollDirection::Horizontal);
+
+  wait(0.4);
+  EXPECT_TRUE(spoken().empty());
+  wait(0.2);
+  EXPECT_EQ(spoken(), std::vector<std::string>{"Welcome to Chat View. start Chat with your Virtual Friends."});
+
+  wait(1.3);
+  EXPECT_NE(chat().hints().hand().position(), Lvl_ChatView::kHandPoint);
+  EXPECT_GT(chat().tray().percentHorizontal(), 0);
+  wait(0.2);
+  EXPECT_EQ(chat().hints().hand().position(), Lvl_ChatView::kHandPoint);
+  EXPECT_FLOAT_EQ(chat().tray().percentHorizontal(), 0);
+  EXPECT_FALSE(chat().tray().isAutoScrolling());
+}
+
+// Sticker k sits at x = 50 + 110 (column), y 180 (1-16) or 80 (17-32), and the first five of
+// each row are in view at the start.
+TEST_F(ChatViewTest, TrayHoldsThirtyTwoStickersInTwoRows) {
+  startAndSettle();
+  EXPECT_EQ(chat().tray().container().childCount(), 32u);
+  const struct {
+    int k;
+    Vec2 place;
+  } cases[] = {{1, {50, 180}}, {2, {160, 180}}, {16, {1700, 180}}, {17, {50, 80}}, {32, {1700, 80}}};
+  for (const auto& c : cases) {
+    vel::Button& b = chat().sticker(c.k);
+    EXPECT_EQ(b.position(), c.place) << c.k;
+    EXPECT_EQ(b.tag(), c.k);
+    EXPECT_EQ(b.normalImage(), "CV_GirlSticker" + std::to_string(c.k) + ".png");
+    EXPECT_FLOAT_EQ(b.scale(), 0.3f);
+  }
+  EXPECT_EQ(stickerOnScreen(1), Vec2(140, 430));
+}
+
+// One exchange, then a second that sends the first away: sounds, lines, avatars and bubbles
+// at their times and places.
+TEST_F(ChatViewTest, ExchangesPlayerThenFriendAndReplaceEachOther) {
+  startAndSettle();
+  host->clearCalls();
+  heard.clear();
+  const double tapped = director().totalTime();
+  tapSticker(3);
+
+  ASSERT_NE(chat().playerAvatar(), nullptr);
+  EXPECT_EQ(heard.at(0).file, "button_tap_1.mp3");
+  EXPECT_EQ(spoken(), std::vector<std::string>{"Hand's Up"});
+  EXPECT_EQ(bubbleSticker(chat().playerBubble()), "CV_GirlSticker3.png");
+  EXPECT_FALSE(chat().playerBubble()->isFlippedX());
+  EXPECT_TRUE(chat().friendBubble()->isFlippedX());
+  const auto& inner = *chat().friendBubble()->children().front();
+  EXPECT_EQ(inner.position(), Vec2(163, 140));
+  EXPECT_FLOAT_EQ(inner.scale(), 0.7f);
+
+  wait(0.3);
+  EXPECT_FLOAT_EQ(chat().playerAvatar()->scale(), 1);
+  EXPECT_EQ(chat().playerAvatar()->position(), Vec2(610, 600));
+  wait(0.7);  // first message: 0.2 wait, 0.5 hold, 0.2 rise
+  EXPECT_EQ(chat().playerAvatar()->position(), Vec2(610, 900));
+  EXPECT_EQ(chat().playerBubble()->position(), Vec2(400, 970));
+  EXPECT_FLOAT_EQ(chat().friendAvatar()->scale(), 0);
+  EXPECT_EQ(spoken().size(), 1u);
+
+  wait(0.5);
+  const int answer = chat().friendSticker();
+  ASSERT_GE(answer, 1);
+  ASSERT_LE(answer, 32);
+  ASSERT_EQ(count("notification_sfx.mp3"), 1u);
+  EXPECT_NEAR(heard.back().time - tapped, 1.2, 0.05);
+  if (!Lvl_ChatView::stickerLine(answer).empty()) {
+    EXPECT_EQ(spoken().back(), Lvl_ChatView::stickerLine(answer));
+  }
+  EXPECT_EQ(bubbleSticker(chat().friendBubble()), "CV_GirlSticker" + std::to_string(answer) + ".png");
+  EXPECT_FLOAT_EQ(chat().friendAvatar()->scale(), 1);
+  EXPECT_FLOAT_EQ(chat().friendBubble()->scale(), 1);
+  EXPECT_EQ(chat().friendAvatar()->position(), Vec2(170, 600));
+  EXPECT_EQ(chat().friendBubble()->position(), Vec2(385, 670));
+  EXPECT_TRUE(chat().isChatOpen());
+
+  vel::Sprite* oldPlayer = chat().playerAvatar();
+  vel::Sprite* oldFriend = chat().friendAvatar();
+  vel::Sprite* oldFriendBubble = chat().friendBubble();
+  tapSticker(21);
+  EXPECT_FLOAT_EQ(oldPlayer->scale(), 0);
+  EXPECT_EQ(spoken().back(), "let's go for Coffee?");
+  wait(0.5);
+  EXPECT_EQ(oldFriend->position(), Vec2(170, 900));
+  EXPECT_EQ(oldFriendBubble->position(), Vec2(385, 970));
+  EXPECT_FLOAT_EQ(oldFriend->scale(), 0);
+  EXPECT_EQ(avatarCount(), 4);
+  wait(0.2);  // later messages hold 0.3 s: up by 0.7 s
+  EXPECT_EQ(chat().playerBubble()->position(), Vec2(400, 970));
+  EXPECT_EQ(count("button_tap_1.mp3"), 2u);
+}
+
+TEST_F(ChatViewTest, DraggingTheTrayScrollsAndSendsNothing) {
+  startAndSettle();
+  host->clearCalls();
+  const Vec2 from = stickerOnScreen(3);
+  down(from);
+  frames(1);
+  for (int i = 1; i <= 20; ++i) {
+    move(from - Vec2(15.f * static_cast<float>(i), 0));
+    frames(1);
+  }
+  up(from - Vec2(300, 0));
+  frames(1);
+  wait(1);
+  EXPECT_GT(chat().tray().percentHorizontal(), 10);
+  EXPECT_EQ(chat().playerAvatar(), nullptr);
+  EXPECT_EQ(count("button_tap_1.mp3"), 0u);
+  EXPECT_TRUE(spoken().empty());
+
+  const int k = stickerInView();
+  ASSERT_GT(k, 3);
+  // A finger that goes down on a sticker and comes up off it is no tap either.
+  down(stickerOnScreen(k));
+  frames(1);
+  up(Vec2(400, 800));
+  frames(1);
+  EXPECT_EQ(chat().playerAvatar(), nullptr);
+
+  tapSticker(k);
+  EXPECT_EQ(avatarCount(), 2);
+  EXPECT_EQ(bubbleSticker(chat().playerBubble()), "CV_GirlSticker" + std::to_string(k) + ".png");
+}
+
+TEST_F(ChatViewTest, TapsWhileAnAnswerIsOnItsWayDoNothing) {
+  startAndSettle();
+  const double first = director().totalTime();
+  tapSticker(1);
+  for (double t : {0.2, 0.6, 1.1, 1.3}) {
+    waitUntil(first + t);
+    tapSticker(2);
+  }
+  EXPECT_EQ(avatarCount(), 2);
+  EXPECT_EQ(count("button_tap_1.mp3"), 1u);
+  EXPECT_FALSE(chat().isChatOpen());
+  EXPECT_FALSE(chat().isFirstMessageAllowed());
+
+  waitUntil(first + 1.45);
+  ASSERT_TRUE(chat().isChatOpen());
+  const double second = director().totalTime();
+  tapSticker(2);
+  EXPECT_EQ(avatarCount(), 4);
+  // The same lock after every accepted tap, until the new answer has grown.
+  waitUntil(second + 1.0);
+  tapSticker(4);
+  EXPECT_EQ(avatarCount(), 4);
+  waitUntil(second + 1.45);
+  tapSticker(4);
+  EXPECT_EQ(avatarCount(), 6);
+  EXPECT_EQ(count("button_tap_1.mp3"), 3u);
+}
+
+TEST_F(ChatViewTest, StickerTenSpeaksNothing) {
+  startAndSettle();
+  // Sticker 10 is out of view at first: bring it in.
+  const Vec2 from(600, 430);
+  down(from);
+  frames(1);
+  for (int i = 1; i <= 30; ++i) {
+    move(from - Vec2(16.f * static_cast<float>(i), 0));
+    frames(1);
+  }
+  up(from - Vec2(480, 0));
+  frames(1);
+  wait(1.5);
+  const Vec2 at = stickerOnScreen(10);
+  ASSERT_GT(at.x, 120);
+  ASSERT_LT(at.x, 660);
+
+  host->clearCalls();
+  tapSticker(10);
+  EXPECT_EQ(avatarCount(), 2);
+  EXPECT_EQ(count("button_tap_1.mp3"), 1u);
+  EXPECT_EQ(bubbleSticker(chat().playerBubble()), "CV_GirlSticker10.png");
+  wait(1.0);
+  EXPECT_TRUE(spoken().empty());
+  EXPECT_TRUE(hostCalls("StopTextToSpeech").empty());
+}
+
+TEST_F(ChatViewTest, TheFirstTapHidesTheHand) {
+  startAndSettle();
+  ASSERT_EQ(chat().hints().hand().position(), Lvl_ChatView::kHandPoint);
+  tapSticker(5);
+  EXPECT_EQ(chat().hints().hand().position(), Hint::kParkedAt);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "engine/base/files.h"
+#include "engine/nodes/drawable_defaults.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/nodes/sprite.h"
+#include "engine/render/image_io.h"
+#include "engine/render/main_thread_queue.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/text_field.h"
+#include "furniture/hint.h"
+#include "furniture/particle.h"
+#include "furniture/setting_penal.h"
+#include "games/pretend/Lvl_LoveCalculator.h"
+#include "tests/games/game_scene_fixture.h"
+
+namespace {
+
+using vel::Vec2;
+using LC = Lvl_LoveCalculator;
+
+enum class Gender { None, Male, Female };
+
+class LoveCalculatorTest : public scenetest::SceneFixture {
+ protected:
+  void start() {
+    whichVelmiraLevelSelected = 22;
+    director().runWithScene(LC::createScene());
+    frames(1);
+  }
+  static LC& game() { return *layer<LC>(); }
+
+  // Focuses the field with a tap and types into it, as the keyboard would.
+  void type(Vec2 field, const std::string& text) {
+    tap(field);
+    director().textInput(text);
+    frames(1);
+  }
+  void choose(int row, Gender g) {
+    if (g == Gender::Male) tap(LC::kMalePlaces[static_cast<size_t>(row)]);
+    if (g == Gender::Female) tap(LC::kFemalePlaces[static_cast<size_t>(row)]);
+  }
+  void fillIn(const std::string& first, const std::string& second, Gender a, Gender b) {
+    if (!first.empty()) type(LC::kFirstFieldPlace, first);
+    if (!second.empty()) type(LC::kSecondFieldPlace, second);
+    choose(0, a);
+    choose(1, b);
+    frames(1);
+  }
+  // An arrow bobs up to 20 units above the point it marks.
+  static ::testing::AssertionResult marks(int arrow, Vec2 point) {
+    const Vec2 at = game().hints().arrow(arrow)->position();
+    if (at.x == point.x && at.y >= point.y && at.y <= point.y + 20) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "arrow " << arrow << " at (" << at.x << ", " << at.y << ")";
+  }
+  static bool calculateActive() { return game().calculateButton().opacity() == 255; }
+
+  // Percent labels on the result page that a player can see.
+  static std::vector<std::string> visiblePercents() {
+    std::vector<std::string> out;
+    for (const auto& child : game().children())
+      if (auto* l = dynamic_cast<vel::Label*>(child.get());
+          l && !l->text().empty() && l->text().back() == '%' && l->opacity() > 0 && l->scale() > 0)
+        out.push_back(l->text());
+    return out;
+  }
+  static size_t bursts() {
+    size_t n = 0;
+    for (const auto& child : game().particles().children())
+      n += dynamic_cast<vel::ParticleSystem*>(child.get()) != nullptr;
+    return n;
+  }
+  // The input page is in place and still.
+  static bool inputPageBack() {
+    return game().firstField().position() == LC::kFirstFieldPlace &&
+           game().secondField().position() == LC::kSecondFieldPlace &&
+           game().maleButton(1).position() == LC::kMalePlaces[1] &&
+           game().calculateButton().position() == LC::kCalculatePlace &&
+           game().firstField().numberOfRunningActions() == 0;
+  }
+};
+
+TEST_F(LoveCalculatorTest, TypingShowsUpperCaseAndStopsAtFifteenCharacters) {
+  start();
+  type(LC::kFirstFieldPlace, "abc");
+  EXPECT_EQ(game().firstField().string(), "ABC");
+
+  director().textInput("d-é 9z");
+  frames(1);
+  EXPECT_EQ(game().firstField().string(), "ABCD-é 9Z");
+
+  director().textInput("klmnop");
+  frames(1);
+  EXPECT_EQ(game().firstField().string(), "ABCD-é 9ZKLMNOP");  // fifteen characters
+  director().textInput("q");
+  frames(1);
+  EXPECT_EQ(game().firstField().string(), "ABCD-é 9ZKLMNOP");
+
+  // Typing goes to the field last tapped.
+  type(LC::kSecondFieldPlace, "zoe");
+  EXPECT_EQ(game().secondField().string(), "ZOE");
+  EXPECT_EQ(game().firstField().string(), "ABCD-é 9ZKLMNOP");
+}
+
+TEST_F(LoveCalculatorTest, CalculateIsActiveOnlyWithBothNamesAndBothGenders) {
+  const struct {
+    const char* first;
+    const char* second;
+    Gender a, b;
+    bool active;
+  } cases[] = {
+      {"", "", Gender::Male, Gender::Female, false},
+      {"ann", "", Gender::Male, Gender::Female, false},
+      {"", "bob", Gender::Male, Gender::Female, false},
+      {"ann", "bob", Gender::None, Gender::None, false},
+      {"ann", "bob", Gender::Female, Gender::None, false},
+      {"ann", "bob", Gender::None, Gender::Male, false},
+      {"ann", "bob", Gender::Female, Gender::Male, true},
+      {" ", " ", Gender::Male, Gender::Male, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + "/" + c.second);
+    start();
+    EXPECT_EQ(game().calculateButton().opacity(), LC::kInactiveOpacity);
+    fillIn(c.first, c.second, c.a, c.b);
+    EXPECT_EQ(calculateActive(), c.active);
+    // A tap on the inactive button calculates nothing.
+    tap(LC::kCalculatePlace);
+    wait(0.2);
+    EXPECT_EQ(game().isCalculated(), c.active);
+  }
+}
+
+TEST_F(LoveCalculatorTest, GenderButtonsLightOneOfTheirRow) {
+  start();
+  choose(0, Gender::Male);
+  EXPECT_EQ(game().maleButton(0).fileName(), "LCPg2MaleBtnActive.png");
+  EXPECT_EQ(game().femaleButton(0).fileName(), "LCPg2FemaleBtnNonActive.png");
+  choose(0, Gender::Female);
+  EXPECT_EQ(game().maleButton(0).fileName(), "LCPg2MaleBtnNonActive.png");
+  EXPECT_EQ(game().femaleButton(0).fileName(), "LCPg2FemaleBtnActive.png");
+  EXPECT_EQ(game().maleButton(1).fileName(), "LCPg2MaleBtnNonActive.png");
+  EXPECT_EQ(game().femaleButton(1).fileName(), "LCPg2FemaleBtnNonActive.png");
+  EXPECT_EQ(count("button_tap_1.mp3"), 2u);
+}
+
+// A tap on inactive Calculate shows the arrows only once both names are in; a row that has its
+// gender has its arrow sent off screen.
+TEST_F(LoveCalculatorTest, InactiveCalculateShowsTheArrowsOnceNamesAreIn) {
+  start();
+  Hint& hints = game().hints();
+  type(LC::kFirstFieldPlace, "ann");
+  tap(LC::kCalculatePlace);
+  frames(1);
+  EXPECT_EQ(hints.arrow(1)->position(), Hint::kParkedAt);
+
+  type(LC::kSecondFieldPlace, "bob");
+  frames(1);
+  tap(LC::kCalculatePlace);
+  frames(1);
+  EXPECT_TRUE(marks(1, {590, 950}));
+  EXPECT_TRUE(marks(2, {695, 680}));
+
+  choose(0, Gender::Female);
+  frames(1);
+  EXPECT_TRUE(marks(1, {1500, 200}));
+  EXPECT_TRUE(marks(2, {695, 680}));
+}
+
+// Calculate, the count-up to the result, the celebration, Replay and a second round that
+// needs everything entered again.
+TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
+  start();
+  wait(0.6);
+  EXPECT_EQ(hostCalls("PlayTextToSpeech").at(0).args.at(0), "let's Calculate your love percentage with your love Ones");
+  fillIn("romeo", "juliet", Gender::Male, Gender::Female);
+  ASSERT_TRUE(calculateActive());
+  EXPECT_EQ(game().upperName().text(), "ROMEO");
+  EXPECT_EQ(game().lowerName().text(), "JULIET");
+
+  const size_t tapsBefore = count("button_tap_1.mp3");
+  down(LC::kCalculatePlace);
+  frames(1);
+  up(LC::kCalculatePlace);
+  const int result = game().result();
+  EXPECT_GE(result, 60);
+  EXPECT_LE(result, 100);
+  EXPECT_EQ(count("button_tap_1.mp3"), tapsBefore + 1);
+
+  wait(1.0);
+  EXPECT_EQ(game().firstField().position(), Vec2(-500, 950));
+  EXPECT_EQ(game().maleButton(1).position(), Vec2(-500, 680));
+  EXPECT_EQ(game().calculateButton().opacity(), LC::kInactiveOpacity);
+  EXPECT_EQ(game().maleButton(0).fileName(), "LCPg2MaleBtnNonActive.png");
+  EXPECT_EQ(game().femaleButton(1).fileName(), "LCPg2FemaleBtnNonActive.png");
+  EXPECT_EQ(game().upperName().position(), Vec2(380, 660));
+  EXPECT_EQ(game().replayButton().position(), LC::kReplayPlace);
+  EXPECT_EQ(game().heart().position(), LC::kHeartPlace);
+
+  // The count-up: every value shown climbs, and only one shows at a time.
+  wait(0.5);
+  int last = 0;
+  std::optional<int> firstSeen;
+  while (director().totalTime() < 2.45 + 0.6 + 0.1) {
+    frames(1);
+    const std::vector<std::string> shown = visiblePercents();
+    ASSERT_LE(shown.size(), 1u);
+    if (shown.empty()) continue;
+    const int value = std::stoi(shown[0]);
+    if (!firstSeen) firstSeen = value;
+    EXPECT_GE(value, last);
+    last = value;
+  }
+  ASSERT_TRUE(firstSeen.has_value());
+  EXPECT_LT(*firstSeen, result);
+  EXPECT_EQ(last, result);
+  EXPECT_EQ(game().countLabel()->text(), std::to_string(result) + "%");
+  EXPECT_FLOAT_EQ(game().heart().scale(), 1);
+  EXPECT_FLOAT_EQ(game().saveButton().scale(), 1);
+
+  // At 2.5 s the count-up goes; the final label grows for 0.5 s, then the celebration.
+  wait(0.3);
+  ASSERT_NE(game().finalLabel(), nullptr);
+  EXPECT_EQ(game().countLabel()->opacity(), 0);
+  EXPECT_GT(game().finalLabel()->scale(), 0);
+  EXPECT_LT(game().finalLabel()->scale(), 1);
+  EXPECT_EQ(bursts(), 0u);
+  wait(0.4);
+  EXPECT_EQ(visiblePercents(), std::vector<std::string>{std::to_string(result) + "%"});
+  EXPECT_EQ(game().finalLabel()->fontSize(), 100);
+  EXPECT_EQ(bursts(), 1u);
+  EXPECT_EQ(countPrefix("particles_"), 1u);
+
+  tap(LC::kReplayPlace);
+  EXPECT_FALSE(game().isCalculated());
+  EXPECT_TRUE(game().firstField().string().empty());
+  EXPECT_TRUE(game().secondField().string().empty());
+  wait(1.2);
+  EXPECT_TRUE(inputPageBack());
+  EXPECT_EQ(game().finalLabel(), nullptr);
+  EXPECT_FLOAT_EQ(game().saveButton().scale(), 0);
+  EXPECT_FLOAT_EQ(game().heart().scale(), 0);
+  EXPECT_EQ(game().heart().position().x, 1500);
+  EXPECT_EQ(game().replayButton().position().x, 1500);
+  EXPECT_EQ(game().arrowPoint(0), Vec2(590, 950));
+  EXPECT_EQ(game().arrowPoint(1), Vec2(695, 680));
+
+  // Nothing carries over: the old genders and names do not count.
+  tap(LC::kCalculatePlace);
+  frames(2);
+  EXPECT_FALSE(game().isCalculated());
+  fillIn("romeo", "juliet", Gender::None, Gender::None);
+  EXPECT_FALSE(calculateActive());
+  fillIn("", "", Gender::Male, Gender::Female);
+  ASSERT_TRUE(calculateActive());
+  tap(LC::kCalculatePlace);
+  EXPECT_TRUE(game().isCalculated());
+}
+
+// Every calculation draws anew; the same names get different results.
+TEST_F(LoveCalculatorTest, ResultsStayWithinSixtyToHundredAndVary) {
+  start();
+  std::set<int> results;
+  for (int round = 0; round < 6; ++round) {
+    fillIn("ann", "bob", Gender::Female, Gender::Male);
+    ASSERT_TRUE(calculateActive()) << round;
+    tap(LC::kCalculatePlace);
+    const int result = game().result();
+    EXPECT_GE(result, 60);
+    EXPECT_LE(result, 100);
+    results.insert(result);
+    wait(2.6);
+    EXPECT_EQ(game().countLabel()->text(), std::to_string(result) + "%");
+    tap(LC::kReplayPlace);
+    wait(1.1);
+  }
+  EXPECT_GE(results.size(), 2u);
+}
+
+// The saved picture is the result page on white without the panel, Save and Replay, which
+// stay on screen; it goes to the gallery once the host has the permission.
+TEST_F(LoveCalculatorTest, SavesTheResultPageWithoutPanelAndButtons) {
+  vel::Renderer* renderer = scenetest::SceneGLEnvironment::renderer();
+  if (!renderer) GTEST_SKIP() << "another test file owns the GL context";
+  vel::setDefaultRenderer(renderer);
+  host->setPermissionGiven(false);
+  start();
+  // Shrunk to nothing on the input page: a tap at its very centre saves nothing.
+  tap(game().saveButton().position());
+  wait(0.5);
+  EXPECT_TRUE(hostCalls("RequestPermission").empty());
+  EXPECT_TRUE(game().savedPicturePath().empty());
+  fillIn("ann", "bob", Gender::Female, Gender::Male);
+  tap(LC::kCalculatePlace);
+  wait(3.2);
+
+  const Vec2 saveAt = game().saveButton().position();
+  EXPECT_EQ(saveAt, game().panel().backButton().position() - Vec2(0, 140));
+  host->clearCalls();
+  tap(saveAt);
+  EXPECT_EQ(hostCalls("RequestPermission").size(), 1u);
+  wait(0.5);
+  vel::MainThreadQueue::instance().waitForWorkers();
+  frames(2);
+  const std::string path = vel::Files::instance().writablePath() + "Velmira.png";
+  ASSERT_EQ(game().savedPicturePath(), path);
+  EXPECT_TRUE(game().panel().isVisible());
+  EXPECT_TRUE(game().saveButton().isVisible());
+  EXPECT_TRUE(game().replayButton().isVisible());
+
+  const std::optional<vel::Image> picture = vel::loadImageFile(path);
+  ASSERT_TRUE(picture.has_value());
+  ASSERT_EQ(picture->width, 768);
+  ASSERT_EQ(picture->height, 1366);
+  auto rgb = [&](Vec2 p) {
+    const uint8_t* px = picture->at(static_cast<int>(p.x), 1365 - static_cast<int>(p.y));
+    return std::array<int, 3>{px[0], px[1], px[2]};
+  };
+  // Where each left-out node sits, the background shows, as it does beside it on the same row.
+  const Vec2 back = game().panel().backButton().position();
+  for (auto [place, beside] : {std::pair{LC::kReplayPlace, Vec2(620, 280)}, std::pair{saveAt, Vec2(150, saveAt.y)},
+                               std::pair{back, Vec2(700, back.y)}})
+    EXPECT_EQ(rgb(place), rgb(beside)) << place.x << ", " << place.y;
+  EXPECT_NE(rgb({385, 1100}), rgb({700, 1100}));  // the heart is in
+
+  wait(2);
+  EXPECT_TRUE(hostCalls("SaveImageToGallery").empty());
+  host->setPermissionGiven(true);
+  wait(1.0);
+  EXPECT_TRUE(hostCalls("SaveImageToGallery").empty());
+  wait(0.4);
+  ASSERT_EQ(hostCalls("SaveImageToGallery").size(), 1u);
+  EXPECT_EQ(hostCalls("SaveImageToGallery")[0].args.at(0), "/" + path);
+  vel::setDefaultRenderer(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#pragma once
+// The pet care game on the shared scene fixture: a page is opened the way the game opens it (the
+// page global, then a fresh scene), played with queued touches and 1/60 s frames. Sounds are
+// recorded with their ids, and every stop, so that a looping sound can be seen to end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/core/director.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/nodes/skeleton_node.h"
+#include "engine/nodes/sprite.h"
+#include "furniture/hint.h"
+#include "furniture/setting_penal.h"
+#include "games/pretend/PetCare.h"
+#include "game_scene_fixture.h"
+
+namespace petcaretest {
+
+using vel::Vec2;
+
+struct Effect {
+  std::string file;
+  bool loop = false;
+  int id = 0;
+  double time = 0;
+};
+
+class PetCareTest : public scenetest::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    vel::AudioEngine::instance().setObserver([this](const vel::AudioEvent& e) {
+      using Kind = vel::AudioEvent::Kind;
+      if (e.kind == Kind::EffectStarted) {
+        sounds.push_back(e.file);
+        effects.push_back({e.file, e.loop, e.id, director().totalTime()});
+      }
+      if (e.kind == Kind::EffectStopped) stoppedIds.push_back(e.id);
+      if (e.kind == Kind::AllEffectsStopped) stopAllTimes.push_back(director().totalTime());
+    });
+  }
+
+  // Opens `page` as a page change does, and runs its first frame.
+  PetCare& open(int page) {
+    petcare_page_no = page;
+    director().runWithScene(PetCare::createScene());
+    frames(1);
+    return pet();
+  }
+  // The running pet care layer; fails the test during a fade or on another scene.
+  PetCare& pet() {
+    PetCare* p = layer<PetCare>();
+    EXPECT_NE(p, nullptr) << "no pet care scene running";
+    return *p;
+  }
+  bool fading() const { return director().transition() != nullptr; }
+  // Runs frames until a fade starts (at most `seconds`); returns the seconds it took.
+  double untilFade(double seconds) {
+    const double start = director().totalTime();
+    for (int i = 0; i < static_cast<int>(seconds * 60) + 1 && !fading(); ++i) frames(1);
+    return director().totalTime() - start;
+  }
+  // Through the fade onto the next page.
+  PetCare& afterFade() {
+    wait(0.55);
+    return pet();
+  }
+
+  // Finger down at `from`, one move to `to`, the finger stays down.
+  void press(Vec2 from, Vec2 to) {
+    down(from);
+    frames(1);
+    move(to);
+    frames(1);
+  }
+  // n moves a few units either side of `at`, one a frame.
+  void rub(Vec2 at, int n) {
+    for (int i = 0; i < n; ++i) {
+      move({at.x + (i % 2 ? 3.f : -3.f), at.y});
+      frames(1);
+    }
+  }
+  void lift(Vec2 at) {
+    up(at);
+    frames(1);
+  }
+
+  std::vector<std::string> speech() const {
+    std::vector<std::string> out;
+    for (const auto& c : hostCalls("PlayTextToSpeech")) out.push_back(c.args.empty() ? "" : c.args[0]);
+    return out;
+  }
+  float bar() { return pet().panel().getProgressValue(); }
+  // Every celebration, large or small, plays one particle sound.
+  size_t celebrations() const { return countPrefix("particles_"); }
+  // An arrow bobs up to 20 units above the point it marks.
+  static void expectArrowAt(const vel::Node& arrow, Vec2 point) {
+    EXPECT_FLOAT_EQ(arrow.position().x, point.x);
+    EXPECT_GE(arrow.position().y, point.y - 0.01f);
+    EXPECT_LE(arrow.position().y, point.y + 20.01f);
+  }
+  static Vec2 thumbHome(int page, int k) {
+    const auto& homes = page == PetCare::kSleep ? PetCare::kSleepThumbs
+                        : page == PetCare::kPlay ? PetCare::kPlayThumbs
+                                                 : PetCare::kFoodThumbs;
+    return homes[static_cast<size_t>(k - 1)];
+  }
+
+  std::vector<Effect> effects;
+  std::vector<int> stoppedIds;
+  std::vector<double> stopAllTimes;
+};
+
+}  // namespace petcaretest

@@ -1,0 +1,292 @@
+// Pet care: the home page's needs, and the sleep, play and food pages from opening to home.
+#include <set>
+#include <string>
+
+#include "engine/base/log.h"
+#include "pet_care_fixture.h"
+
+namespace petcaretest {
+namespace {
+
+const std::set<std::string> kIdles{"0_ideal", "0_ideal2", "0_ideal3"};
+const char* const kNeedTexts[] = {"", "Give Puppy A nice bath", "The Puppy is tired", "The Puppy wants to play",
+                                  "The Puppy is hungry"};
+constexpr Vec2 kBubble{648, 840};
+constexpr Vec2 kBubbleOnPage{612, 979};
+// Dropped here, a held food (raised by 150) covers the mouth.
+constexpr Vec2 kFeedAt{372, 660};
+
+std::string fmt(const char* format, int n) { return vel::log::format(format, n); }
+
+TEST_F(PetCareTest, FirstHomeShowsTheBathThenNoNeedTwiceInARow) {
+  PetCare& first = open(PetCare::kHome);
+  EXPECT_EQ(first.needNumber(), 1);
+  EXPECT_EQ(first.needIcon().fileName(), "PC_popup_1.png");
+  EXPECT_EQ(first.needIcon().tag(), 1);
+  EXPECT_EQ(first.puppy().currentAnimationName(), "1_dirt body Bath");
+  EXPECT_EQ(speech().back(), kNeedTexts[1]);
+  EXPECT_FALSE(is_PetCare_first_time);
+  EXPECT_EQ(petcare_previous_page, 1);
+  wait(0.6);
+  EXPECT_FLOAT_EQ(first.bubble().scale(), 1);
+  wait(0.5);
+  EXPECT_EQ(first.hints().hand().position(), kBubble);
+
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    vel::Random::seed(seed);
+    int previous = petcare_previous_page;
+    for (int visit = 0; visit < 12; ++visit) {
+      director().replaceScene(PetCare::createScene());
+      frames(1);
+      PetCare& home = pet();
+      const int need = home.needNumber();
+      ASSERT_GE(need, 1);
+      ASSERT_LE(need, 4);
+      EXPECT_NE(need, previous) << "seed " << seed << " visit " << visit;
+      EXPECT_EQ(petcare_previous_page, need);
+      EXPECT_EQ(home.needIcon().fileName(), fmt("PC_popup_%d.png", need));
+      EXPECT_EQ(speech().back(), kNeedTexts[need]);
+      if (need != 1) {
+        EXPECT_TRUE(kIdles.contains(std::string(home.puppy().currentAnimationName())));
+      }
+      previous = need;
+    }
+  }
+
+  // The bubble opens the page of its need.
+  const int need = pet().needNumber();
+  wait(0.6);
+  tap(kBubble);
+  EXPECT_EQ(count("button_tap (3).mp3"), 1u);
+  EXPECT_TRUE(fading());
+  EXPECT_EQ(petcare_page_no, need);
+  EXPECT_EQ(afterFade().needNumber(), need);
+}
+
+TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable) {
+  PetCare& p = open(PetCare::kSleep);
+  EXPECT_EQ(speech().back(), "Select a comfy bed for the puppy");
+  EXPECT_EQ(p.puppy().currentAnimationName(), "6_Sleep Start");
+  EXPECT_EQ(p.puppy().position(), Vec2(397, 436));
+  EXPECT_EQ(p.bubble().position(), kBubbleOnPage);
+  const int wanted = p.needIcon().tag();
+  EXPECT_EQ(p.needIcon().fileName(), fmt("PC_sleep_thumb_%d.png", wanted));
+  wait(2.6);
+  const Vec2 homes[] = {{217, 314}, {395, 314}, {575, 314}, {212, 216}, {395, 217}, {575, 214}};
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_EQ(p.thumbnail(k).fileName(), fmt("PC_sleep_thumb_%d.png", k));
+    EXPECT_EQ(p.thumbnail(k).position(), homes[k - 1]);
+    EXPECT_FLOAT_EQ(p.thumbnail(k).scale(), 1);
+  }
+  EXPECT_EQ(p.hints().hand().position(), homes[wanted - 1]);
+
+  const int wrong = wanted % 6 + 1;
+  tap(homes[wrong - 1]);
+  EXPECT_EQ(count("button_tap (3).mp3"), 0u);
+  EXPECT_FALSE(p.bed().isVisible());
+
+  tap(homes[wanted - 1]);
+  const double chosenAt = director().totalTime();
+  EXPECT_EQ(count("button_tap (3).mp3"), 1u);
+  EXPECT_TRUE(p.bed().isVisible());
+  EXPECT_EQ(p.bed().fileName(), fmt("PC_sleep_use_%d.png", wanted));
+  EXPECT_TRUE(p.sleepingPuppy().isVisible());
+  EXPECT_FALSE(p.puppy().isVisible());
+  wait(0.6);
+  EXPECT_TRUE(p.sleepCloud().isVisible());
+  EXPECT_EQ(celebrations(), 1u);
+
+  // Any bed may be tried after the right one.
+  tap(homes[wrong - 1]);
+  EXPECT_EQ(count("button_tap (3).mp3"), 2u);
+  EXPECT_EQ(p.bed().fileName(), fmt("PC_sleep_use_%d.png", wrong));
+
+  // The sleeping picture alternates once a second; each sheep pass starts 3 s apart.
+  std::set<std::string> sleepFrames;
+  int shows[4] = {};
+  bool shown[4] = {};
+  while (!fading() && director().totalTime() - chosenAt < 15) {
+    frames(1);
+    if (fading()) break;
+    sleepFrames.insert(p.sleepingPuppy().fileName());
+    for (int s = 1; s <= 3; ++s) {
+      const bool v = p.sheep(s).isVisible();
+      if (v && !shown[s]) ++shows[s];
+      shown[s] = v;
+    }
+  }
+  EXPECT_NEAR(director().totalTime() - chosenAt, 13.5, 0.05);
+  EXPECT_EQ(sleepFrames, (std::set<std::string>{"PC_Dog--Sleep.png", "PC_Dog--Sleep2.png"}));
+  EXPECT_EQ(shows[1], 4);  // at 3, 6, 9 and 12 s
+  EXPECT_EQ(shows[2], 3);  // the fourth pass's would be at 14 s
+  EXPECT_EQ(shows[3], 3);
+  EXPECT_EQ(petcare_page_no, PetCare::kHome);
+  EXPECT_NE(afterFade().needNumber(), PetCare::kSleep);
+}
+
+TEST_F(PetCareTest, PlayPageFourToysTheLastWithoutCelebrationThenHome) {
+  PetCare& p = open(PetCare::kPlay);
+  EXPECT_EQ(speech().back(), "Select the toy that puppy wants to play with");
+  EXPECT_EQ(p.puppy().position(), PetCare::kPuppyHome);
+  wait(2.6);
+  // Not the home page: the bubble is no button here.
+  tap(kBubbleOnPage);
+  EXPECT_FALSE(fading());
+  int wanted = p.needIcon().tag();
+  tap(thumbHome(PetCare::kPlay, wanted % 6 + 1));
+  EXPECT_EQ(count("button_tap (3).mp3"), 0u);
+
+  for (int turn = 1; turn <= 4; ++turn) {
+    wanted = p.needIcon().tag();
+    EXPECT_EQ(p.needIcon().fileName(), fmt("PC_play_thumb_%d.png", wanted));
+    tap(thumbHome(PetCare::kPlay, wanted));
+    const double tappedAt = director().totalTime();
+    ASSERT_EQ(count("button_tap (3).mp3"), static_cast<size_t>(turn)) << "turn " << turn;
+    wait(1);
+    tap(thumbHome(PetCare::kPlay, wanted));  // still playing
+    EXPECT_EQ(count("button_tap (3).mp3"), static_cast<size_t>(turn));
+    if (turn < 4) {
+      wait(3.5 - (director().totalTime() - tappedAt) + 0.6);
+      EXPECT_EQ(celebrations(), static_cast<size_t>(turn));
+      EXPECT_FLOAT_EQ(p.bubble().scale(), 1);
+      wait(0.5);  // the played thumbnail settles
+    } else {
+      untilFade(6);
+      EXPECT_NEAR(director().totalTime() - tappedAt, 4.5, 0.05);
+    }
+  }
+  EXPECT_EQ(celebrations(), 3u);
+  EXPECT_EQ(petcare_page_no, PetCare::kHome);
+  afterFade();
+}
+
+// Each toy's show, from a page whose first wish is that toy.
+TEST_F(PetCareTest, EveryToyPlaysItsShow) {
+  struct Case {
+    int toy;
+    const char* sound;
+    bool loop;
+    const char* animation;  // set at once, or null
+    const char* firstFrame;  // the sprite's first picture, or null
+    double showEnds;        // puppy back, sprite hidden, loops stopped
+  };
+  const Case cases[] = {
+      {2, "dog_bark4.mp3", false, "9_Baloon", nullptr, 0},
+      {3, "swing2.mp3", true, nullptr, "PC_play_toy3_2.png", 3},
+      {4, "bounce.mp3", true, nullptr, "PC_play_toy4_1.png", 4},
+      {5, "metal_swing.mp3", true, nullptr, "PC_play_toy5_2.png", 3.5},
+      {6, "dog_bark3.mp3", false, "9_Toy 6", nullptr, 0},
+      {1, "BALL BOUNCE.mp3", false, nullptr, nullptr, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toy);
+    for (int tries = 0; tries < 100 && (tries == 0 || pet().wantedItem() != c.toy); ++tries) open(PetCare::kPlay);
+    PetCare& p = pet();
+    ASSERT_EQ(p.wantedItem(), c.toy);
+    wait(2.6);
+    effects.clear();
+    sounds.clear();
+    stopAllTimes.clear();
+    tap(thumbHome(PetCare::kPlay, c.toy));
+    const double at = director().totalTime();
+    ASSERT_GE(effects.size(), 2u);
+    EXPECT_EQ(effects[1].file, c.sound);
+    EXPECT_EQ(effects[1].loop, c.loop);
+    if (c.animation) {
+      EXPECT_EQ(p.puppy().currentAnimationName(), c.animation);
+    }
+    if (c.firstFrame) {
+      wait(0.1);
+      EXPECT_TRUE(p.sleepingPuppy().isVisible());
+      EXPECT_EQ(p.sleepingPuppy().fileName(), c.firstFrame);
+    }
+    if (c.toy == 4) {
+      EXPECT_EQ(p.sleepingPuppy().position(), Vec2(400, 442));
+      EXPECT_EQ(p.puppy().localZOrder(), 11);
+    } else if (c.firstFrame) {
+      EXPECT_FALSE(p.puppy().isVisible());
+    }
+    std::set<std::string> ballShows;
+    while (director().totalTime() - at < c.showEnds + 0.1) {
+      frames(1);
+      ballShows.insert(std::string(p.puppy().currentAnimationName()));
+    }
+    EXPECT_TRUE(p.puppy().isVisible());
+    EXPECT_FALSE(p.sleepingPuppy().isVisible());
+    if (c.loop || c.toy == 1) {
+      ASSERT_EQ(stopAllTimes.size(), 1u);
+      EXPECT_NEAR(stopAllTimes[0] - at, c.showEnds, 0.05);
+    }
+    if (c.toy == 4) {
+      EXPECT_EQ(p.sleepingPuppy().position(), Vec2(358, 701));
+      EXPECT_EQ(p.puppy().localZOrder(), 0);
+      EXPECT_EQ(p.puppy().position(), Vec2(403, 500));
+    }
+    if (c.toy == 1) {
+      EXPECT_EQ(count("BALL BOUNCE.mp3"), 5u);
+      const bool played = ballShows.contains("7_Ball Play") || ballShows.contains("8_Ball play 2") ||
+                          ballShows.contains("8_Ball play 4");
+      EXPECT_TRUE(played);
+    }
+  }
+}
+
+TEST_F(PetCareTest, FoodPageWrongFoodFallsBackAndFourEatenFoodsGoHome) {
+  PetCare& p = open(PetCare::kFood);
+  EXPECT_EQ(speech().back(), "Feed the puppy");
+  EXPECT_EQ(p.puppy().position(), Vec2(372, 530));
+  wait(2.6);
+
+  const int wrong = p.needIcon().tag() % 6 + 1;
+  press(thumbHome(PetCare::kFood, wrong), kFeedAt);
+  EXPECT_EQ(count("toolPickUp.mp3"), 1u);
+  EXPECT_EQ(p.thumbnail(wrong).tag(), -2);
+  EXPECT_EQ(p.thumbnail(wrong).position(), Vec2(372, 810));
+  expectArrowAt(*p.arrowHint(1).arrow(0), {374, 806});
+  EXPECT_EQ(count("eating.mp3"), 0u);
+  lift(kFeedAt);
+  EXPECT_EQ(count("fallingTools.mp3"), 1u);
+  EXPECT_EQ(p.thumbnail(wrong).tag(), wrong);
+  wait(0.6);
+  EXPECT_EQ(p.thumbnail(wrong).position(), thumbHome(PetCare::kFood, wrong));
+  EXPECT_EQ(p.thumbnail(wrong).fileName(), fmt("PC_food_thumb_%d.png", wrong));
+
+  for (int turn = 1; turn <= 4; ++turn) {
+    SCOPED_TRACE(turn);
+    const int wanted = p.needIcon().tag();
+    EXPECT_EQ(p.needIcon().fileName(), fmt("PC_food_thumb_%d.png", wanted));
+    down(thumbHome(PetCare::kFood, wanted));
+    frames(1);
+    const std::string held = p.thumbnail(wanted).fileName();
+    if (wanted == 4) {
+      EXPECT_EQ(held, "PC_food_4_use.png");
+    } else if (wanted == 2) {
+      EXPECT_TRUE(held.starts_with("PC_food_2_") && held.size() == 15) << held;
+    } else {
+      EXPECT_EQ(held, fmt("PC_food_%d.png", wanted));
+    }
+    move(kFeedAt);
+    frames(1);
+    const double eatenAt = director().totalTime();
+    EXPECT_EQ(count("eating.mp3"), static_cast<size_t>(turn));
+    EXPECT_EQ(p.puppy().currentAnimationName(), "11_Eating");
+    lift(kFeedAt);
+    EXPECT_EQ(count("fallingTools.mp3"), 1u);  // an eaten food does not fall back
+    if (turn < 4) {
+      wait(0.5 - (director().totalTime() - eatenAt) + 0.6);
+      EXPECT_EQ(p.thumbnail(wanted).position(), thumbHome(PetCare::kFood, wanted));
+      EXPECT_FLOAT_EQ(p.thumbnail(wanted).scale(), 1);
+      EXPECT_EQ(p.thumbnail(wanted).fileName(), fmt("PC_food_thumb_%d.png", wanted));
+      EXPECT_EQ(celebrations(), 0u);
+    } else {
+      untilFade(3);
+      EXPECT_NEAR(director().totalTime() - eatenAt, 1.5, 0.05);
+    }
+  }
+  EXPECT_EQ(celebrations(), 1u);
+  EXPECT_EQ(petcare_page_no, PetCare::kHome);
+  afterFade();
+}
+
+}  // namespace
+}  // namespace petcaretest
