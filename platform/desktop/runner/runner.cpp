@@ -199,6 +199,9 @@ bool Runner::start(Application app) {
 }
 
 void Runner::frameStart() {
+  // Headless frames take no wall time, so a picture written by a worker thread lands in the
+  // frame after it was asked for, and a script's log stays the same from run to run.
+  if (options_.headless) MainThreadQueue::instance().waitForWorkers();
   MainThreadQueue::instance().runPending();
   if (desktopHost_) desktopHost_->poll();
 }
