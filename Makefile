@@ -21,7 +21,8 @@ run: build-release
 	./build/release/platform/desktop/velmira $(ARGS)
 
 bench: build-release
-	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/release/bench/*/bench_*; do \
+	  [ -x "$$b" ] && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" --benchmark_color=false; done
 
 clean:
 	rm -rf build
