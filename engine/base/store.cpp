@@ -126,8 +126,8 @@ void KeyValueStore::load() {
 
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) {
-    // No file yet is the normal first run.
-    if (errno != ENOENT && errno != ENOTDIR) log::warn("store: cannot read " + path_ + ": " + errnoText(errno) + "; starting empty");
+    if (errno == ENOENT || errno == ENOTDIR) log::warn("store: no saved values in " + path_ + " yet; starting empty");
+    else log::warn("store: cannot read " + path_ + ": " + errnoText(errno) + "; starting empty");
     return;
   }
   std::optional<std::string> text;

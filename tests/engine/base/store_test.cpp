@@ -119,12 +119,12 @@ TEST(StoreTest, ValuesAsJsonText) {
   for (const auto& [v, text] : cases) EXPECT_EQ(KeyValueStore::toJsonText(v), text);
 }
 
-TEST(StoreTest, MissingFileStartsEmptyWithoutWarning) {
+TEST(StoreTest, MissingFileStartsEmptyWithOneWarning) {
   test::TempDir dir;
   test::LogRecorder logs;
   KeyValueStore store(dir.file("never-written.json"));
   EXPECT_EQ(store.size(), 0u);
-  EXPECT_TRUE(logs.warnings.empty());
+  EXPECT_EQ(logs.warnings.size(), 1u);
 }
 
 TEST(StoreTest, CorruptOrUnreadableFileStartsEmptyWithOneWarning) {
@@ -257,6 +257,8 @@ TEST(StoreTest, UnwritableFolderKeepsValuesInMemoryAndWarnsOnce) {
     SCOPED_TRACE(path);
     test::LogRecorder logs;
     KeyValueStore store(path);
+    EXPECT_EQ(logs.warnings.size(), 1u);  // nothing to read there
+    logs.warnings.clear();
     store.setString("CLASSNAME", "MainScreen");
     EXPECT_FALSE(store.flush());
     store.setString("CLASSNAME", "LevelScreen");
