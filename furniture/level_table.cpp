@@ -2,6 +2,7 @@
 //   {level, "ClassName", &ClassName::createScene},
 // with the game's header included above it.
 #include "furniture/level_router.h"
+#include "games/decoration/ColoringPage.h"
 #include "games/dressup/Lvl_GirlDressUp.h"
 #include "games/arcade/Lvl_FruitNinja.h"
 #include "games/decoration/Lvl_StickerWall.h"
@@ -16,6 +17,7 @@ std::vector<LevelRow> levelTable() {
       {1, "Lvl_GirlDressUp", &Lvl_GirlDressUp::createScene},
       {3, "Lvl_ChatView", &Lvl_ChatView::createScene},
       {6, "PetCare", &PetCare::createScene},
+      {10, "ColoringPage", &ColoringPage::createScene},
       {16, "Lvl_FruitNinja", &Lvl_FruitNinja::createScene},
       {17, "MemoryGame", &MemoryGame::createScene},
       {20, "Lvl_StickerWall", &Lvl_StickerWall::createScene},

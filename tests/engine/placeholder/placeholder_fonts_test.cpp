@@ -5,7 +5,7 @@
 
 #include "engine/base/files.h"
 #include "engine/placeholder/placeholder_fonts.h"
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace vel {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/placeholder/placeholder_images.h"
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace vel {
 namespace {
