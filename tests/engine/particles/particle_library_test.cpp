@@ -7,7 +7,7 @@
 #include "engine/particles/builtin_particles.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/particles/particle_library.h"
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace vel {
 namespace {
