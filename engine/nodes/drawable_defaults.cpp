@@ -20,7 +20,8 @@ void installDrawableDefaults(Renderer* renderer) {
   d.setFadeCoverFactory([](Color3B c) -> std::unique_ptr<Node> { return LayerColor::create(Color4B{c, 255}); });
   d.setFrameStartHook([] { MainThreadQueue::instance().runPending(); });
   TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
-    auto img = PlaceholderImages::instance().substitute(name);
+    // The cache writes the one warning for the missing picture.
+    auto img = PlaceholderImages::instance().image(name);
     if (!img) return std::nullopt;
     return *img;
   });

@@ -13,7 +13,7 @@ void setDefaultRenderer(Renderer* renderer);
 
 // Installs:
 // - the director's fade cover: a LayerColor of the fade's colour;
-// - the texture cache's missing-picture provider: PlaceholderImages::substitute;
+// - the texture cache's missing-picture provider: PlaceholderImages::image (the cache itself warns once per name);
 // - the director's frame-start hook: MainThreadQueue::runPending (file-save callbacks and other
 //   work handed back from workers);
 // - with a renderer: it becomes defaultRenderer() and the director's render hook renderScene().

@@ -35,10 +35,15 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
   if (onDisk) tex = Texture::fromFile(key);
   if (!tex) {
     std::string n(name);
-    log::warnOnce("texture:" + n, onDisk ? "texture: cannot decode " + n : "texture: missing " + n);
-    if (!provider_) return nullptr;
-    auto img = provider_(name);
-    if (!img || img->empty()) return nullptr;
+    const char* what = onDisk ? "cannot decode" : "missing";
+    std::optional<Image> img = provider_ ? provider_(name) : std::nullopt;
+    if (!img || img->empty()) {
+      log::warnOnce("texture:" + n, log::format("texture: %s %s", what, n.c_str()));
+      return nullptr;
+    }
+    // One warning per name, whether the file is absent or broken.
+    log::warnOnce("texture:" + n, log::format("texture: %s %s; using a %d x %d placeholder", what, n.c_str(),
+                                              img->width, img->height));
     tex = Texture::fromImage(*img);
     if (!tex) return nullptr;
     key = n;  // placeholders live under the asked name
