@@ -6,21 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/bare_quads.h"
+#include "bench/support/headless_gl.h"
+#include "bench/support/ratio_reporter.h"
 #include "engine/base/log.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/drawable_defaults.h"
 #include "engine/nodes/sprite.h"
 #include "engine/placeholder/placeholder_images.h"
 #include "engine/render/gl_api.h"
-#include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
-#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 
@@ -114,77 +113,30 @@ void BM_NodeTreeVisitOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_NodeTreeVisitOnly)->Unit(benchmark::kMicrosecond);
 
-constexpr const char* kVs = R"(
-attribute vec2 aPosition; attribute vec2 aTexCoord; attribute vec4 aColor;
-uniform vec4 uProjection; varying vec2 vTexCoord; varying lowp vec4 vColor;
-void main() { gl_Position = vec4(aPosition * uProjection.xy + uProjection.zw, 0.0, 1.0); vTexCoord = aTexCoord; vColor = aColor; }
-)";
-constexpr const char* kFs = R"(
-varying vec2 vTexCoord; varying lowp vec4 vColor; uniform sampler2D uTexture;
-void main() { gl_FragColor = texture2D(uTexture, vTexCoord) * vColor; }
-)";
-
 // The same quads (same motion, transforms and tints) written straight into one vertex buffer.
 void BM_BareGL(benchmark::State& state) {
   std::vector<Sprite*> sprites;
   std::vector<Motion> motions;
   auto scene = makeScene(sprites, motions);
   auto tex = TextureCache::instance().find("bench_sprite.png");
-  auto program = ShaderProgram::create(kVs, kFs, gContext->isES());
-  if (!program || !tex) {
+  auto quads = tex ? bench::BareQuads::create(kSprites, tex->glId(), gContext->isES(), kW, kH) : nullptr;
+  if (!quads) {
     state.SkipWithError("setup");
     return;
   }
-  std::vector<Vertex> verts(kSprites * 4);
-  std::vector<uint16_t> idx(kSprites * 6);
-  for (int i = 0; i < kSprites; ++i) {
-    const int b = i * 4;
-    const int q[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
-    for (int k = 0; k < 6; ++k) idx[static_cast<size_t>(i * 6 + k)] = static_cast<uint16_t>(q[k]);
-  }
-  GLuint vbo = 0, ibo = 0;
-  gl::GenBuffers(1, &vbo);
-  gl::GenBuffers(1, &ibo);
-  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
-  gl::UseProgram(program->glId());
-  gl::Uniform4f(program->uniform("uProjection"), 2 / kW, 2 / kH, -1, -1);
-  gl::Uniform1i(program->uniform("uTexture"), 0);
-  for (GLuint a = 0; a < 3; ++a) gl::EnableVertexAttribArray(a);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(8));
-  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(16));
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, tex->glId());
-  gl::Enable(GL_BLEND);
-  gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl::Disable(GL_STENCIL_TEST);
   for (auto _ : state) {
     move(sprites, motions);
-    gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Vertex* v = verts.data();
-    for (const Sprite* s : sprites) {
-      const Affine& m = s->nodeToParentTransform();
-      const uint32_t c = packColor(premultiply(s->color(), s->opacity() / 255.f));
-      Vec2 p0 = m.apply({0, 0}), p1 = m.apply({32, 0}), p2 = m.apply({0, 32}), p3 = m.apply({32, 32});
-      v[0] = {p0.x, p0.y, 0, 1, c};
-      v[1] = {p1.x, p1.y, 1, 1, c};
-      v[2] = {p2.x, p2.y, 0, 0, c};
-      v[3] = {p3.x, p3.y, 1, 0, c};
-      v += 4;
+    bench::BareQuads::clear();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      const Sprite& s = *sprites[i];
+      quads->set(i, s.nodeToParentTransform(), packColor(premultiply(s.color(), s.opacity() / 255.f)));
     }
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
-                   GL_STREAM_DRAW);
-    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_SHORT, nullptr);
+    quads->draw();
     state.PauseTiming();
     gl::Finish();
     state.ResumeTiming();
   }
-  gl::DeleteBuffers(1, &vbo);
-  gl::DeleteBuffers(1, &ibo);
+  quads.reset();
   gRenderer->invalidateState();
 }
 BENCHMARK(BM_BareGL)->Unit(benchmark::kMicrosecond);
@@ -218,52 +170,18 @@ void BM_PlaceholderSpritesCached(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceholderSpritesCached)->Unit(benchmark::kMillisecond);
 
-// Prints the node tree / bare GL CPU-time ratio (medians when the run has repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      const std::string& name = r.run_name.function_name;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        cpu_[name] = r.GetAdjustedCPUTime();
-        median_[name] = true;
-      } else if (r.run_type == Run::RT_Iteration && !median_[name]) {
-        cpu_[name] = r.GetAdjustedCPUTime();
-      }
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto a = cpu_.find("BM_NodeTreeFrame"), b = cpu_.find("BM_BareGL");
-    if (a != cpu_.end() && b != cpu_.end() && b->second > 0)
-      std::printf("node tree / bare GL CPU time: %.3f us / %.3f us = %.2f\n", a->second, b->second,
-                  a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> cpu_;
-  std::map<std::string, bool> median_;
-};
-
 }  // namespace
 }  // namespace vel
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  vel::GLContextOptions o;
-  o.width = static_cast<int>(vel::kW);
-  o.height = static_cast<int>(vel::kH);
-  o.headless = true;
-  auto ctx = vel::GLContext::create(o);
-  if (!ctx) return 1;
-  auto renderer = vel::Renderer::create(*ctx);
-  if (!renderer) return 1;
-  vel::gContext = ctx.get();
-  vel::gRenderer = renderer.get();
-  vel::installDrawableDefaults(renderer.get());
+  auto headless = vel::bench::createHeadlessGL(vel::kW, vel::kH);
+  if (!headless) return 1;
+  vel::gContext = headless->context.get();
+  vel::gRenderer = headless->renderer.get();
+  vel::installDrawableDefaults(headless->renderer.get());
   vel::log::setSink([](vel::log::Level, std::string_view) {});  // keep warnings off the timings
-  vel::RatioReporter reporter;
+  vel::bench::RatioReporter reporter("BM_NodeTreeFrame", "BM_BareGL", "node tree / bare GL");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   vel::TextureCache::instance().removeAllTextures();

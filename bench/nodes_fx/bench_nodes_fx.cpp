@@ -12,11 +12,11 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/support/headless_gl.h"
 #include "engine/base/random.h"
 #include "engine/nodes/draw_node.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/render/gl_api.h"
-#include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 
 namespace vel {
@@ -116,15 +116,9 @@ BENCHMARK(BM_ParticleSystem500BatchOnly)->Iterations(1000)->Unit(benchmark::kMic
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  vel::GLContextOptions o;
-  o.width = static_cast<int>(vel::kW);
-  o.height = static_cast<int>(vel::kH);
-  o.headless = true;
-  auto ctx = vel::GLContext::create(o);
-  if (!ctx) return 1;
-  auto renderer = vel::Renderer::create(*ctx);
-  if (!renderer) return 1;
-  vel::gRenderer = renderer.get();
+  auto headless = vel::bench::createHeadlessGL(vel::kW, vel::kH);
+  if (!headless) return 1;
+  vel::gRenderer = headless->renderer.get();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

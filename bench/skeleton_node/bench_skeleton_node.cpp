@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/headless_gl.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/render/gl_api.h"
-#include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/skeleton/placeholder_skeleton.h"
 #include "engine/skeleton/skeleton_library.h"
@@ -119,15 +119,9 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  vel::GLContextOptions o;
-  o.width = static_cast<int>(vel::kW);
-  o.height = static_cast<int>(vel::kH);
-  o.headless = true;
-  auto ctx = vel::GLContext::create(o);
-  if (!ctx) return 1;
-  auto renderer = vel::Renderer::create(*ctx);
-  if (!renderer) return 1;
-  vel::gRenderer = renderer.get();
+  auto headless = vel::bench::createHeadlessGL(vel::kW, vel::kH);
+  if (!headless) return 1;
+  vel::gRenderer = headless->renderer.get();
   // The placeholder figures take their names from the manifest in the source tree.
   vel::gManifest = vel::Files::readWholeFile(std::string(VELMIRA_SOURCE_DIR) + "/resources/placeholders.json");
   vel::SkeletonLibrary::setManifestText(vel::gManifest);

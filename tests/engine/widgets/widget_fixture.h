@@ -12,32 +12,24 @@
 #include "engine/core/scene.h"
 #include "engine/render/texture_cache.h"
 #include "engine/widgets/button.h"
+#include "tests/engine/core/core_fixture.h"
 #include "tests/engine/render/gl_test_env.h"
 
 namespace vel::test {
 
-inline constexpr float kFrame = 1.f / 60;
-
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public CoreTest {
  protected:
   void SetUp() override {
-    Director::resetInstance();
-    auto s = Scene::create();
-    scene = s.get();
-    director().runWithScene(std::move(s));
+    CoreTest::SetUp();
     TextureCache::instance().addImage(solidImage(100, 60, {200, 40, 40, 255}), "btn.png");
     TextureCache::instance().addImage(solidImage(100, 60, {40, 200, 40, 255}), "btn_down.png");
     TextureCache::instance().addImage(solidImage(100, 60, {90, 90, 90, 255}), "btn_off.png");
   }
   void TearDown() override {
-    Director::resetInstance();
+    CoreTest::TearDown();
     TextureCache::instance().removeAllTextures();
   }
 
-  static Director& director() { return Director::instance(); }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) director().mainLoopStep(kFrame);
-  }
   // Each call is one frame: the input is queued and handled at the start of it.
   static void down(Vec2 p, int id = 1) {
     const TouchPoint t{id, p};
@@ -70,8 +62,6 @@ class WidgetTest : public ::testing::Test {
     b.setTouchCallback([&events](Button&, TouchEventType t) { events.push_back(t); });
     return b;
   }
-
-  Scene* scene = nullptr;
 };
 
 using Events = std::vector<TouchEventType>;
