@@ -20,9 +20,11 @@ test: build-dev
 run: build-release
 	./build/release/platform/desktop/velmira $(ARGS)
 
+# Every micro-benchmark, then the per-scene suite, which rewrites docs/performance.md.
 bench: build-release
-	@for b in build/release/bench/*/bench_*; do \
-	  [ -x "$$b" ] && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" --benchmark_color=false; done
+	@for b in build/release/bench/*/bench_*; do case "$$b" in */bench_scene_suite) ;; *) \
+	  [ -x "$$b" ] && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" --benchmark_color=false ;; esac; done
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./build/release/bench/scene_suite/bench_scene_suite --write docs/performance.md
 
 clean:
 	rm -rf build

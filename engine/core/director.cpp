@@ -135,14 +135,23 @@ void Director::finishTransition() {
 }
 
 void Director::applyPendingScene() {
-  if (transition_ && (transition_->finished() || pending_)) finishTransition();
+  bool released = false;
+  if (transition_ && (transition_->finished() || pending_)) {
+    finishTransition();
+    released = true;
+  }
   if (pending_) {
     PendingScene p = std::move(*pending_);
     pending_.reset();
-    if (p.fade && scene_ && p.fade->duration > 0) startFade(std::move(p.scene), *p.fade);
-    else startScene(std::move(p.scene));
+    if (p.fade && scene_ && p.fade->duration > 0) {
+      startFade(std::move(p.scene), *p.fade);
+    } else {
+      released = released || scene_ != nullptr;
+      startScene(std::move(p.scene));
+    }
   }
   pool_.drain();
+  if (released && sceneReleasedHook_) sceneReleasedHook_();
 }
 
 // --- frame ---

@@ -55,6 +55,8 @@ class Director {
   void setFadeCoverFactory(std::function<std::unique_ptr<Node>(Color3B)> f) { coverFactory_ = std::move(f); }
   // Called with the new scene when it starts to run, or when its transition starts.
   void setSceneObserver(std::function<void(Scene&)> f) { sceneObserver_ = std::move(f); }
+  // Called once an old scene has been destroyed: where caches drop what only it used.
+  void setSceneReleasedHook(std::function<void()> f) { sceneReleasedHook_ = std::move(f); }
 
   // --- frame ---
   void mainLoopStep(float dt);
@@ -127,6 +129,7 @@ class Director {
 
   std::function<void(Scene&)> renderHook_;
   std::function<void()> frameStartHook_;
+  std::function<void()> sceneReleasedHook_;
   std::function<std::unique_ptr<Node>(Color3B)> coverFactory_;
   std::function<void(Scene&)> sceneObserver_;
   std::vector<QueuedInput> input_;

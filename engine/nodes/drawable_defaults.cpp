@@ -19,6 +19,11 @@ void installDrawableDefaults(Renderer* renderer) {
   Director& d = Director::instance();
   d.setFadeCoverFactory([](Color3B c) -> std::unique_ptr<Node> { return LayerColor::create(Color4B{c, 255}); });
   d.setFrameStartHook([] { MainThreadQueue::instance().runPending(); });
+  // Pictures only the old scene used go with it; a later visit makes them again.
+  d.setSceneReleasedHook([] {
+    TextureCache::instance().removeUnusedTextures();
+    PlaceholderImages::instance().clearCache();
+  });
   TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
     // The cache writes the one warning for the missing picture.
     auto img = PlaceholderImages::instance().image(name);

@@ -118,6 +118,23 @@ TEST_F(DirectorTest, FadeUsesTheInstalledCoverFactory) {
   EXPECT_EQ(director().transition()->cover().contentSize(), director().visibleSize());
 }
 
+TEST_F(DirectorTest, SceneReleasedHookRunsOnceTheOldSceneIsGone) {
+  std::string log;
+  director().setSceneReleasedHook([&] { log += "R"; });
+  director().replaceScene(std::make_unique<Tracked>(&log, 'a'));
+  step();
+  director().replaceScene(std::make_unique<Tracked>(&log, 'b'));
+  step();
+  EXPECT_TRUE(log.ends_with("-a+b~aR")) << log;  // after the old scene is destroyed
+  director().replaceScene(std::make_unique<Tracked>(&log, 'c'), TransitionFade{0.5f, Color3B::black()});
+  step(10);
+  EXPECT_EQ(log.find('R', log.find("+c")), std::string::npos) << "not while the fade still shows b";
+  step(30);
+  EXPECT_TRUE(log.ends_with("~bR")) << log;
+  director().replaceScene(Scene::create());  // 'c' writes to `log` as it goes
+  step();
+}
+
 TEST_F(DirectorTest, ReplacingDuringAFadeFinishesItFirst) {
   director().replaceScene(Scene::create(), TransitionFade{1, Color3B::black()});
   step();

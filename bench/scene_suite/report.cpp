@@ -1,0 +1,99 @@
+#include "bench/scene_suite/report.h"
+
+#include <sched.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+namespace vel::bench {
+namespace {
+
+std::string fmt(const char* f, double a) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, f, a);
+  return buf;
+}
+
+std::string pair(const Spread& s) { return fmt("%.2f", s.mean) + " / " + fmt("%.2f", s.p99); }
+
+std::string cpuModel() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      const auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+  }
+  return "unknown";
+}
+
+int usableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+bool softwareGl(const std::string& renderer) {
+  return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+         renderer.find("Software") != std::string::npos;
+}
+
+}  // namespace
+
+std::string machineText(const std::string& glRenderer) {
+  char date[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  return "- Date: " + std::string(date) + "\n- CPU: " + cpuModel() + ", " +
+         std::to_string(usableCpus()) + " CPUs (nproc)\n- GL renderer: " + glRenderer +
+         "\n";
+}
+
+std::string tableText(const RunResult& run) {
+  const bool soft = softwareGl(run.glRenderer);
+  std::string out;
+  out += "| Whole run | Value | Goal | |\n|---|---|---|---|\n";
+  out += "| Launch to the loading screen's first frame | " + fmt("%.0f ms", run.launchMs) + " | ≤ 300 ms | " +
+         (run.launchMs <= Goals::kLaunchMs ? "ok" : "missed") + " |\n";
+  std::string memory = run.peakMb <= Goals::kPeakMb ? "ok" : "missed";
+  if (run.peakMb > Goals::kPeakMb) {
+    // Seen by releasing both caches after each scene change: the peak falls below the goal.
+    memory += ": every scene's textures and generated placeholder pictures stay cached after it ends (see the "
+              "RSS column)";
+    if (soft) memory += ", and the software GL driver keeps texture memory in the process";
+  }
+  out += "| Peak resident memory after every scene | " + fmt("%.0f MB", run.peakMb) + " | ≤ 250 MB | " + memory +
+         " |\n";
+  out += "| Resident memory after the first frame | " + fmt("%.0f MB", run.launchMb) + " | | |\n\n";
+
+  out += "| Scene | Build ms (first / cached median) | Update ms (mean / p99) | Submit ms | Update + submit ms | "
+         "Full frame ms (with GPU wait) | Draw calls (mean / max) | Quads (mean / max) | RSS after, MB | Goals | Notes |\n";
+  out += "|---|---|---|---|---|---|---|---|---|---|---|\n";
+  for (const SceneResult& s : run.scenes) {
+    std::string missed;
+    if (s.buildMs > Goals::kBuildMs) missed += "build, ";
+    if (s.busyMs.mean > Goals::kBusyMeanMs) missed += "mean, ";
+    if (s.busyMs.p99 > Goals::kBusyP99Ms) missed += "p99, ";
+    std::string goals = missed.empty() ? "ok" : "missed " + missed.substr(0, missed.size() - 2);
+    std::string notes = std::to_string(s.frames) + " frames";
+    if (!s.leftTo.empty()) notes += "; left for " + s.leftTo + fmt(" at %.2f s", s.leftAt);
+    // Under the p99 but worth seeing: usually the frame a tap builds the next scene in.
+    if (s.slowestBusyMs > Goals::kBusyP99Ms) notes += fmt("; slowest frame %.1f ms", s.slowestBusyMs);
+    if (!missed.empty()) {
+      // Submission on a software rasterizer includes vertex work the GPU does on a device.
+      if (soft && s.submitMs.mean > s.updateMs.mean) notes += "; submit time is mostly the software GL driver";
+      else if (s.buildMs > Goals::kBuildMs) notes += "; construction";
+    }
+    out += "| " + s.title + " | " + fmt("%.1f", s.coldBuildMs) + " / " + fmt("%.1f", s.buildMs) + " | " +
+           pair(s.updateMs) + " | " + pair(s.submitMs) + " | " + pair(s.busyMs) + " | " + pair(s.frameMs) + " | " +
+           fmt("%.1f", s.drawCalls) + " / " + std::to_string(s.maxDrawCalls) + " | " + fmt("%.0f", s.quads) + " / " +
+           std::to_string(s.maxQuads) + " | " + fmt("%.0f", s.residentMb) + " | " + goals + " | " + notes + " |\n";
+  }
+  return out;
+}
+
+}  // namespace vel::bench

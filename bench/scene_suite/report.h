@@ -1,0 +1,30 @@
+#pragma once
+// The scene suite's Markdown: the machine, the whole-run figures and one row per scene, each
+// marked against the goals.
+#include <string>
+#include <vector>
+
+#include "bench/scene_suite/scene_measure.h"
+
+namespace vel::bench {
+
+struct Goals {
+  static constexpr double kBuildMs = 30;
+  static constexpr double kBusyMeanMs = 2;
+  static constexpr double kBusyP99Ms = 4;
+  static constexpr double kLaunchMs = 300;
+  static constexpr double kPeakMb = 250;
+};
+
+struct RunResult {
+  std::string glRenderer;
+  double launchMs = 0;  // main() to the loading screen's first frame finished
+  double launchMb = 0;  // resident after the first frame
+  double peakMb = 0;    // ru_maxrss after every scene
+  std::vector<SceneResult> scenes;
+};
+
+std::string machineText(const std::string& glRenderer);
+std::string tableText(const RunResult& run);
+
+}  // namespace vel::bench

@@ -1,0 +1,52 @@
+#pragma once
+// Measures one scene on a started headless runner: its build time, then 10 game seconds of
+// frames with a few scripted touches, each frame's update, submission and GPU wait timed apart.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+
+namespace vel::runner {
+class Runner;
+}
+
+namespace vel::bench {
+
+using SceneFactory = std::function<std::unique_ptr<Scene>()>;
+
+struct Spread {
+  double mean = 0;
+  double p99 = 0;
+};
+
+struct SceneResult {
+  std::string title;
+  double coldBuildMs = 0;  // first construction (placeholders made)
+  double buildMs = 0;      // median of the cached constructions that follow
+  int frames = 0;
+  Spread updateMs, submitMs, busyMs, frameMs;  // busy = update + submit; frame = + GPU wait
+  double drawCalls = 0, quads = 0;             // means per frame
+  double slowestBusyMs = 0;
+  int maxDrawCalls = 0, maxQuads = 0;
+  std::string leftTo;  // the scene that replaced it during the run, if any
+  double leftAt = 0;   // game seconds
+  double residentMb = 0;  // resident memory once the run ends
+};
+
+// glFinish, for telling submission apart from the driver's work.
+void finishGl();
+
+// `prepare` runs before each construction (globals a level expects).
+SceneResult measureScene(runner::Runner& runner, const std::string& title, const SceneFactory& create,
+                         const std::function<void()>& prepare, double seconds);
+
+// Resident memory now (/proc/self/statm).
+double residentMb();
+
+// Thread CPU time and wall time in milliseconds.
+double cpuMs();
+double wallMs();
+
+}  // namespace vel::bench
