@@ -1,7 +1,7 @@
 # Front door: `make run` plays the game, `make test` runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test run bench fuzz build-dev build-release clean
+.PHONY: deps test run bench fuzz soak build-dev build-release clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -37,3 +37,10 @@ fuzz: deps
 	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link" -DVELMIRA_SANITIZE=ON -DVELMIRA_FUZZ=ON >/dev/null
 	cmake --build build/fuzz --target velmira_fuzzers -j $(JOBS)
 	./tests/fuzz/run.sh build/fuzz/tests/fuzz $(FUZZ_SECONDS)
+
+SOAK_SECONDS ?= 600
+SOAK_SEED ?= random
+
+# Ten minutes of game time of monkey input per scene, under the sanitizers; each scene prints its seed.
+soak: build-dev
+	VELMIRA_SOAK_SECONDS=$(SOAK_SECONDS) VELMIRA_SOAK_SEED=$(SOAK_SEED) ctest --preset dev -R '^Soak/' -j $(JOBS) --timeout 3600

@@ -4,6 +4,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/placeholder/placeholder_fonts.h"
 
 namespace vel {
 
@@ -54,7 +55,9 @@ TTF_Font* FontCache::font(const std::string& path, int points, int outline) {
   TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, points);
   if (!f) {
     log::warnOnce("label-font:" + path, log::format("label: font %s does not open (%s)", path.c_str(), TTF_GetError()));
-    return nullptr;
+    // A file that is not a font reads as the fallback face, as a missing one does.
+    const std::string& fallback = PlaceholderFonts::fallbackFontPath();
+    return path != fallback ? font(fallback, points, outline) : nullptr;
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   if (outline > 0) TTF_SetFontOutline(f, outline);

@@ -35,7 +35,8 @@ std::optional<Image> fromSurface(SDL_Surface* raw) {
 
 std::optional<Image> loadImageFile(const std::string& path) {
   auto img = fromSurface(IMG_Load(path.c_str()));
-  if (!img) log::warn(log::format("image: cannot decode %s: %s", path.c_str(), IMG_GetError()));
+  // The caller says what stands in for the picture; this only keeps the decoder's reason.
+  if (!img) log::debug(log::format("image: cannot decode %s: %s", path.c_str(), IMG_GetError()));
   return img;
 }
 
@@ -44,7 +45,7 @@ std::optional<Image> decodeImage(const void* data, size_t size) {
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return std::nullopt;
   auto img = fromSurface(IMG_Load_RW(rw, 1));
-  if (!img) log::warn(log::format("image: cannot decode %zu bytes: %s", size, IMG_GetError()));
+  if (!img) log::debug(log::format("image: cannot decode %zu bytes: %s", size, IMG_GetError()));
   return img;
 }
 

@@ -1,0 +1,155 @@
+// Corrupt resources: each logs one warning, gets a stand-in, and the frame still draws.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/base/files.h"
+#include "engine/base/image.h"
+#include "engine/base/log.h"
+#include "engine/core/director.h"
+#include "engine/nodes/drawable_defaults.h"
+#include "engine/nodes/font_cache.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/nodes/skeleton_node.h"
+#include "engine/nodes/sprite.h"
+#include "engine/particles/particle_library.h"
+#include "engine/render/image_io.h"
+#include "engine/render/texture_cache.h"
+#include "engine/skeleton/skeleton_library.h"
+#include "tests/engine/render/gl_test_env.h"
+
+namespace vel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourceFaults : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    dir_ = fs::path(tmp && *tmp ? tmp : "/tmp") / "resource-faults";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    savedRoot_ = Files::instance().resourceRoot();
+    savedPaths_ = Files::instance().searchPaths();
+    // The game's own resources (the placeholder manifest) behind the broken files.
+    Files::instance().setResourceRoot(VELMIRA_SOURCE_DIR "/resources/");
+    Files::instance().setSearchPaths({dir_.string()});
+    installDrawableDefaults(&test::renderer());
+    clearCaches();
+    log::setSink([this](log::Level level, std::string_view text) {
+      if (level >= log::Level::Warning) warnings_.emplace_back(text);
+    });
+  }
+  void TearDown() override {
+    log::setSink({});
+    clearCaches();
+    AudioEngine::resetInstance();
+    Director::resetInstance();
+    Files::instance().setResourceRoot(savedRoot_);
+    Files::instance().setSearchPaths(savedPaths_);
+    fs::remove_all(dir_);
+  }
+  static void clearCaches() {
+    log::resetWarnOnce();
+    TextureCache::instance().removeAllTextures();
+    ParticleLibrary::instance().clear();
+    SkeletonLibrary::clearCache();
+    FontCache::instance().clear();
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string joinedWarnings() const {
+    std::string s;
+    for (const std::string& w : warnings_) s += "\n  " + w;
+    return s;
+  }
+  // The frame after: the node is updated and drawn like any other.
+  void drawInScene(std::unique_ptr<Node> node) {
+    auto scene = std::make_unique<Scene>();
+    scene->addChild(std::move(node));
+    Director::instance().runWithScene(std::move(scene));
+    Director::instance().mainLoopStep(1.f / 60);
+    renderScene(test::renderer(), *Director::instance().runningScene());
+  }
+
+  fs::path dir_;
+  std::string savedRoot_;
+  std::vector<std::string> savedPaths_;
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(ResourceFaults, TruncatedPngBecomesAPlaceholderPicture) {
+  const fs::path whole = dir_ / "whole.png";
+  ASSERT_TRUE(savePngFile(Image::blank(64, 64), whole.string()));
+  std::string bytes;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  write("broken.png", bytes.substr(0, bytes.size() / 2));
+
+  auto sprite = Sprite::create("broken.png");
+  ASSERT_TRUE(sprite);
+  EXPECT_TRUE(sprite->texture());
+  EXPECT_GT(sprite->contentSize().width, 0);
+  ASSERT_FALSE(warnings_.empty());
+  EXPECT_NE(warnings_.front().find("broken.png"), std::string::npos) << joinedWarnings();
+  const size_t logged = warnings_.size();
+  drawInScene(std::move(sprite));
+  // A second sprite of the same picture is quiet: the placeholder is cached.
+  EXPECT_TRUE(Sprite::create("broken.png")->texture());
+  EXPECT_EQ(warnings_.size(), logged) << joinedWarnings();
+}
+
+TEST_F(ResourceFaults, PlistThatIsNotXmlStillMakesAParticleSystem) {
+  write("broken.plist", "{\"this\": \"is json, not a property list\"");
+  auto particles = ParticleSystem::create("broken.plist");
+  ASSERT_TRUE(particles);
+  EXPECT_EQ(warnings_.size(), 1u) << joinedWarnings();
+  drawInScene(std::move(particles));
+  EXPECT_EQ(warnings_.size(), 1u) << joinedWarnings();
+}
+
+TEST_F(ResourceFaults, SkeletonThatIsNotJsonGivesAnEmptyFigure) {
+  write("broken.json", "<skeleton>not json</skeleton>");
+  // A good atlas and page, so the JSON is the only fault.
+  fs::copy_file(VELMIRA_SOURCE_DIR "/tests/fixtures/skeleton/rig.atlas", dir_ / "broken.atlas");
+  ASSERT_TRUE(savePngFile(Image::blank(128, 64), (dir_ / "rig.png").string()));
+  auto skeleton = SkeletonNode::create("broken.json", "broken.atlas");
+  ASSERT_TRUE(skeleton);
+  EXPECT_FALSE(skeleton->setAnimation(0, "idle", true));
+  EXPECT_EQ(warnings_.size(), 2u) << "one for the skeleton, one for the unknown animation" << joinedWarnings();
+  drawInScene(std::move(skeleton));
+  EXPECT_EQ(warnings_.size(), 2u) << joinedWarnings();
+}
+
+TEST_F(ResourceFaults, ZeroByteSoundPlaysAPlaceholder) {
+  write("empty.mp3", "");
+  AudioEngine& audio = AudioEngine::instance();
+  ASSERT_TRUE(audio.init(false)) << "the dummy audio driver gives a device";
+  const int first = audio.playEffect("empty.mp3");
+  const int second = audio.playEffect("empty.mp3");
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, first);
+  EXPECT_EQ(warnings_.size(), 1u) << joinedWarnings();
+}
+
+TEST_F(ResourceFaults, FontThatIsNotAFontFallsBack) {
+  write("broken.ttf", std::string(4096, '\x5a'));
+  auto label = Label::create("Hello", "broken.ttf", 32);
+  ASSERT_TRUE(label);
+  EXPECT_GT(label->contentSize().width, 0) << "laid out with the fallback face";
+  drawInScene(std::move(label));
+  EXPECT_EQ(warnings_.size(), 1u) << joinedWarnings();
+}
+
+}  // namespace
+}  // namespace vel
