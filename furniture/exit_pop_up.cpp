@@ -76,7 +76,9 @@ void ExitPopUp::build() {
       2, "idlePulse");
 
   auto touches = vel::TouchAllAtOnceListener::create();
-  touches->onTouchesEnded = [this](std::span<const vel::Touch> list, vel::Event&) {
+  touches->onTouchesEnded = [this](std::span<const vel::Touch> list, vel::Event& event) {
+    // The pop-up hears first; "no" clears isExitShow, so the answering touch must stop here.
+    event.stopPropagation();
     if (!list.empty()) onTouchEnded(convertToNodeSpace(list.front().location));
   };
   addEventListener(std::move(touches));

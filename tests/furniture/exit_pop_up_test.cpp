@@ -56,7 +56,9 @@ TEST_F(ExitPopUpTest, NoLeavesTheGameAsItWasWithInputOn) {
   EXPECT_EQ(level().panel().exitPopUp(), &popUp);
   const size_t soundsBefore = sounds.size();
 
+  const size_t endedBefore = game.ended.size();
   tap(kNo);
+  EXPECT_EQ(game.ended.size(), endedBefore) << "the answering touch stays with the pop-up";
   EXPECT_EQ(level().panel().exitPopUp(), nullptr);
   EXPECT_FALSE(isExitShow);
   EXPECT_TRUE(director().isInputEnabled());
