@@ -18,7 +18,7 @@ class PictureHandOff {
   static constexpr float kPollInterval = 1.0f;
   static constexpr float kHandOffDelay = 0.3f;
   static constexpr const char* kPollKey = "picture_handoff_poll";
-  static constexpr const char* kHandOffKey = "picture_handoff_deliver";
+  static constexpr const char* kHandOffKey = "Save_Img";
 
   explicit PictureHandOff(PictureHandOffKind kind) : kind_(kind) {}
 
