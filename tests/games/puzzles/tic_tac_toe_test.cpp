@@ -130,6 +130,18 @@ TEST_F(TicTacToeTest, ALineOnTheLastMoveIsAWinNotATie) {
   EXPECT_EQ(count("winningLevel.mp3"), 1u);
 }
 
+TEST_F(TicTacToeTest, TwoPlayersTouchingATakenCellChangesNothing) {
+  start(true);
+  play(4);
+  ASSERT_EQ(game().cellTag(4), 1);
+  const size_t taps = count("button_tap (3).mp3");
+  play(4);  // the circle's turn, on the cross
+  EXPECT_EQ(game().cellTag(4), 1);
+  EXPECT_EQ(marks(2), 0);
+  EXPECT_EQ(count("button_tap (3).mp3"), taps) << "no sound either";
+  EXPECT_FALSE(game().isCrossToMove()) << "still the circle's turn";
+}
+
 TEST_F(TicTacToeTest, SinglePlayerIgnoresTouchesWhileTheComputerThinks) {
   start(false);
   play(0);
