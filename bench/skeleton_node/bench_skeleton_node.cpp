@@ -42,9 +42,9 @@ constexpr std::array<Figure, 4> kFigures{{
 // As the dress-up scene does: one choice of every outfit kind shown, the others hidden.
 void wearOneOutfitEach(SkeletonNode& n, std::string_view json) {
   if (!gManifest) return;
-  const auto spec = placeholderSpecFor(*gManifest, json);
-  if (!spec) return;
-  for (const PlaceholderSlotGroup& g : spec->slots)
+  const auto plan = placeholderPlanFor(*gManifest, json);
+  if (!plan) return;
+  for (const PlaceholderSlotGroup& g : plan->slots)
     for (size_t i = 0; i < g.names.size(); ++i) n.setSlotColor(g.names[i], {1, 1, 1, i == 2 ? 1.f : 0.f});
 }
 

@@ -18,8 +18,8 @@ constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
 // A soft pastel from the name, so neighbouring pictures differ.
-Color4B baseColor(std::string_view name, const PictureSpec& spec) {
-  if (spec.color) return *spec.color;
+Color4B baseColor(std::string_view name, const PictureEntry& picture) {
+  if (picture.color) return *picture.color;
   uint32_t h = nameHash(name);
   float hue = static_cast<float>(h % 360);
   float saturation = 0.32f + static_cast<float>((h >> 10) & 15) / 100.f;
@@ -120,13 +120,13 @@ void PlaceholderImages::ensureManifest() {
   if (manifestPending_) loadManifest();
 }
 
-PictureSpec PlaceholderImages::spec(std::string_view name) {
+PictureEntry PlaceholderImages::entryFor(std::string_view name) {
   ensureManifest();
   return manifest_.lookup(name);
 }
 
 Image PlaceholderImages::generate(std::string_view name) {
-  const PictureSpec s = spec(name);
+  const PictureEntry s = entryFor(name);
   if (s.look == PictureLook::Transparent) return Image::blank(s.width, s.height);
 
   const Color4B base = baseColor(name, s);

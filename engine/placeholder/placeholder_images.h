@@ -29,7 +29,7 @@ class PlaceholderImages {
   // Merges every placeholders/*.json under the resource root into `manifest`.
   static void mergeManifestFolder(PlaceholderManifest& manifest);
 
-  PictureSpec spec(std::string_view name);
+  PictureEntry entryFor(std::string_view name);
   // Same name, same pixels. Nothing is logged.
   Image generate(std::string_view name);
   // Generated once per name, then shared.

@@ -73,25 +73,25 @@ bool matchNamePattern(std::string_view pattern, std::string_view name) {
   return !name.empty() && name.front() == c && matchNamePattern(pattern.substr(1), name.substr(1));
 }
 
-void PlaceholderManifest::add(std::string pattern, PictureSpec spec) {
-  if (isWildcard(pattern)) patterns_.emplace_back(std::move(pattern), std::move(spec));
-  else exact_.try_emplace(std::move(pattern), std::move(spec));
+void PlaceholderManifest::add(std::string pattern, PictureEntry picture) {
+  if (isWildcard(pattern)) patterns_.emplace_back(std::move(pattern), std::move(picture));
+  else exact_.try_emplace(std::move(pattern), std::move(picture));
 }
 
-PictureSpec PlaceholderManifest::lookup(std::string_view name) const {
+PictureEntry PlaceholderManifest::lookup(std::string_view name) const {
   if (auto it = exact_.find(std::string(name)); it != exact_.end()) return it->second;
-  for (const auto& [pattern, spec] : patterns_)
-    if (matchNamePattern(pattern, name)) return spec;
-  PictureSpec spec;
+  for (const auto& [pattern, picture] : patterns_)
+    if (matchNamePattern(pattern, name)) return picture;
+  PictureEntry picture;
   for (std::string_view word : {"Bg", "BG", "Background"}) {
     if (name.find(word) != std::string_view::npos) {
-      spec.width = kScreenWidth;
-      spec.height = kScreenHeight;
-      spec.look = PictureLook::Gradient;
+      picture.width = kScreenWidth;
+      picture.height = kScreenHeight;
+      picture.look = PictureLook::Gradient;
       break;
     }
   }
-  return spec;
+  return picture;
 }
 
 PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
@@ -106,54 +106,54 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
   if (pictures != doc.end() && !pictures->is_array()) result.problems.emplace_back("\"pictures\" is not an array");
   if (pictures != doc.end() && pictures->is_array()) {
     size_t index = 0;
-    for (const auto& entry : *pictures) {
+    for (const auto& item : *pictures) {
       std::string where = "pictures[" + std::to_string(index++) + "]";
-      auto name = entry.is_object() ? entry.find("name") : entry.end();
-      if (!entry.is_object() || name == entry.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+      auto name = item.is_object() ? item.find("name") : item.end();
+      if (!item.is_object() || name == item.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
         result.problems.push_back(where + ": no name");
         continue;
       }
       const std::string& pattern = name->get_ref<const std::string&>();
-      PictureSpec spec;
+      PictureEntry picture;
       bool ok = true;
       auto readSize = [&](const char* key, int& out) {
-        auto v = entry.find(key);
-        if (v == entry.end()) return;
+        auto v = item.find(key);
+        if (v == item.end()) return;
         if (!v->is_number() || v->get<double>() < 1 || v->get<double>() > 8192) ok = false;
         else out = static_cast<int>(v->get<double>());
       };
-      readSize("width", spec.width);
-      readSize("height", spec.height);
-      if (auto v = entry.find("look"); v != entry.end()) {
+      readSize("width", picture.width);
+      readSize("height", picture.height);
+      if (auto v = item.find("look"); v != item.end()) {
         auto look = v->is_string() ? pictureLookFromName(v->get_ref<const std::string&>()) : std::nullopt;
-        if (look) spec.look = *look;
+        if (look) picture.look = *look;
         else ok = false;
       }
-      if (auto v = entry.find("color"); v != entry.end()) {
+      if (auto v = item.find("color"); v != item.end()) {
         auto color = v->is_string() ? parseColor(v->get_ref<const std::string&>()) : std::nullopt;
-        if (color) spec.color = color;
+        if (color) picture.color = color;
         else ok = false;
       }
-      if (auto v = entry.find("label"); v != entry.end()) {
-        if (v->is_string()) spec.label = v->get<std::string>();
+      if (auto v = item.find("label"); v != item.end()) {
+        if (v->is_string()) picture.label = v->get<std::string>();
         else ok = false;
       }
-      if (auto v = entry.find("regions"); v != entry.end()) {
+      if (auto v = item.find("regions"); v != item.end()) {
         auto regions = parseRegions(*v);
-        if (regions) spec.regions = std::move(*regions);
+        if (regions) picture.regions = std::move(*regions);
         else ok = false;
       }
-      if (spec.look == PictureLook::Region && spec.regions.empty()) ok = false;
-      if (auto v = entry.find("shape"); v != entry.end()) {
+      if (picture.look == PictureLook::Region && picture.regions.empty()) ok = false;
+      if (auto v = item.find("shape"); v != item.end()) {
         auto shape = v->is_string() ? pictureShapeFromName(v->get_ref<const std::string&>()) : std::nullopt;
-        if (shape && (spec.look == PictureLook::Circle || spec.look == PictureLook::Outline)) spec.shape = shape;
+        if (shape && (picture.look == PictureLook::Circle || picture.look == PictureLook::Outline)) picture.shape = shape;
         else ok = false;
       }
       if (!ok) {
         result.problems.push_back(where + " (" + pattern + "): bad width, height, look, color, label, regions or shape");
         continue;
       }
-      manifest.add(pattern, std::move(spec));
+      manifest.add(pattern, std::move(picture));
     }
   }
   result.manifest = std::move(manifest);
@@ -161,8 +161,8 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
 }
 
 void PlaceholderManifest::merge(const PlaceholderManifest& other) {
-  for (const auto& [name, spec] : other.exact_) exact_.try_emplace(name, spec);
-  for (const auto& entry : other.patterns_) patterns_.push_back(entry);
+  for (const auto& [name, picture] : other.exact_) exact_.try_emplace(name, picture);
+  for (const auto& item : other.patterns_) patterns_.push_back(item);
 }
 
 }  // namespace vel

@@ -21,7 +21,7 @@ struct PictureRegion {
 
 std::optional<PictureLook> pictureLookFromName(std::string_view name);
 
-struct PictureSpec {
+struct PictureEntry {
   int width = 100;
   int height = 100;
   PictureLook look = PictureLook::Panel;
@@ -29,7 +29,7 @@ struct PictureSpec {
   std::optional<std::string> label;  // text in place of the name's distinguishing part
   std::vector<PictureRegion> regions{};  // Region look: the painted parts (at least one)
   std::optional<PictureShape> shape{};   // Circle look: that shape filled; Outline look: its outline
-  bool operator==(const PictureSpec&) const = default;
+  bool operator==(const PictureEntry&) const = default;
 };
 
 inline constexpr int kScreenWidth = 768;
@@ -47,17 +47,17 @@ class PlaceholderManifest {
   // `problems`; text that is not a JSON object gives no manifest.
   static Parse parse(std::string_view json);
 
-  void add(std::string pattern, PictureSpec spec);
+  void add(std::string pattern, PictureEntry entry);
   // Adds `other`'s entries after ours: our exact names and earlier patterns keep priority.
   void merge(const PlaceholderManifest& other);
   // Exact names beat patterns; among patterns the first listed wins; then the defaults:
   // full-screen gradient for names with "Bg", "BG" or "Background", else a 100 x 100 panel.
-  PictureSpec lookup(std::string_view name) const;
+  PictureEntry lookup(std::string_view name) const;
   size_t size() const { return exact_.size() + patterns_.size(); }
 
  private:
-  std::unordered_map<std::string, PictureSpec> exact_;
-  std::vector<std::pair<std::string, PictureSpec>> patterns_;
+  std::unordered_map<std::string, PictureEntry> exact_;
+  std::vector<std::pair<std::string, PictureEntry>> patterns_;
 };
 
 struct PlaceholderManifest::Parse {

@@ -191,11 +191,11 @@ int pixels(float units, int perPixel) { return std::max(4, static_cast<int>(std:
 
 }  // namespace
 
-GeneratedSkeleton generatePlaceholderSkeleton(const PlaceholderSkeletonSpec& spec, std::string_view pageName) {
-  bool dog = spec.figure != "girl";
+GeneratedSkeleton generatePlaceholderSkeleton(const PlaceholderPlan& plan, std::string_view pageName) {
+  bool dog = plan.figure != "girl";
   const auto& bones = dog ? kDogBones : kGirlBones;
   const auto& parts = dog ? kDogParts : kGirlParts;
-  float k = spec.scale;
+  float k = plan.scale;
 
   json root;
   root["skeleton"] = {{"spine", "4.1.00"}, {"hash", "placeholder"}};
@@ -225,7 +225,7 @@ GeneratedSkeleton generatePlaceholderSkeleton(const PlaceholderSkeletonSpec& spe
   };
   for (const auto& [slot, p] : parts)
     addSlot(slot, p.bone, p.cx, p.cy, p.w, p.h, p.color, std::string("ph_") + slot, 4, {});
-  for (const auto& g : spec.slots) {
+  for (const auto& g : plan.slots) {
     std::string bone = hasBone(g.bone) ? g.bone : "body";
     for (const auto& name : g.names) {
       // Each design gets its own shade so neighbours in a cycle look different.
@@ -240,7 +240,7 @@ GeneratedSkeleton generatePlaceholderSkeleton(const PlaceholderSkeletonSpec& spe
 
   json anims = json::object();
   int idle = 0, other = 0;
-  for (const auto& a : spec.animations) {
+  for (const auto& a : plan.animations) {
     if (anims.contains(a)) continue;
     std::string n = lower(a);
     bool special = has(n, {"fall", "get up", "getup", "jump", "sleep", "sad", "happy", "eat", "ball", "toy", "balo",

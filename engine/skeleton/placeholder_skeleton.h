@@ -19,7 +19,7 @@ struct PlaceholderSlotGroup {
   std::vector<std::string> names;
 };
 
-struct PlaceholderSkeletonSpec {
+struct PlaceholderPlan {
   std::string figure = "dog";  // "dog" (sitting, facing us) or "girl" (standing)
   float scale = 1;
   std::vector<std::string> animations;
@@ -31,10 +31,10 @@ struct PlaceholderSkeletonSpec {
 // The entry for `jsonName` in the "skeletons" object of the manifest text; nullopt when the
 // text, the section or the entry is missing or unreadable. Slot names are either a list or a
 // "%d" pattern with "from", "to" and optional "except".
-std::optional<PlaceholderSkeletonSpec> placeholderSpecFor(std::string_view manifestText, std::string_view jsonName);
+std::optional<PlaceholderPlan> placeholderPlanFor(std::string_view manifestText, std::string_view jsonName);
 
 // A figure with one looping idle animation, for files the manifest does not list.
-PlaceholderSkeletonSpec defaultPlaceholderSpec();
+PlaceholderPlan defaultPlaceholderPlan();
 
 struct GeneratedSkeleton {
   std::string json;   // skeleton in the 4.x JSON form
@@ -42,6 +42,6 @@ struct GeneratedSkeleton {
   Image page;
 };
 
-GeneratedSkeleton generatePlaceholderSkeleton(const PlaceholderSkeletonSpec& spec, std::string_view pageName);
+GeneratedSkeleton generatePlaceholderSkeleton(const PlaceholderPlan& plan, std::string_view pageName);
 
 }  // namespace vel

@@ -56,17 +56,17 @@ std::shared_ptr<SkeletonAsset> emptyAsset(std::string_view json, std::string_vie
 
 std::shared_ptr<const SkeletonAsset> SkeletonLibrary::makePlaceholder(std::string_view jsonName,
                                                                       std::string_view atlasName, float scale) {
-  std::optional<PlaceholderSkeletonSpec> spec;
-  if (const auto& text = manifestText()) spec = placeholderSpecFor(*text, jsonName);
-  if (!spec) {
-    log::warnOnce("skeleton-placeholder-spec:" + std::string(jsonName),
+  std::optional<PlaceholderPlan> plan;
+  if (const auto& text = manifestText()) plan = placeholderPlanFor(*text, jsonName);
+  if (!plan) {
+    log::warnOnce("skeleton-placeholder-plan:" + std::string(jsonName),
                   "placeholder manifest lists no skeleton " + std::string(jsonName) + "; using a plain figure");
-    spec = defaultPlaceholderSpec();
+    plan = defaultPlaceholderPlan();
   }
   std::string stem(jsonName);
   if (stem.size() > 5 && stem.ends_with(".json")) stem.resize(stem.size() - 5);
   std::string pageName = "[placeholder] " + stem + ".png";
-  GeneratedSkeleton gen = generatePlaceholderSkeleton(*spec, pageName);
+  GeneratedSkeleton gen = generatePlaceholderSkeleton(*plan, pageName);
   auto asset = emptyAsset(jsonName, atlasName);
   asset->placeholder = true;
   std::optional<Atlas> atlas = Atlas::parse(gen.atlas, pageName);

@@ -176,7 +176,7 @@ TEST_F(SpriteTest, EmptySpriteDrawsNothingButIsANode) {
 
 TEST_F(SpriteTest, MissingPictureBecomesAPlaceholderOfTheManifestSize) {
   PlaceholderManifest m;
-  PictureSpec panel;
+  PictureEntry panel;
   panel.width = 40;
   panel.height = 20;
   m.add("Test_Panel_%d.png", panel);

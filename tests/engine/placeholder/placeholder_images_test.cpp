@@ -8,19 +8,19 @@
 namespace vel {
 namespace {
 
-PictureSpec spec(int w, int h, PictureLook look = PictureLook::Panel, std::optional<Color4B> color = {},
+PictureEntry entry(int w, int h, PictureLook look = PictureLook::Panel, std::optional<Color4B> color = {},
                  std::optional<std::string> label = {}) {
   return {w, h, look, color, std::move(label)};
 }
 
 PlaceholderManifest sample() {
   PlaceholderManifest m;
-  m.add("MemoryGame_Card.png", spec(200, 220));
-  m.add("MT_Stickers_%d.png", spec(150, 150));
-  m.add("Tap_%d.png", spec(120, 90, PictureLook::Transparent));
-  m.add("Ring_%d.png", spec(120, 120, PictureLook::Outline));
-  m.add("Dot.png", spec(80, 60, PictureLook::Circle));
-  m.add("Blue.png", spec(50, 50, PictureLook::Panel, Color4B(40, 80, 200), ""));
+  m.add("MemoryGame_Card.png", entry(200, 220));
+  m.add("MT_Stickers_%d.png", entry(150, 150));
+  m.add("Tap_%d.png", entry(120, 90, PictureLook::Transparent));
+  m.add("Ring_%d.png", entry(120, 120, PictureLook::Outline));
+  m.add("Dot.png", entry(80, 60, PictureLook::Circle));
+  m.add("Blue.png", entry(50, 50, PictureLook::Panel, Color4B(40, 80, 200), ""));
   return m;
 }
 
@@ -74,7 +74,7 @@ TEST(PlaceholderImages, LooksFillAsTheySay) {
 
 TEST(PlaceholderImages, RegionPaintsOnlyItsPartsOnATransparentFrame) {
   PlaceholderManifest m;
-  PictureSpec s = spec(200, 300, PictureLook::Region, Color4B(240, 240, 240), "");
+  PictureEntry s = entry(200, 300, PictureLook::Region, Color4B(240, 240, 240), "");
   s.regions = {{20, 30, 60, 40}, {100, 200, 80, 80}};
   m.add("Part.png", s);
   PlaceholderImages images(std::move(m));
@@ -94,9 +94,9 @@ TEST(PlaceholderImages, RegionPaintsOnlyItsPartsOnATransparentFrame) {
 TEST(PlaceholderImages, ShapeFilledAndOutlinedShareTheirEdge) {
   PlaceholderManifest m;
   for (const char* shape : {"circle", "star", "house"}) {
-    PictureSpec filled = spec(120, 140, PictureLook::Circle, Color4B(255, 255, 255), "");
+    PictureEntry filled = entry(120, 140, PictureLook::Circle, Color4B(255, 255, 255), "");
     filled.shape = pictureShapeFromName(shape);
-    PictureSpec line = spec(120, 140, PictureLook::Outline, Color4B(60, 60, 60), "");
+    PictureEntry line = entry(120, 140, PictureLook::Outline, Color4B(60, 60, 60), "");
     line.shape = filled.shape;
     m.add(std::string("Fill_") + shape + ".png", filled);
     m.add(std::string("Line_") + shape + ".png", line);
@@ -125,8 +125,8 @@ TEST(PlaceholderImages, ShapeFilledAndOutlinedShareTheirEdge) {
 
 TEST(PlaceholderImages, LabelIsDrawn) {
   PlaceholderManifest m;
-  m.add("Plain.png", spec(150, 150, PictureLook::Panel, Color4B(200, 220, 180), ""));
-  m.add("Lettered.png", spec(150, 150, PictureLook::Panel, Color4B(200, 220, 180), "12"));
+  m.add("Plain.png", entry(150, 150, PictureLook::Panel, Color4B(200, 220, 180), ""));
+  m.add("Lettered.png", entry(150, 150, PictureLook::Panel, Color4B(200, 220, 180), "12"));
   PlaceholderImages labelled(std::move(m));
   // Same colour: the only difference can be the text.
   Image plain = labelled.generate("Plain.png");

@@ -67,7 +67,7 @@ TEST(PlaceholderManifest, LookupOrder) {
       {"EPU_Yes.png", 100, 100, PictureLook::Panel},          // unknown
   };
   for (const Case& c : cases) {
-    PictureSpec s = m.lookup(c.name);
+    PictureEntry s = m.lookup(c.name);
     EXPECT_EQ(s.width, c.w) << c.name;
     EXPECT_EQ(s.height, c.h) << c.name;
     EXPECT_EQ(s.look, c.look) << c.name;
@@ -86,10 +86,10 @@ TEST(PlaceholderManifest, ColourLabelAndBrokenEntries) {
   ]})");
   ASSERT_TRUE(parsed.manifest);
   EXPECT_EQ(parsed.problems.size(), 6u);
-  PictureSpec back = parsed.manifest->lookup("UI_Back.png");
+  PictureEntry back = parsed.manifest->lookup("UI_Back.png");
   EXPECT_EQ(back.color, Color4B(0x33, 0x66, 0x99, 255));
   EXPECT_EQ(back.label, "<");
-  EXPECT_EQ(parsed.manifest->lookup("A.png"), PictureSpec{});  // skipped, so the default
+  EXPECT_EQ(parsed.manifest->lookup("A.png"), PictureEntry{});  // skipped, so the default
 
   for (const char* bad : {"", "[1, 2]", "{\"pictures\": [", "pictures: []"}) EXPECT_FALSE(PlaceholderManifest::parse(bad).manifest) << bad;
   auto noArray = PlaceholderManifest::parse(R"({"pictures": {"a": 1}})");
@@ -108,7 +108,7 @@ TEST(PlaceholderManifest, RegionsNeedWholeRectanglesAndTheRegionLook) {
   ]})");
   ASSERT_TRUE(parsed.manifest);
   EXPECT_EQ(parsed.problems.size(), 5u);
-  PictureSpec part = parsed.manifest->lookup("Part.png");
+  PictureEntry part = parsed.manifest->lookup("Part.png");
   EXPECT_EQ(part.look, PictureLook::Region);
   EXPECT_EQ(part.regions, (std::vector<PictureRegion>{{10, 20, 30, 40}, {0, 0, 5, 5}}));
 }
@@ -143,11 +143,11 @@ TEST(PlaceholderManifest, ShippedManifestIsValid) {
   EXPECT_GT(parsed.manifest->size(), 0u);
 }
 
-PictureSpec sized(int w, int h) {
-  PictureSpec spec;
-  spec.width = w;
-  spec.height = h;
-  return spec;
+PictureEntry sized(int w, int h) {
+  PictureEntry entry;
+  entry.width = w;
+  entry.height = h;
+  return entry;
 }
 
 TEST(PlaceholderManifest, ShippedGameFilesAreValidAndMergeAfterTheMainFile) {

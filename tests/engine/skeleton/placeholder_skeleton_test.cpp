@@ -50,14 +50,14 @@ TEST_F(PlaceholderSkeleton, CarriesEveryListedAnimationAndSlotWithVisibleMotion)
   ASSERT_GE(root["skeletons"].size(), 4u);
   for (const auto& [file, entry] : root["skeletons"].items()) {
     SCOPED_TRACE(file);
-    std::optional<PlaceholderSkeletonSpec> spec = placeholderSpecFor(manifest(), file);
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->animations.size(), entry["animations"].size());
+    std::optional<PlaceholderPlan> plan = placeholderPlanFor(manifest(), file);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->animations.size(), entry["animations"].size());
     test::WarningLog log;
     SkeletonAnimation a(SkeletonLibrary::makePlaceholder(file, "x.atlas", 1));
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     const SkeletonData& d = a.skeleton().data();
-    for (const auto& name : spec->animations) {
+    for (const auto& name : plan->animations) {
       SCOPED_TRACE(name);
       const SkeletonClip* anim = d.findAnimation(name);
       ASSERT_NE(anim, nullptr);
@@ -65,7 +65,7 @@ TEST_F(PlaceholderSkeleton, CarriesEveryListedAnimationAndSlotWithVisibleMotion)
       EXPECT_LE(anim->duration, 2.0f);
       EXPECT_GT(poseChange(a, *anim, 0, anim->duration * 0.4f), 4.f);
     }
-    for (const auto& group : spec->slots) {
+    for (const auto& group : plan->slots) {
       for (const auto& slot : group.names) {
         SCOPED_TRACE(slot);
         int s = d.findSlot(slot);
@@ -149,19 +149,19 @@ TEST_F(PlaceholderSkeleton, OutfitSlotShowsAndHidesThroughItsColour) {
   EXPECT_EQ(dog.drawData().items.size(), bare);
 }
 
-TEST(PlaceholderSpec, PatternsListsAndBrokenManifests) {
+TEST(PlaceholderPlan, PatternsListsAndBrokenManifests) {
   const char* text = R"({"pictures": [], "skeletons": {"a.json": {"figure": "girl", "animations": ["x"],
       "slots": [{"bone": "head", "names": "Hat %d", "from": 2, "to": 5, "except": [4]},
                 {"bone": "body", "names": ["Scarf", 3, "Belt"], "at": [1, 2], "size": [3, 4], "color": "#ff000080"}]}}})";
-  auto spec = placeholderSpecFor(text, "a.json");
-  ASSERT_TRUE(spec);
-  EXPECT_EQ(spec->figure, "girl");
-  EXPECT_EQ(spec->slotNames(), (std::vector<std::string>{"Hat 2", "Hat 3", "Hat 5", "Scarf", "Belt"}));
-  EXPECT_EQ(spec->slots[1].at, (Vec2{1, 2}));
-  EXPECT_NEAR(spec->slots[1].color.a, 128.f / 255, 1e-4f);
-  EXPECT_FALSE(placeholderSpecFor(text, "b.json"));
-  EXPECT_FALSE(placeholderSpecFor("{\"skeletons\": [", "a.json"));
-  EXPECT_FALSE(placeholderSpecFor("{\"pictures\": []}", "a.json"));
+  auto plan = placeholderPlanFor(text, "a.json");
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->figure, "girl");
+  EXPECT_EQ(plan->slotNames(), (std::vector<std::string>{"Hat 2", "Hat 3", "Hat 5", "Scarf", "Belt"}));
+  EXPECT_EQ(plan->slots[1].at, (Vec2{1, 2}));
+  EXPECT_NEAR(plan->slots[1].color.a, 128.f / 255, 1e-4f);
+  EXPECT_FALSE(placeholderPlanFor(text, "b.json"));
+  EXPECT_FALSE(placeholderPlanFor("{\"skeletons\": [", "a.json"));
+  EXPECT_FALSE(placeholderPlanFor("{\"pictures\": []}", "a.json"));
 }
 
 }  // namespace

@@ -59,19 +59,19 @@ std::vector<std::string> namesOf(const json& g) {
 
 }  // namespace
 
-std::vector<std::string> PlaceholderSkeletonSpec::slotNames() const {
+std::vector<std::string> PlaceholderPlan::slotNames() const {
   std::vector<std::string> out;
   for (const auto& g : slots) out.insert(out.end(), g.names.begin(), g.names.end());
   return out;
 }
 
-PlaceholderSkeletonSpec defaultPlaceholderSpec() {
-  PlaceholderSkeletonSpec spec;
-  spec.animations = {"idle"};
-  return spec;
+PlaceholderPlan defaultPlaceholderPlan() {
+  PlaceholderPlan plan;
+  plan.animations = {"idle"};
+  return plan;
 }
 
-std::optional<PlaceholderSkeletonSpec> placeholderSpecFor(std::string_view manifestText, std::string_view jsonName) {
+std::optional<PlaceholderPlan> placeholderPlanFor(std::string_view manifestText, std::string_view jsonName) {
   json root = json::parse(manifestText.begin(), manifestText.end(), nullptr, false);
   if (root.is_discarded() || !root.is_object()) return std::nullopt;
   auto section = root.find("skeletons");
@@ -79,12 +79,12 @@ std::optional<PlaceholderSkeletonSpec> placeholderSpecFor(std::string_view manif
   auto entry = section->find(std::string(jsonName));
   if (entry == section->end() || !entry->is_object()) return std::nullopt;
   const json& e = *entry;
-  PlaceholderSkeletonSpec spec;
-  if (auto f = e.find("figure"); f != e.end() && f->is_string()) spec.figure = f->get<std::string>();
-  if (auto s = e.find("scale"); s != e.end() && s->is_number() && s->get<float>() > 0) spec.scale = s->get<float>();
+  PlaceholderPlan plan;
+  if (auto f = e.find("figure"); f != e.end() && f->is_string()) plan.figure = f->get<std::string>();
+  if (auto s = e.find("scale"); s != e.end() && s->is_number() && s->get<float>() > 0) plan.scale = s->get<float>();
   if (auto a = e.find("animations"); a != e.end() && a->is_array())
     for (const json& n : *a)
-      if (n.is_string()) spec.animations.push_back(n.get<std::string>());
+      if (n.is_string()) plan.animations.push_back(n.get<std::string>());
   if (auto s = e.find("slots"); s != e.end() && s->is_array()) {
     for (const json& g : *s) {
       if (!g.is_object()) continue;
@@ -94,11 +94,11 @@ std::optional<PlaceholderSkeletonSpec> placeholderSpecFor(std::string_view manif
       if (auto sz = g.find("size"); sz != g.end()) pairOf(*sz, group.size.width, group.size.height);
       if (auto c = g.find("color"); c != g.end()) parseColor(*c, group.color);
       group.names = namesOf(g);
-      spec.slots.push_back(std::move(group));
+      plan.slots.push_back(std::move(group));
     }
   }
-  if (spec.animations.empty()) spec.animations = {"idle"};
-  return spec;
+  if (plan.animations.empty()) plan.animations = {"idle"};
+  return plan;
 }
 
 }  // namespace vel
