@@ -123,7 +123,7 @@ TEST_F(MemoryGameTest, TouchesDuringTheOpeningShowChangeNothing) {
   tap(place(0));
   tap(place(1));
   wait(2.2);
-  ASSERT_LT(frameNo, 8 * 60) << "still inside the show";
+  ASSERT_LT(frameNo(), 8u * 60) << "still inside the show";
   tap(place(0));
   EXPECT_EQ(count(kTap), 0u);
   wait(0.5);
