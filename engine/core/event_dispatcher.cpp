@@ -193,15 +193,20 @@ void EventDispatcher::dispatchTouchesBegan(std::span<const TouchPoint> points) {
              isLive);
 }
 
-void EventDispatcher::dispatchTouchesMoved(std::span<const TouchPoint> points) {
-  if (!enabled_) return;
-  Scope scope(*this);
+std::vector<int> EventDispatcher::updateKnownFingers(std::span<const TouchPoint> points) {
   std::vector<int> ids;
   for (const auto& p : points)
     if (Touch* t = find(p.id)) {
       update(*t, p);
       ids.push_back(p.id);
     }
+  return ids;
+}
+
+void EventDispatcher::dispatchTouchesMoved(std::span<const TouchPoint> points) {
+  if (!enabled_) return;
+  Scope scope(*this);
+  const std::vector<int> ids = updateKnownFingers(points);
   if (ids.empty()) return;
   auto isLive = [this](const EventListener& l) { return live(l); };
 
@@ -231,12 +236,7 @@ void EventDispatcher::dispatchTouchesMoved(std::span<const TouchPoint> points) {
 void EventDispatcher::endTouches(std::span<const TouchPoint> points, bool cancelled) {
   if (!enabled_) return;
   Scope scope(*this);
-  std::vector<int> ids;
-  for (const auto& p : points)
-    if (Touch* t = find(p.id)) {
-      update(*t, p);
-      ids.push_back(p.id);
-    }
+  const std::vector<int> ids = updateKnownFingers(points);
   if (ids.empty()) return;
   auto isLive = [this](const EventListener& l) { return live(l); };
 

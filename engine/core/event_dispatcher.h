@@ -66,6 +66,8 @@ class EventDispatcher {
   std::vector<EventListener*> ordered(EventListener::Kind kind) const;
   Touch* find(int id);
   void update(Touch& t, const TouchPoint& p);
+  // Moves the fingers already down to their new points; the ids of those it knew.
+  std::vector<int> updateKnownFingers(std::span<const TouchPoint> points);
   void endTouches(std::span<const TouchPoint> points, bool cancelled);
   void sweep();
 
