@@ -7,7 +7,8 @@
 #include "engine/nodes/sprite.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
-#include "furniture/setting_penal.h"
+#include "furniture/level_router.h"
+#include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/action_helpers.h"
 #include "toolkit/drawable_helpers.h"
@@ -49,7 +50,7 @@ bool LevelScreen::init() {
   buildContract("LevelScreen");
   whichVelmiraLevelSelected = 0;
   // A looping sound the level just left may still be running.
-  panel().stopSound();
+  if (setting_penal* panel = panelIfAny()) panel->stopSound();
   createSprite(*this, "LS_BG.png", 1, 1, {384, 683});
 
   petcare_page_no = 0;
@@ -117,7 +118,13 @@ void LevelScreen::onLevelTapped(vel::Button& b, int entry) {
   if (!isBusy(b)) ActionSmartSimpleJelly(b, 0.9f, 0.5f, 0);
   LevelScreenSelectedIndex = entry;
   whichVelmiraLevelSelected = b.tag();
-  scheduleOnce([](float) { setting_penal::ReDirectToLevel(); }, kRedirectDelay, "redirect");
+  scheduleOnce(
+      [](float) {
+        setting_penal::ReDirectToLevel();
+        // A level without its game leaves the player here, on the level screen.
+        if (!LevelRouter::find(whichVelmiraLevelSelected)) whichVelmiraLevelSelected = 0;
+      },
+      kRedirectDelay, "redirect");
 }
 
 void LevelScreen::AnimateBtns() {

@@ -8,8 +8,8 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/decoration/Lvl_StickerWall.h"
+#include "furniture/settings_panel.h"
+#include "games/decoration/sticker_wall.h"
 #include "toolkit/drawable_helpers.h"
 #include "toolkit/node_helpers.h"
 

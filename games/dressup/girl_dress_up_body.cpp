@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/nodes/sprite.h"
-#include "games/dressup/Lvl_GirlDressUp.h"
+#include "games/dressup/girl_dress_up.h"
 
 vel::Sprite& Lvl_GirlDressUp::categoryLayer(int c) const {
   static constexpr Part kLayerOf[kCategoryCount + 1] = {

@@ -3,7 +3,7 @@
 
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
-#include "games/dressup/Lvl_GirlDressUp.h"
+#include "games/dressup/girl_dress_up.h"
 
 void Lvl_GirlDressUp::ChangeMainPenalOptions() {
   up_->setOpacity(255);

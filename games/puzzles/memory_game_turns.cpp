@@ -4,8 +4,8 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/puzzles/MemoryGame.h"
+#include "furniture/settings_panel.h"
+#include "games/puzzles/memory_game.h"
 #include "toolkit/node_helpers.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/nodes/sprite.h"
 #include "engine/render/image_io.h"
 #include "engine/widgets/button.h"
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 #include "game_scene_fixture.h"
-#include "games/decoration/ColoringPage.h"
+#include "games/decoration/coloring_page.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "engine/widgets/button.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/decoration/Lvl_StickerWall.h"
+#include "furniture/settings_panel.h"
+#include "games/decoration/sticker_wall.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {

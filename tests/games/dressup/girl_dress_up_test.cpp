@@ -12,8 +12,8 @@
 #include "engine/render/image_io.h"
 #include "engine/render/main_thread_queue.h"
 #include "engine/widgets/button.h"
-#include "furniture/setting_penal.h"
-#include "games/dressup/Lvl_GirlDressUp.h"
+#include "furniture/settings_panel.h"
+#include "games/dressup/girl_dress_up.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {

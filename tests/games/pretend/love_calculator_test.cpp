@@ -17,8 +17,8 @@
 #include "engine/widgets/text_field.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/pretend/Lvl_LoveCalculator.h"
+#include "furniture/settings_panel.h"
+#include "games/pretend/love_calculator.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {
