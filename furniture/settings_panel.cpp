@@ -102,7 +102,10 @@ void setting_penal::build() {
 
 ExitPopUp* setting_penal::exitPopUp() const { return dynamic_cast<ExitPopUp*>(childByName("ExitPopUp")); }
 
+bool setting_penal::isLeaving() const { return isScheduled(kBackToMainKey); }
+
 void setting_penal::goBack() {
+  if (!backEnabled_ || isLeaving()) return;
   if (whichVelmiraLevelSelected != 0) {
     addChild(ExitPopUp::create(), 100);
     return;

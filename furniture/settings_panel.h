@@ -44,6 +44,11 @@ class setting_penal : public vel::Layer {
   static void appreciationSound();
   bool isTimedSoundPlaying() const { return timedSoundPlaying_; }
 
+  // True once the back button or key has started the return to the main screen.
+  bool isLeaving() const;
+  // Off: the back button and key do nothing (a level on its way in).
+  void setBackEnabled(bool enabled) { backEnabled_ = enabled; }
+
   // --- level router ---
   // Routes whichVelmiraLevelSelected (see LevelRouter::route).
   static void ReDirectToLevel();
@@ -78,4 +83,5 @@ class setting_penal : public vel::Layer {
   bool halfDone_ = false;
   bool fullDone_ = false;
   bool timedSoundPlaying_ = false;
+  bool backEnabled_ = true;
 };

@@ -114,15 +114,22 @@ vel::Button* LevelScreen::button(int entry) const {
 bool LevelScreen::isBusy(const vel::Button& b) { return b.actionByTag(kBusyTag) != nullptr; }
 
 void LevelScreen::onLevelTapped(vel::Button& b, int entry) {
+  // A level and the back button's return to the main screen exclude each other: first wins.
+  setting_penal* panel = panelIfAny();
+  if (isScheduled("redirect") || (panel && panel->isLeaving())) return;
   setting_penal::PlaySound("button_tap_2.mp3");
   if (!isBusy(b)) ActionSmartSimpleJelly(b, 0.9f, 0.5f, 0);
   LevelScreenSelectedIndex = entry;
   whichVelmiraLevelSelected = b.tag();
+  if (panel) panel->setBackEnabled(false);
   scheduleOnce(
-      [](float) {
+      [panel](float) {
         setting_penal::ReDirectToLevel();
         // A level without its game leaves the player here, on the level screen.
-        if (!LevelRouter::find(whichVelmiraLevelSelected)) whichVelmiraLevelSelected = 0;
+        if (!LevelRouter::find(whichVelmiraLevelSelected)) {
+          whichVelmiraLevelSelected = 0;
+          if (panel) panel->setBackEnabled(true);
+        }
       },
       kRedirectDelay, "redirect");
 }

@@ -134,13 +134,23 @@ void Director::finishTransition() {
   scene_->onEnterTransitionDidFinish();
 }
 
+void Director::releaseSceneChanges(bool apply) {
+  if (!held_) return;
+  held_ = false;
+  if (!apply && pending_) {
+    pool_.add(std::move(pending_->scene));
+    pending_.reset();
+  }
+}
+
 void Director::applyPendingScene() {
   bool released = false;
-  if (transition_ && (transition_->finished() || pending_)) {
+  const bool change = pending_ && !held_;
+  if (transition_ && (transition_->finished() || change)) {
     finishTransition();
     released = true;
   }
-  if (pending_) {
+  if (change) {
     PendingScene p = std::move(*pending_);
     pending_.reset();
     if (p.fade && scene_ && p.fade->duration > 0) {

@@ -47,6 +47,11 @@ class Director {
   Scene* runningScene() const { return scene_.get(); }
   FadeTransitionScene* transition() const { return transition_; }
   bool hasPendingScene() const { return pending_.has_value(); }
+  // While held, a scene change waits (the latest one asked for is kept) instead of happening
+  // at the end of the frame; releasing with apply true lets it go ahead, false drops it.
+  void holdSceneChanges() { held_ = true; }
+  void releaseSceneChanges(bool apply);
+  bool sceneChangesHeld() const { return held_; }
 
   // --- hooks ---
   void setRenderHook(std::function<void(Scene&)> hook) { renderHook_ = std::move(hook); }
@@ -143,6 +148,7 @@ class Director {
   bool paused_ = false;
   bool quit_ = false;
   bool stepping_ = false;
+  bool held_ = false;
 };
 
 }  // namespace vel

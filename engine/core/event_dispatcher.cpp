@@ -98,7 +98,24 @@ void EventDispatcher::setEnabled(bool enabled) {
 }
 
 bool EventDispatcher::live(const EventListener& l) const {
-  return !l.dead_ && l.enabled_ && (!l.node_ || l.node_->isActive());
+  return !l.dead_ && l.enabled_ && (!l.node_ || l.node_->isActive()) && insideModal(l);
+}
+
+bool EventDispatcher::insideModal(const EventListener& l) const {
+  if (!modal_) return true;
+  for (const Node* n = l.node_; n; n = n->parent())
+    if (n == modal_) return true;
+  return false;
+}
+
+void EventDispatcher::setModalRoot(Node* root) {
+  if (root && root != modal_ && !touches_.empty()) {
+    std::vector<TouchPoint> held;
+    held.reserve(touches_.size());
+    for (const Touch& t : touches_) held.push_back({t.id, t.windowLocation});
+    endTouches(held, true);
+  }
+  modal_ = root;
 }
 
 std::vector<EventListener*> EventDispatcher::ordered(EventListener::Kind kind) const {

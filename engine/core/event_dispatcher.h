@@ -43,6 +43,12 @@ class EventDispatcher {
   void setEnabled(bool enabled);
   bool isEnabled() const { return enabled_; }
 
+  // A modal layer (the exit pop-up): while set, only listeners of `root` and its subtree hear
+  // touches, keys and text. The fingers down when it is set are cancelled first, for every
+  // listener that holds them, so nothing below stays held. Null ends it.
+  void setModalRoot(Node* root);
+  Node* modalRoot() const { return modal_; }
+
   // Window pixels to world (design units); the director keeps it in step with the view.
   void setWindowToWorld(const Affine& m) { windowToWorld_ = m; }
 
@@ -63,6 +69,7 @@ class EventDispatcher {
   void add(std::unique_ptr<EventListener> listener, Node* node, int fixedPriority);
   void kill(EventListener& l);
   bool live(const EventListener& l) const;
+  bool insideModal(const EventListener& l) const;
   std::vector<EventListener*> ordered(EventListener::Kind kind) const;
   Touch* find(int id);
   void update(Touch& t, const TouchPoint& p);
@@ -75,6 +82,7 @@ class EventDispatcher {
   std::vector<Touch> touches_;
   std::vector<int> swallowed_;
   Affine windowToWorld_;
+  Node* modal_ = nullptr;
   bool enabled_ = true;
   int depth_ = 0;
   bool dirty_ = false;
