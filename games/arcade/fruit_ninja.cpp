@@ -160,7 +160,6 @@ void Lvl_FruitNinja::moveTrail(Vec2 p) {
 void Lvl_FruitNinja::parkBlade() { blade_->setPosition(kParked, kParked); }
 
 void Lvl_FruitNinja::onTouchBegan(const std::vector<LayerTouch>& touches) {
-  if (isExitShow) return;
   const Vec2 p = touches.front().point;
   resetMotionStreak();
   moveTrail(p);
@@ -169,7 +168,6 @@ void Lvl_FruitNinja::onTouchBegan(const std::vector<LayerTouch>& touches) {
 }
 
 void Lvl_FruitNinja::onTouchMoved(const std::vector<LayerTouch>& touches) {
-  if (isExitShow) return;
   const Vec2 p = touches.front().point;
   blade_->setPosition(p);
   panel().PlaySound("FruitNinjaBladeSound.mp3", 1.0);
@@ -181,6 +179,5 @@ void Lvl_FruitNinja::onTouchMoved(const std::vector<LayerTouch>& touches) {
 }
 
 void Lvl_FruitNinja::onTouchEnded(const std::vector<LayerTouch>&) {
-  if (isExitShow) return;
   parkBlade();
 }

@@ -14,8 +14,12 @@
 #include "toolkit/action_helpers.h"
 #include "toolkit/drawable_helpers.h"
 #include "toolkit/node_helpers.h"
+#include "toolkit/motion.h"
 
 namespace {
+
+// Buttons squash, hold a moment and come back.
+constexpr Bounce kPress{0.1f, 0.9f, 0.1f};
 
 using vel::Vec2;
 
@@ -79,25 +83,20 @@ void ColoringPage::buildTools() {
   for (vel::Sprite* s : {reset_, pointer_, share_, eraser_, glitter_, changeImage_}) s->setLocalZOrder(5);
 
   for (int j = 1; j <= kSwatchCount; ++j) {
-    swatches_[static_cast<size_t>(j)] = &createSprite(*this, numbered("CP_Color_", j), 1, 1, swatchRest(j));
-    swatches_[static_cast<size_t>(j)]->setLocalZOrder(3);
+    swatches_[j] = &createSprite(*this, numbered("CP_Color_", j), 1, 1, swatchRest(j));
+    swatches_[j]->setLocalZOrder(3);
   }
 
   popUp_ = &createSprite(*this, "CP_PopUp.png", 0, 0, {284, static_cast<float>(276 - ypad())});
   popUp_->setLocalZOrder(5);
   for (int i = 1; i <= 3; ++i) {
-    dots_[static_cast<size_t>(i)] = &createSprite(*popUp_, numbered("CP_Dot_", i), 1, 1, kDotPositions[i]);
-    dots_[static_cast<size_t>(i)]->setLocalZOrder(3);
+    dots_[i] = &createSprite(*popUp_, numbered("CP_Dot_", i), 1, 1, kDotPositions[i]);
+    dots_[i]->setLocalZOrder(3);
     vel::Sprite& hit = createSprite(*popUp_, numbered("CP_Dot_", i), 2, 2, kDotPositions[i]);
     hit.setLocalZOrder(3);
     hit.setVisible(false);
-    dotHits_[static_cast<size_t>(i)] = &hit;
+    dotHits_[i] = &hit;
   }
-}
-
-void ColoringPage::bounce(vel::Node& node) {
-  node.runAction(vel::Sequence::create(vel::ScaleTo::create(0.1f, 0.9f), vel::DelayTime::create(0.1f),
-                                       vel::ScaleTo::create(0.1f, 1)));
 }
 
 void ColoringPage::togglePopUp(float to) { popUp_->runAction(vel::ScaleTo::create(0.1f, to)); }
@@ -111,7 +110,7 @@ vel::Color4F ColoringPage::paintColour() const {
 void ColoringPage::moveSwatch(int j, bool raised) {
   // Moves add up in this engine: a second move while one runs would overshoot, so the newest
   // move replaces the one still running and heads for the right place.
-  vel::Sprite& s = *swatches_[static_cast<size_t>(j)];
+  vel::Sprite& s = *swatches_[j];
   s.stopAllActions();
   s.runAction(vel::MoveTo::create(0.1f, swatchRest(j) + vel::Vec2(0, raised ? kSwatchRise : 0)));
 }
@@ -141,15 +140,15 @@ void ColoringPage::changeImage(Vec2 p) {
 void ColoringPage::pressButtons(Vec2 p) {
   if (BoBx(*reset_, p)) {
     playClick();
-    bounce(*reset_);
+    bounce(*reset_, kPress);
     paint_->clear();
   } else if (BoBx(*pointer_, p) && pointer_->numberOfRunningActions() == 0) {
-    bounce(*pointer_);
+    bounce(*pointer_, kPress);
     playClick();
     setting_penal::TapSound();
     togglePopUp(popUp_->scale() == 0 ? 1.f : 0.f);
   } else if (BoBx(*share_, p) && share_->numberOfRunningActions() == 0) {
-    bounce(*share_);
+    bounce(*share_, kPress);
     playClick();
     shareRequested_ = true;
     setting_penal::TapSound();
@@ -161,20 +160,20 @@ void ColoringPage::pressButtons(Vec2 p) {
 
 void ColoringPage::chooseBrush(Vec2 q) {
   for (int i = 1; i <= 3; ++i) {
-    if (!BoBx(*dots_[static_cast<size_t>(i)], q) && !BoBx(*dotHits_[static_cast<size_t>(i)], q)) continue;
+    if (!BoBx(*dots_[i], q) && !BoBx(*dotHits_[i], q)) continue;
     togglePopUp(0);
     playClick();
     radius_ = kBrushRadii[i];
     for (int k = 1; k <= 3; ++k)
-      dots_[static_cast<size_t>(k)]->setTexture(numbered(k == i ? "CP_DotSlected_" : "CP_Dot_", k));
+      dots_[k]->setTexture(numbered(k == i ? "CP_DotSlected_" : "CP_Dot_", k));
   }
 }
 
 void ColoringPage::chooseColour(Vec2 p) {
   for (int j = 1; j <= kSwatchCount; ++j) {
-    vel::Sprite& s = *swatches_[static_cast<size_t>(j)];
-    if (!BoBx(s, p) || raised_[static_cast<size_t>(j - 1)] || popUp_->scale() != 0) continue;
-    raised_[static_cast<size_t>(j - 1)] = true;
+    vel::Sprite& s = *swatches_[j];
+    if (!BoBx(s, p) || raised_[j - 1] || popUp_->scale() != 0) continue;
+    raised_[j - 1] = true;
     playClick();
     colourMode_ = true;
     selected_ = j;
@@ -185,7 +184,7 @@ void ColoringPage::chooseColour(Vec2 p) {
 void ColoringPage::pressEraser(Vec2 p) {
   if (!BoBx(*eraser_, p) || !colourMode_) return;
   playClick();
-  bounce(*eraser_);
+  bounce(*eraser_, kPress);
   lowerSwatches(false);
   raised_.fill(false);
   colourMode_ = false;
@@ -203,9 +202,9 @@ void ColoringPage::onTouchBegan(const std::vector<LayerTouch>& touches) {
   if (colourMode_) {
     lowerSwatches(true);
     for (int j = 1; j <= kSwatchCount; ++j)
-      if (j != selected_) raised_[static_cast<size_t>(j - 1)] = false;
+      if (j != selected_) raised_[j - 1] = false;
   }
-  if (BoBx(*glitter_, p) && colourMode_) bounce(*glitter_);
+  if (BoBx(*glitter_, p) && colourMode_) bounce(*glitter_, kPress);
   pressEraser(p);
   paint_->dot(p, radius_, paintColour());
 }

@@ -39,7 +39,7 @@ class ColoringPage : public LevelScene<ColoringPage> {
   bool isColourMode() const { return colourMode_; }
   float brushRadius() const { return radius_; }
   // Swatch j (1 to 8) stands raised (selected).
-  bool isRaised(int j) const { return raised_[static_cast<size_t>(j - 1)]; }
+  bool isRaised(int j) const { return raised_[j - 1]; }
   bool isShareRequested() const { return shareRequested_; }
   static vel::Color3B paletteColour(int j);
   // Where swatch j rests; Ypad is the whole part of YSpaceToPadding.
@@ -49,7 +49,7 @@ class ColoringPage : public LevelScene<ColoringPage> {
   vel::Sprite& stencil() const { return *stencil_; }
   vel::Sprite& lineArt() const { return *lineArt_; }
   ColoringPaint& paint() const { return *paint_; }
-  vel::Sprite& swatch(int j) const { return *swatches_[static_cast<size_t>(j)]; }
+  vel::Sprite& swatch(int j) const { return *swatches_[j]; }
   vel::Sprite& resetButton() const { return *reset_; }
   vel::Sprite& pointerButton() const { return *pointer_; }
   vel::Sprite& shareButton() const { return *share_; }
@@ -57,8 +57,8 @@ class ColoringPage : public LevelScene<ColoringPage> {
   vel::Sprite& glitterButton() const { return *glitter_; }
   vel::Sprite& changeImageButton() const { return *changeImage_; }
   vel::Sprite& popUp() const { return *popUp_; }
-  vel::Sprite& dot(int i) const { return *dots_[static_cast<size_t>(i)]; }
-  vel::Sprite& dotHitArea(int i) const { return *dotHits_[static_cast<size_t>(i)]; }
+  vel::Sprite& dot(int i) const { return *dots_[i]; }
+  vel::Sprite& dotHitArea(int i) const { return *dotHits_[i]; }
   vel::Sprite& backPanel() const { return *backPanel_; }
   vel::Sprite& frontPanel() const { return *frontPanel_; }
 
@@ -83,7 +83,6 @@ class ColoringPage : public LevelScene<ColoringPage> {
   void moveSwatch(int j, bool raised);
   void togglePopUp(float to);
   vel::Color4F paintColour() const;
-  static void bounce(vel::Node& node);
   static int ypad();
 
   int page_ = 1;

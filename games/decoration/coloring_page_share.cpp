@@ -25,7 +25,7 @@ void ColoringPage::capturePhotoToSave() {
                                             static_cast<int>(std::lround(window.height)), true);
   if (picture) {
     std::vector<vel::Node*> hidden{&panel(), backPanel_, frontPanel_, share_, eraser_, reset_, pointer_, changeImage_};
-    for (int j = 1; j <= kSwatchCount; ++j) hidden.push_back(swatches_[static_cast<size_t>(j)]);
+    for (int j = 1; j <= kSwatchCount; ++j) hidden.push_back(swatches_[j]);
     std::vector<bool> wasVisible;
     for (vel::Node* n : hidden) {
       wasVisible.push_back(n->isVisible());

@@ -29,7 +29,7 @@ std::string Lvl_StickerWall::stickerPicture(int n) { return vel::log::format("SW
 
 vel::Sprite* Lvl_StickerWall::placed(int i) const {
   if (i < 1 || i > kMaxPlaced) return nullptr;
-  return placed_[static_cast<size_t>(i)];
+  return placed_[i];
 }
 
 bool Lvl_StickerWall::build() {
@@ -80,11 +80,11 @@ void Lvl_StickerWall::buildLayout() {
   for (int n = 1; n <= kStickerCount; ++n) {
     vel::Sprite& s = createSprite(*this, stickerPicture(n), 0, 0, panelPosition(n));
     s.setLocalZOrder(kPanelZ);
-    panelStickers_[static_cast<size_t>(n)] = &s;
+    panelStickers_[n] = &s;
   }
 
   std::vector<vel::Node*> hidden{&panel(), camera_, stickerPanel_, reset_, delete_, next_, previous_};
-  for (int n = 1; n <= kStickerCount; ++n) hidden.push_back(panelStickers_[static_cast<size_t>(n)]);
+  for (int n = 1; n <= kStickerCount; ++n) hidden.push_back(panelStickers_[n]);
   saver_.setHiddenNodes(std::move(hidden));
 }
 
@@ -92,7 +92,7 @@ void Lvl_StickerWall::ChangeStickerPnlPg() {
   next_->setOpacity(255);
   previous_->setOpacity(255);
   for (int n = 1; n <= kStickerCount; ++n) {
-    vel::Sprite& s = *panelStickers_[static_cast<size_t>(n)];
+    vel::Sprite& s = *panelStickers_[n];
     s.setScale(0);
     if (pageOf(n) == page_) s.setScale(kPanelStickerScale);
   }

@@ -56,7 +56,7 @@ class Lvl_StickerWall : public LevelScene<Lvl_StickerWall> {
 
   // Placed sticker at table index i (1 to 99), or null.
   vel::Sprite* placed(int i) const;
-  vel::Sprite& panelSticker(int n) const { return *panelStickers_[static_cast<size_t>(n)]; }
+  vel::Sprite& panelSticker(int n) const { return *panelStickers_[n]; }
   vel::Sprite& background() const { return *background_; }
   vel::Sprite& board() const { return *board_; }
   vel::Sprite& stickerPanel() const { return *stickerPanel_; }

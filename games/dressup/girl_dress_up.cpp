@@ -11,8 +11,11 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
 #include "toolkit/node_helpers.h"
+#include "toolkit/motion.h"
 
 namespace {
+
+constexpr Bounce kPress{0.2f, 0.8f};
 
 using vel::Vec2;
 
@@ -90,7 +93,7 @@ void Lvl_GirlDressUp::buildFigure() {
     sprite.setLocalZOrder(layer.z);
     if (layer.start == FigureLayer::Transparent) sprite.setOpacity(0);
     if (layer.start == FigureLayer::Black) sprite.setColor(vel::Color3B::black());
-    parts_[static_cast<size_t>(i)] = &sprite;
+    parts_[i] = &sprite;
   }
 }
 
@@ -103,18 +106,18 @@ void Lvl_GirlDressUp::buildPanels() {
   down_ = &createSprite(*this, "GD_DownBtn.png", 1, 1, {673, 500});
   for (int c = 1; c <= kCategoryCount; ++c) {
     const Vec2 at = categoryPosition(c);
-    categoryBacks_[static_cast<size_t>(c)] = &createSprite(*this, "GDMainPenalBtn.png", 0, 0, at);
-    categoryBacks_[static_cast<size_t>(c)]->setTag(1);
-    categoryIcons_[static_cast<size_t>(c)] =
+    categoryBacks_[c] = &createSprite(*this, "GDMainPenalBtn.png", 0, 0, at);
+    categoryBacks_[c]->setTag(1);
+    categoryIcons_[c] =
         &createSprite(*this, "GD_MainPenalOption" + std::to_string(c) + ".png", 0, 0, at);
   }
 
   optionPanel_ = &createSprite(*this, "GD_BottomPenal.png", 1, 1, {386, 319});
   for (int k = 1; k <= kOptionCount; ++k) {
     const Vec2 at = optionPosition(k);
-    optionBacks_[static_cast<size_t>(k)] = &createSprite(*this, "GDMainPenalBtn.png", 0, 0, at);
-    optionBacks_[static_cast<size_t>(k)]->setTag(1);
-    optionIcons_[static_cast<size_t>(k)] =
+    optionBacks_[k] = &createSprite(*this, "GDMainPenalBtn.png", 0, 0, at);
+    optionBacks_[k]->setTag(1);
+    optionIcons_[k] =
         &createSprite(*this, "GD_BottomOption1_" + std::to_string(k) + ".png", 0, 0, at);
   }
 
@@ -123,24 +126,20 @@ void Lvl_GirlDressUp::buildPanels() {
     vel::Sprite& backSprite = createSprite(*this, "GDChangeColorBtnBack.png", 0, 0, colourHome(j));
     backSprite.setTag(1);
     createSprite(backSprite, "GDChangeColorBtnFront.png", 1, 1, {45, 45}).setColor(kColours[j]);
-    colourBacks_[static_cast<size_t>(j)] = &backSprite;
+    colourBacks_[j] = &backSprite;
   }
 
   std::vector<vel::Node*> hidden{&panel(), save_, categoryPanel_, optionPanel_, up_, down_, colourPanel_};
   for (int c = 1; c <= kCategoryCount; ++c) {
-    hidden.push_back(categoryBacks_[static_cast<size_t>(c)]);
-    hidden.push_back(categoryIcons_[static_cast<size_t>(c)]);
+    hidden.push_back(categoryBacks_[c]);
+    hidden.push_back(categoryIcons_[c]);
   }
   for (int k = 1; k <= kOptionCount; ++k) {
-    hidden.push_back(optionBacks_[static_cast<size_t>(k)]);
-    hidden.push_back(optionIcons_[static_cast<size_t>(k)]);
+    hidden.push_back(optionBacks_[k]);
+    hidden.push_back(optionIcons_[k]);
   }
-  for (int j = 1; j <= kColourCount; ++j) hidden.push_back(colourBacks_[static_cast<size_t>(j)]);
+  for (int j = 1; j <= kColourCount; ++j) hidden.push_back(colourBacks_[j]);
   saver_.setHiddenNodes(std::move(hidden));
-}
-
-void Lvl_GirlDressUp::bounce(vel::Node& node) {
-  node.runAction(vel::Sequence::create(vel::ScaleTo::create(0.2f, 0.8f), vel::ScaleTo::create(0.2f, 1)));
 }
 
 void Lvl_GirlDressUp::requestPermission() { ::requestPermission(); }
@@ -152,29 +151,29 @@ void Lvl_GirlDressUp::onTouchBegan(const std::vector<LayerTouch>& touches) {
 
   if (BoBx(*save_, p)) {
     setting_penal::PlaySound(kTapSound);
-    bounce(*save_);
+    bounce(*save_, kPress);
     saver_.requestSave(*this);
     return;
   }
   if (BoBx(*up_, p) && up_->opacity() == 255 && up_->numberOfRunningActions() == 0) {
     setting_penal::PlaySound(kTapSound);
-    bounce(*up_);
+    bounce(*up_, kPress);
     --page_;
     ChangeMainPenalOptions();
     return;
   }
   if (BoBx(*down_, p) && down_->opacity() == 255 && down_->numberOfRunningActions() == 0) {
     setting_penal::PlaySound(kTapSound);
-    bounce(*down_);
+    bounce(*down_, kPress);
     ++page_;
     ChangeMainPenalOptions();
     return;
   }
 
   for (int c = 1; c <= kCategoryCount; ++c) {
-    vel::Sprite& back = *categoryBacks_[static_cast<size_t>(c)];
+    vel::Sprite& back = *categoryBacks_[c];
     if (!BoBx(back, p) || back.tag() != 1 || colourPanel_->numberOfRunningActions() != 0) continue;
-    vel::Sprite& icon = *categoryIcons_[static_cast<size_t>(c)];
+    vel::Sprite& icon = *categoryIcons_[c];
     setting_penal::PlaySound(kTapSound);
     for (vel::Node* n : {static_cast<vel::Node*>(&back), static_cast<vel::Node*>(&icon)}) {
       n->setScale(0.8f);
@@ -185,26 +184,26 @@ void Lvl_GirlDressUp::onTouchBegan(const std::vector<LayerTouch>& touches) {
   }
 
   for (int k = 1; k <= kOptionCount; ++k) {
-    vel::Sprite& back = *optionBacks_[static_cast<size_t>(k)];
+    vel::Sprite& back = *optionBacks_[k];
     if (!BoBx(back, p) || back.tag() != 1) continue;
     particles().showParticle(kParticleSpot, false, 0.2f, true);
     setting_penal::PlaySound(kTapSound);
-    bounce(back);
-    bounce(*optionIcons_[static_cast<size_t>(k)]);
+    bounce(back, kPress);
+    bounce(*optionIcons_[k], kPress);
     option_ = k;
     ChangeBodyParts();
   }
 
   if (!colourEnabled_) return;
   for (int j = 1; j <= kColourCount; ++j) {
-    vel::Sprite& button = *colourBacks_[static_cast<size_t>(j)];
+    vel::Sprite& button = *colourBacks_[j];
     if (!BoBx(button, p) || button.tag() != 1) continue;
-    for (int i = 1; i <= kColourCount; ++i) colourBacks_[static_cast<size_t>(i)]->setTag(1);
+    for (int i = 1; i <= kColourCount; ++i) colourBacks_[i]->setTag(1);
     particles().showParticle(kParticleSpot, false, 0.2f, true);
     setting_penal::appreciationSound();
     setting_penal::PlaySound(kTapSound);
     button.setTag(0);
-    bounce(button);
+    bounce(button, kPress);
     part(Part::Layer1).setColor(kColours[j]);
     part(Part::Layer2).setColor(kColours[j]);
   }

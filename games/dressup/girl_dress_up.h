@@ -59,11 +59,11 @@ class Lvl_GirlDressUp : public LevelScene<Lvl_GirlDressUp> {
   vel::Sprite& colourPanel() const { return *colourPanel_; }
   vel::Sprite& upButton() const { return *up_; }
   vel::Sprite& downButton() const { return *down_; }
-  vel::Sprite& categoryBack(int c) const { return *categoryBacks_[static_cast<size_t>(c)]; }
-  vel::Sprite& categoryIcon(int c) const { return *categoryIcons_[static_cast<size_t>(c)]; }
-  vel::Sprite& optionBack(int k) const { return *optionBacks_[static_cast<size_t>(k)]; }
-  vel::Sprite& optionIcon(int k) const { return *optionIcons_[static_cast<size_t>(k)]; }
-  vel::Sprite& colourButton(int j) const { return *colourBacks_[static_cast<size_t>(j)]; }
+  vel::Sprite& categoryBack(int c) const { return *categoryBacks_[c]; }
+  vel::Sprite& categoryIcon(int c) const { return *categoryIcons_[c]; }
+  vel::Sprite& optionBack(int k) const { return *optionBacks_[k]; }
+  vel::Sprite& optionIcon(int k) const { return *optionIcons_[k]; }
+  vel::Sprite& colourButton(int j) const { return *colourBacks_[j]; }
   static vel::Color3B colour(int j);
   static vel::Vec2 categoryPosition(int c);
   static vel::Vec2 optionPosition(int k);
@@ -79,7 +79,6 @@ class Lvl_GirlDressUp : public LevelScene<Lvl_GirlDressUp> {
  private:
   void buildFigure();
   void buildPanels();
-  static void bounce(vel::Node& node);
 
   int page_ = 1;
   int category_ = 1;

@@ -87,7 +87,7 @@ void speak(const std::string& line) {
 }  // namespace
 
 const std::string& Lvl_ChatView::stickerLine(int k) {
-  return kLines[static_cast<size_t>(k >= 1 && k <= kStickers ? k : 0)];
+  return kLines[k >= 1 && k <= kStickers ? k : 0];
 }
 
 Vec2 Lvl_ChatView::stickerPlace(int k) {
@@ -131,12 +131,11 @@ void Lvl_ChatView::buildTray() {
     button->setTouchCallback([this](vel::Button& b, vel::TouchEventType type) {
       if (type == vel::TouchEventType::Ended) stickerTapped(b.tag());
     });
-    stickers_[static_cast<size_t>(k)] = &tray_->container().addChild(std::move(button));
+    stickers_[k] = &tray_->container().addChild(std::move(button));
   }
 }
 
 void Lvl_ChatView::stickerTapped(int k) {
-  if (isExitShow) return;
   hints().HideHandHint();
   // The first answer is still on its way.
   if (!chatOpen_ && !firstMessageAllowed_) return;

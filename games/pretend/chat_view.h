@@ -36,7 +36,7 @@ class Lvl_ChatView : public LevelScene<Lvl_ChatView> {
   static vel::Vec2 stickerPlace(int k);
 
   vel::ScrollView& tray() const { return *tray_; }
-  vel::Button& sticker(int k) const { return *stickers_[static_cast<size_t>(k)]; }
+  vel::Button& sticker(int k) const { return *stickers_[k]; }
   bool isChatOpen() const { return chatOpen_; }
   bool isFirstMessageAllowed() const { return firstMessageAllowed_; }
   // The current exchange; null before the first one.

@@ -16,8 +16,11 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/motion.h"
 
 namespace {
+
+constexpr Bounce kPress{0.2f, 0.8f};
 
 using vel::Vec2;
 
@@ -165,12 +168,7 @@ void Lvl_LoveCalculator::CallHint() {
 
 bool Lvl_LoveCalculator::isStill(const vel::Node& node) { return node.numberOfRunningActions() == 0; }
 
-std::unique_ptr<vel::ActionInterval> Lvl_LoveCalculator::bounce() {
-  return vel::Sequence::create(vel::ScaleTo::create(0.2f, 0.8f), vel::ScaleTo::create(0.2f, 1));
-}
-
 void Lvl_LoveCalculator::onTouchBegan(const std::vector<LayerTouch>& touches) {
-  if (isExitShow) return;
   const Vec2 p = touches.front().point;
 
   if (hits(*save_, p)) {
@@ -225,7 +223,7 @@ void Lvl_LoveCalculator::calculate() {
   firstNameEntered_ = secondNameEntered_ = false;
   firstGenderChosen_ = secondGenderChosen_ = false;
 
-  calculate_->runAction(vel::Sequence::create(bounce(), vel::DelayTime::create(0.1f),
+  calculate_->runAction(vel::Sequence::create(bounce(kPress), vel::DelayTime::create(0.1f),
                                               vel::MoveTo::create(0.5f, {kAwayLeft, kCalculatePlace.y})));
   for (const Home& h : inputPage_)
     h.node->runAction(vel::Sequence::create(vel::DelayTime::create(0.5f),
@@ -288,7 +286,7 @@ void Lvl_LoveCalculator::replay() {
       },
       0.5f, "removeFinalLabel");
 
-  replay_->runAction(vel::Sequence::create(bounce(), vel::DelayTime::create(0.1f),
+  replay_->runAction(vel::Sequence::create(bounce(kPress), vel::DelayTime::create(0.1f),
                                            vel::MoveTo::create(0.5f, {kAwayRight, kReplayPlace.y})));
   heart_->runAction(
       vel::Spawn::create(vel::MoveTo::create(0.5f, {kAwayRight, kHeartPlace.y}), vel::ScaleTo::create(0.5f, 0)));
@@ -307,7 +305,7 @@ void Lvl_LoveCalculator::replay() {
 
 void Lvl_LoveCalculator::save() {
   setting_penal::PlaySound(kTapSound);
-  save_->runAction(bounce());
+  save_->runAction(bounce(kPress));
   saver_.requestSave(*this);
 }
 

@@ -52,8 +52,8 @@ class Lvl_LoveCalculator : public LevelScene<Lvl_LoveCalculator> {
 
   vel::TextField& firstField() const { return *fields_[0]; }
   vel::TextField& secondField() const { return *fields_[1]; }
-  vel::Sprite& maleButton(int row) const { return *male_[static_cast<size_t>(row)]; }
-  vel::Sprite& femaleButton(int row) const { return *female_[static_cast<size_t>(row)]; }
+  vel::Sprite& maleButton(int row) const { return *male_[row]; }
+  vel::Sprite& femaleButton(int row) const { return *female_[row]; }
   vel::Sprite& calculateButton() const { return *calculate_; }
   vel::Sprite& replayButton() const { return *replay_; }
   vel::Sprite& saveButton() const { return *save_; }
@@ -66,7 +66,7 @@ class Lvl_LoveCalculator : public LevelScene<Lvl_LoveCalculator> {
   vel::Label* finalLabel() const { return finalLabel_; }
   bool isCalculated() const { return calculated_; }
   int result() const { return result_; }
-  vel::Vec2 arrowPoint(int row) const { return arrowPoints_[static_cast<size_t>(row)]; }
+  vel::Vec2 arrowPoint(int row) const { return arrowPoints_[row]; }
   // Empty until a picture has been written.
   const std::string& savedPicturePath() const { return saver_.savedPath(); }
 
@@ -94,7 +94,6 @@ class Lvl_LoveCalculator : public LevelScene<Lvl_LoveCalculator> {
   void replay();
   void save();
   static bool isStill(const vel::Node& node);
-  static std::unique_ptr<vel::ActionInterval> bounce();
 
   std::array<vel::TextField*, 2> fields_{};
   std::array<vel::Sprite*, 2> bars_{};

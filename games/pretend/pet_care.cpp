@@ -47,13 +47,13 @@ bool PetCare::build() {
     vel::Sprite& thumb = createSprite(*this, "", 0, 0, {});
     thumb.setTag(k);
     thumb.setLocalZOrder(3);
-    thumbs_[static_cast<size_t>(k)] = &thumb;
+    thumbs_[k] = &thumb;
   }
 
   buildBathSet();
   buildSleepSet();
 
-  for (int i = 1; i <= kDirtPatches; ++i) arrows_[static_cast<size_t>(i)] = &addChild(Hint::create(), 90, 0);
+  for (int i = 1; i <= kDirtPatches; ++i) arrows_[i] = &addChild(Hint::create(), 90, 0);
 
   check_popup();
   TouchOn();
@@ -73,7 +73,7 @@ void PetCare::buildSleepSet() {
   for (int s = 1; s <= 3; ++s) {
     vel::Sprite& sheep = createSprite(*sleepCloud_, "PC_sleep_Sheep.png", 1, 1, kSheepStart);
     sheep.setVisible(false);
-    sheep_[static_cast<size_t>(s)] = &sheep;
+    sheep_[s] = &sheep;
   }
 }
 
@@ -112,7 +112,7 @@ void PetCare::check_popup() {
 }
 
 void PetCare::showItemPage(int page) {
-  TextToSpeechController::text_To_Speech(kPageTexts[static_cast<size_t>(page)]);
+  TextToSpeechController::text_To_Speech(kPageTexts[page]);
   need_ = page;
 
   if (page == kSleep) {
@@ -139,7 +139,7 @@ void PetCare::showItemPage(int page) {
   for (int k = 1; k <= kItems; ++k) {
     vel::Sprite& thumb = thumbnail(k);
     thumb.setTexture(vel::log::format(format, k));
-    thumb.setPosition(homes[static_cast<size_t>(k - 1)]);
+    thumb.setPosition(homes[k - 1]);
     thumb.runAction(vel::Sequence::create(vel::DelayTime::create(k * kThumbScaleTime),
                                           vel::ScaleTo::create(kThumbScaleTime, 1)));
   }
@@ -162,7 +162,7 @@ void PetCare::callHint() {
     case kPlay:
     case kFood: {
       const auto& homes = petcare_page_no == kSleep ? kSleepThumbs : petcare_page_no == kPlay ? kPlayThumbs : kFoodThumbs;
-      hints().pressHint(2, homes[static_cast<size_t>(wantedItem() - 1)]);
+      hints().pressHint(2, homes[wantedItem() - 1]);
       break;
     }
     default: break;
@@ -176,7 +176,7 @@ void PetCare::callArrowHint() {
   }
   if (petcare_page_no != kBath || toolIndex_ > kSponge) return;
   for (int i = 1; i <= kDirtPatches; ++i)
-    if (arrowHint(i).tag() == 0) arrowHint(i).ShowArrowHint(0.25f, kDirtPoints[static_cast<size_t>(i - 1)]);
+    if (arrowHint(i).tag() == 0) arrowHint(i).ShowArrowHint(0.25f, kDirtPoints[i - 1]);
 }
 
 void PetCare::update(float dt) {
@@ -186,7 +186,6 @@ void PetCare::update(float dt) {
 }
 
 void PetCare::onTouchBegan(const std::vector<LayerTouch>& touches) {
-  if (isExitShow) return;
   const vel::Vec2 point = touches.front().point;
   switch (petcare_page_no) {
     case kHome: tapHome(point); break;
@@ -199,14 +198,14 @@ void PetCare::onTouchBegan(const std::vector<LayerTouch>& touches) {
 }
 
 void PetCare::onTouchMoved(const std::vector<LayerTouch>& touches) {
-  if (isExitShow || !holding_) return;
+  if (!holding_) return;
   const vel::Vec2 point = touches.front().point;
   if (petcare_page_no == kBath) dragTool(point);
   else if (petcare_page_no == kFood) dragFood(point);
 }
 
 void PetCare::onTouchEnded(const std::vector<LayerTouch>&) {
-  if (isExitShow || !holding_) return;
+  if (!holding_) return;
   if (petcare_page_no == kBath) releaseTool();
   else if (petcare_page_no == kFood) dropFood();
 }

@@ -97,22 +97,22 @@ class PetCare : public LevelScene<PetCare> {
   vel::Sprite& needIcon() const { return *needIcon_; }
   vel::Sprite& itemPanel() const { return *panel_; }
   // Item 1-7.
-  vel::Sprite& thumbnail(int k) const { return *thumbs_[static_cast<size_t>(k)]; }
+  vel::Sprite& thumbnail(int k) const { return *thumbs_[k]; }
   // Tool 0-3.
-  vel::Sprite& tool(int t) const { return *tools_[static_cast<size_t>(t)]; }
+  vel::Sprite& tool(int t) const { return *tools_[t]; }
   vel::Sprite& table() const { return *table_; }
-  vel::Sprite& dirt(int i) const { return *dirt_[static_cast<size_t>(i)]; }
-  vel::Sprite& soapSpread(int i) const { return *spreads_[static_cast<size_t>(i)]; }
-  vel::Sprite& foam(int k) const { return *foam_[static_cast<size_t>(k)]; }
-  vel::Sprite& waterDrop(int k) const { return *drops_[static_cast<size_t>(k)]; }
+  vel::Sprite& dirt(int i) const { return *dirt_[i]; }
+  vel::Sprite& soapSpread(int i) const { return *spreads_[i]; }
+  vel::Sprite& foam(int k) const { return *foam_[k]; }
+  vel::Sprite& waterDrop(int k) const { return *drops_[k]; }
   vel::ParticleSystem& showerSpray() const { return *spray_; }
   vel::Sprite& sleepingPuppy() const { return *sleeper_; }
   vel::Sprite& bed() const { return *bed_; }
   vel::Sprite& sleepCloud() const { return *sleepCloud_; }
   // Sheep 1-3.
-  vel::Sprite& sheep(int s) const { return *sheep_[static_cast<size_t>(s)]; }
+  vel::Sprite& sheep(int s) const { return *sheep_[s]; }
   // Arrow hint 1-4 (the bath's dirt patches; the food page uses the first).
-  Hint& arrowHint(int i) const { return *arrows_[static_cast<size_t>(i)]; }
+  Hint& arrowHint(int i) const { return *arrows_[i]; }
 
  protected:
   bool build() override;

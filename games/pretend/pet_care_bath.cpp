@@ -51,14 +51,14 @@ void PetCare::buildBathSet() {
   for (int t = kSoap; t <= kTowel; ++t) {
     vel::Sprite& tool = createSprite(*this, toolPicture(t), 0, 0, toolHome(t));
     tool.setLocalZOrder(5);
-    tools_[static_cast<size_t>(t)] = &tool;
+    tools_[t] = &tool;
   }
   soapSensor_ = &createSprite(*this, "PC_Bath_Drop.png", 1.5f, 1.5f, kToolHome);
   soapSensor_->setOpacity(0);
   soapSensor_->setLocalZOrder(10);
 
   for (int i = 1; i <= kDirtPatches; ++i) {
-    const Vec2 at = kDirtPoints[static_cast<size_t>(i - 1)];
+    const Vec2 at = kDirtPoints[i - 1];
     const size_t n = static_cast<size_t>(i);
     dirt_[n] = &hidden(vel::log::format("PC_dirt_%d.png", i), at, 2);
     dirt_[n]->setTag(kDirtClean);
@@ -66,7 +66,7 @@ void PetCare::buildBathSet() {
     markers_[n] = &hidden("PC_Bath_Drop.png", {at.x, at.y + 50}, 3);
   }
   for (int k = 1; k <= kWashPatches; ++k) {
-    const Vec2 at = kWashPoints[static_cast<size_t>(k - 1)];
+    const Vec2 at = kWashPoints[k - 1];
     const size_t n = static_cast<size_t>(k);
     foam_[n] = &hidden("PC_Bath_Foam.png", at, 2);
     foam_[n]->setTag(0);
@@ -154,12 +154,12 @@ void PetCare::dragSoap() {
 // The bottle tips over the patch, a drop falls, the soap spreads and the bottle rights itself.
 void PetCare::tool_dropper_action(int patch) {
   vel::Sprite& bottle = tool(kSoap);
-  vel::Sprite& marker = *markers_[static_cast<size_t>(patch)];
+  vel::Sprite& marker = *markers_[patch];
   bottle.runAction(vel::RotateBy::create(0.5f, -50));
   bottle.runAction(vel::MoveBy::create(0.25f, {50, 50}));
   marker.runAction(vel::Sequence::create(vel::DelayTime::create(0.25f), vel::Show::create(),
                                          vel::MoveBy::create(0.35f, {0, -40}), vel::FadeOut::create(0.25f)));
-  spreads_[static_cast<size_t>(patch)]->runAction(
+  spreads_[patch]->runAction(
       vel::Sequence::create(vel::DelayTime::create(0.75f), vel::Show::create()));
   bottle.runAction(vel::Sequence::create(vel::DelayTime::create(1), vel::RotateBy::create(0.25f, 50),
                                          vel::CallFunc::create([this, patch] { dropEnded(patch); })));
@@ -193,7 +193,7 @@ void PetCare::dragSponge() {
     if (!patch.boundingBox().intersectsRect(sponge) || patch.tag() != kDirtSoaped) continue;
     panel().PlaySound("sponge.mp3", 1.0);
     const int o = patch.opacity();
-    dirtOpacity_[static_cast<size_t>(i)] = o;
+    dirtOpacity_[i] = o;
     patch.setOpacity(lowered(o));
     for (int k = 4 * i - 3; k <= 4 * i; ++k) {
       vel::Sprite& f = foam(k);
@@ -230,7 +230,7 @@ void PetCare::dragShower() {
     vel::Sprite& f = foam(k);
     if (!f.boundingBox().intersectsRect(shower) || f.tag() != kFoamFull) continue;
     const int o = f.opacity();
-    patchOpacity_[static_cast<size_t>(k)] = o;
+    patchOpacity_[k] = o;
     f.setOpacity(lowered(o));
     if (o >= kLastStepBelow) continue;
     // The counter keeps whole steps only, so sixteen steps show 96.25 at most.
@@ -263,7 +263,7 @@ void PetCare::dragTowel() {
     if (!d.boundingBox().intersectsRect(towel) || d.tag() != 0) continue;
     panel().PlaySound("cloth.mp3", 1.0);
     const int o = d.opacity();
-    patchOpacity_[static_cast<size_t>(k)] = o;
+    patchOpacity_[k] = o;
     d.setOpacity(lowered(o));
     if (o >= kLastStepBelow) continue;
     panel().setProgressValue(static_cast<float>(towelCounter_) + kWashStep);
@@ -302,7 +302,7 @@ void PetCare::beginStage(int stage) {
   tool(stage - 1).runAction(vel::ScaleTo::create(0.25f, 0));
   tool(stage).runAction(vel::Sequence::create(vel::DelayTime::create(0.25f), vel::ScaleTo::create(0.5f, 1)));
   callHint();
-  after(0.5f, [stage] { TextToSpeechController::text_To_Speech(kBathTexts[static_cast<size_t>(stage)]); });
+  after(0.5f, [stage] { TextToSpeechController::text_To_Speech(kBathTexts[stage]); });
 }
 
 void PetCare::releaseTool() {

@@ -62,7 +62,7 @@ void PetCare::dropFood() {
     vel::Sprite& food = thumbnail(k);
     if (food.tag() != kHeld) continue;
     setting_penal::PlaySound("fallingTools.mp3");
-    food.runAction(vel::Sequence::create(vel::MoveTo::create(0.5f, kFoodThumbs[static_cast<size_t>(k - 1)]),
+    food.runAction(vel::Sequence::create(vel::MoveTo::create(0.5f, kFoodThumbs[k - 1]),
                                          vel::CallFunc::create([&food, k] { food.setTexture(thumbPicture(k)); })));
     food.setTag(k);
     food.setLocalZOrder(3);
@@ -72,7 +72,7 @@ void PetCare::dropFood() {
 
 void PetCare::foodEaten(int k) {
   vel::Sprite& food = thumbnail(k);
-  const vel::Vec2 home = kFoodThumbs[static_cast<size_t>(k - 1)];
+  const vel::Vec2 home = kFoodThumbs[k - 1];
   if (foodTurns_ < kFoodTurns - 1) {
     ++foodTurns_;
     wantedFood_ = vel::randomInt(1, kItems);

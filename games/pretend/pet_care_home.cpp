@@ -24,7 +24,7 @@ void PetCare::setUpHome() {
     } while (need_ == petcare_previous_page);
     petcare_previous_page = need_;
   }
-  TextToSpeechController::text_To_Speech(kNeedTexts[static_cast<size_t>(need_)]);
+  TextToSpeechController::text_To_Speech(kNeedTexts[need_]);
   needIcon_->setTexture(vel::log::format("PC_popup_%d.png", need_));
   needIcon_->setTag(need_);
 

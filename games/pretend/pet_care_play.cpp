@@ -46,7 +46,7 @@ void PetCare::tapPlay(vel::Vec2 point) {
 
 void PetCare::toyFinished(int k) {
   vel::Sprite& thumb = thumbnail(k);
-  const vel::Vec2 home = kPlayThumbs[static_cast<size_t>(k - 1)];
+  const vel::Vec2 home = kPlayThumbs[k - 1];
   bubble_->setVisible(true);
   toyPlaying_ = false;
   if (playTurns_ < kPlayTurns - 1) {

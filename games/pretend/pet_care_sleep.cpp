@@ -12,6 +12,7 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/pet_care.h"
 #include "toolkit/node_helpers.h"
+#include "toolkit/motion.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ constexpr float kSheepInterval = 3;
 constexpr unsigned kSheepExtraPasses = 3;  // four passes in all
 constexpr float kCloudShowDelay = 0.5f;
 constexpr float kSleepLength = 12.5f;
-
-std::unique_ptr<vel::ActionInterval> bounce() {
-  return vel::Sequence::create(vel::ScaleTo::create(0.25f, 0.9f), vel::ScaleTo::create(0.25f, 1));
-}
 
 void addSleepParticle(vel::Node& scene) {
   auto puff = vel::ParticleSystem::create("sleep2.plist");

@@ -11,7 +11,9 @@
 #include "furniture/hint.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
+#include "toolkit/array_helpers.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/timeline.h"
 
 namespace {
 
@@ -24,26 +26,15 @@ constexpr float kFlip = 0.2f;
 constexpr float kSpeechDelay = 0.5f;
 constexpr Vec2 kHintPoint{384, 820};
 
-// Steps at times counted from the end of construction, run as one sequence under an ease-in
-// of rate 1 (which keeps the timing linear).
-class Timeline {
- public:
-  Timeline& at(double time, std::unique_ptr<vel::ActionInterval> step) {
-    if (time > now_ + vel::kTimeEpsilon) steps_.push_back(vel::DelayTime::create(static_cast<float>(time - now_)));
-    now_ = time + step->duration();
-    steps_.push_back(std::move(step));
-    return *this;
-  }
-  std::unique_ptr<vel::ActionInterval> build() {
-    return vel::EaseIn::create(vel::Sequence::create(std::move(steps_)), 1);
-  }
-
- private:
-  double now_ = 0;
-  vel::ActionList steps_;
-};
-
 }  // namespace
+
+std::array<int, kMemoryCards + 1> dealMemoryCards() {
+  std::array<int, kMemoryCards + 1> values{};
+  generateRandomArrayInt(values, 1, kMemoryPairs, 1, kMemoryStickerCount, false);
+  for (int i = 1; i <= kMemoryPairs; ++i) values[i + kMemoryPairs] = values[i];
+  SwapArrayInt(values, 1, kMemoryCards);
+  return values;
+}
 
 bool MemoryGame::build() {
   panel().ShowProgressBar();
@@ -63,7 +54,7 @@ bool MemoryGame::build() {
 void MemoryGame::buildCards() {
   values_ = dealMemoryCards();
   for (int k = 0; k < kMemoryCards; ++k) {
-    const int v = values_[static_cast<size_t>(k + 1)];
+    const int v = values_[k + 1];
     const Vec2 at(kCardPositions[k].x * gridScaleX_, kCardPositions[k].y * gridScaleY_);
 
     vel::Sprite& face = createSprite(*this, kCardPicture, 0, 0, at);
@@ -77,9 +68,9 @@ void MemoryGame::buildCards() {
     vel::Sprite& back = createSprite(*this, kCardPicture, 1, 1, at);
     back.setTag(v);
 
-    faces_[static_cast<size_t>(k)] = &face;
-    stickers_[static_cast<size_t>(k)] = &sticker;
-    backs_[static_cast<size_t>(k)] = &back;
+    faces_[k] = &face;
+    stickers_[k] = &sticker;
+    backs_[k] = &back;
   }
 }
 
@@ -90,21 +81,21 @@ void MemoryGame::playOpeningShow() {
   using vel::MoveTo;
   using vel::ScaleTo;
   for (int k = 0; k < kMemoryCards; ++k) {
-    const size_t i = static_cast<size_t>(k);
+    const int i = k;
     const Vec2 grid = backs_[i]->position();
     const double dealWait = (k + 1) * 0.1;
     backs_[i]->setPosition(kCentre);
-    backs_[i]->runAction(Timeline()
-                             .at(dealWait, MoveTo::create(0.2f, grid))
-                             .at(3.0, ScaleTo::create(kFlip, 1, 0))
-                             .at(4.6, ScaleTo::create(kFlip, 1, 1))
-                             .at(5.8, MoveTo::create(0.2f, kCentre))
-                             .at(6.0 + dealWait, MoveTo::create(0.2f, grid))
-                             .build());
-    faces_[i]->runAction(Timeline()
-                             .at(3.2, ScaleTo::create(kFlip, 1, 1))
-                             .at(4.4, ScaleTo::create(kFlip, 1, 0))
-                             .build());
+    // Under an ease-in of rate 1, which keeps the timing linear.
+    backs_[i]->runAction(vel::EaseIn::create(Timeline()
+                                                 .at(dealWait, MoveTo::create(0.2f, grid))
+                                                 .at(3.0, ScaleTo::create(kFlip, 1, 0))
+                                                 .at(4.6, ScaleTo::create(kFlip, 1, 1))
+                                                 .at(5.8, MoveTo::create(0.2f, kCentre))
+                                                 .at(6.0 + dealWait, MoveTo::create(0.2f, grid))
+                                                 .build(),
+                                             1));
+    faces_[i]->runAction(vel::EaseIn::create(
+        Timeline().at(3.2, ScaleTo::create(kFlip, 1, 1)).at(4.4, ScaleTo::create(kFlip, 1, 0)).build(), 1));
   }
   background_->runAction(vel::DelayTime::create(kOpeningSeconds));
   scheduleOnce([this](float) { TouchOn(); }, kOpeningSeconds, "TouchOn");

@@ -108,7 +108,7 @@ void TicTacToe::stopBlink(vel::Sprite& shadow) {
 }
 
 void TicTacToe::onTouchBegan(const std::vector<LayerTouch>& touches) {
-  if (isExitShow || gameOver_) return;
+  if (gameOver_) return;
   const Vec2 p = touches.front().point;
 
   const bool toTwo = !is1v1 && multiButton_->boundingBox().containsPoint(p);
