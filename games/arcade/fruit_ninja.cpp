@@ -33,21 +33,16 @@ bool Lvl_FruitNinja::build() {
 
   createSprite(*this, "FruitNinjaBg.png", 1, 1, {384, 683});
   for (int k = 1; k <= kFruits; ++k) {
-    whole_[k] = &createSprite(*this, fruitPicture(k, 4), 1, 1, {static_cast<float>(vel::randomInt(-200, 900)), -400});
-    whole_[k]->setLocalZOrder(5);
-    firstHalf_[k] = &createSprite(*this, fruitPicture(k, 1), 1, 1, {200, 600});
-    firstHalf_[k]->setLocalZOrder(3);
+    whole_[k] = &createSprite(*this, fruitPicture(k, 4), 1, 1, {static_cast<float>(vel::randomInt(-200, 900)), -400}, 5);
+    firstHalf_[k] = &createSprite(*this, fruitPicture(k, 1), 1, 1, {200, 600}, 3);
     firstHalf_[k]->setOpacity(0);
-    secondHalf_[k] = &createSprite(*this, fruitPicture(k, 2), 1, 1, {200, 400});
-    secondHalf_[k]->setLocalZOrder(3);
+    secondHalf_[k] = &createSprite(*this, fruitPicture(k, 2), 1, 1, {200, 400}, 3);
     secondHalf_[k]->setOpacity(0);
-    splash_[k] = &createSprite(*this, fruitPicture(k, 3), 1, 1, {200, 500});
-    splash_[k]->setLocalZOrder(1);
+    splash_[k] = &createSprite(*this, fruitPicture(k, 3), 1, 1, {200, 500}, 1);
     splash_[k]->setOpacity(0);
   }
   // Behind the background on purpose: only its bounding box matters.
-  blade_ = &createSprite(*this, kLinePicture, 1, 1, {kParked, kParked});
-  blade_->setLocalZOrder(-1);
+  blade_ = &createSprite(*this, kLinePicture, 1, 1, {kParked, kParked}, -1);
 
   schedule([this](float) { CallFruits(); }, 1.5f, "CallFruits");
   resetMotionStreak();

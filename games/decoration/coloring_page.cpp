@@ -70,8 +70,7 @@ void ColoringPage::buildPage() {
 void ColoringPage::buildTools() {
   const float y = static_cast<float>(203 - ypad());
   backPanel_ = &createSprite(*this, "CP_BackPanel.png", 1, 1, {380, static_cast<float>(264 - ypad())});
-  frontPanel_ = &createSprite(*this, "CP_FrontPanel.png", 1, 1, {380, static_cast<float>(266 - ypad())});
-  frontPanel_->setLocalZOrder(4);
+  frontPanel_ = &createSprite(*this, "CP_FrontPanel.png", 1, 1, {380, static_cast<float>(266 - ypad())}, 4);
   reset_ = &createSprite(*this, "CP_Reset.png", 1, 1, {100, y});
   pointer_ = &createSprite(*this, "CP_Pointer.png", 1, 1, {290, y});
   share_ = &createSprite(*this, "CP_Share.png", 1, 1, {480, y});
@@ -83,17 +82,13 @@ void ColoringPage::buildTools() {
   for (vel::Sprite* s : {reset_, pointer_, share_, eraser_, glitter_, changeImage_}) s->setLocalZOrder(5);
 
   for (int j = 1; j <= kSwatchCount; ++j) {
-    swatches_[j] = &createSprite(*this, numbered("CP_Color_", j), 1, 1, swatchRest(j));
-    swatches_[j]->setLocalZOrder(3);
+    swatches_[j] = &createSprite(*this, numbered("CP_Color_", j), 1, 1, swatchRest(j), 3);
   }
 
-  popUp_ = &createSprite(*this, "CP_PopUp.png", 0, 0, {284, static_cast<float>(276 - ypad())});
-  popUp_->setLocalZOrder(5);
+  popUp_ = &createSprite(*this, "CP_PopUp.png", 0, 0, {284, static_cast<float>(276 - ypad())}, 5);
   for (int i = 1; i <= 3; ++i) {
-    dots_[i] = &createSprite(*popUp_, numbered("CP_Dot_", i), 1, 1, kDotPositions[i]);
-    dots_[i]->setLocalZOrder(3);
-    vel::Sprite& hit = createSprite(*popUp_, numbered("CP_Dot_", i), 2, 2, kDotPositions[i]);
-    hit.setLocalZOrder(3);
+    dots_[i] = &createSprite(*popUp_, numbered("CP_Dot_", i), 1, 1, kDotPositions[i], 3);
+    vel::Sprite& hit = createSprite(*popUp_, numbered("CP_Dot_", i), 2, 2, kDotPositions[i], 3);
     hit.setVisible(false);
     dotHits_[i] = &hit;
   }

@@ -47,8 +47,7 @@ bool Lvl_StickerWall::build() {
   hand1_ = &createSprite(*this, "HandHint_1.png", 0.8f, 0.8f, kHandsParked);
   hand1_->setRotation(180);
   hand1_->setLocalZOrder(kHandZ);
-  hand2_ = &createSprite(*this, "HandHint_1.png", 0.8f, 0.8f, kHandsParked);
-  hand2_->setLocalZOrder(kHandZ);
+  hand2_ = &createSprite(*this, "HandHint_1.png", 0.8f, 0.8f, kHandsParked, kHandZ);
 
   // Spoken on every visit, not only the first.
   speech_ = kSpeech;
@@ -59,8 +58,7 @@ bool Lvl_StickerWall::build() {
 void Lvl_StickerWall::buildLayout() {
   background_ = &createSprite(*this, "StickerWall-BG.png", 1, 1, {384, 683});
   board_ = &createSprite(*this, "SW_StickerBoard.png", 2, 2, {393, 889});
-  stickerPanel_ = &createSprite(*this, "SW_StickerPenal.png", 1, 1, {370, 290});
-  stickerPanel_->setLocalZOrder(kPanelZ);
+  stickerPanel_ = &createSprite(*this, "SW_StickerPenal.png", 1, 1, {370, 290}, kPanelZ);
 
   const float top = YSpaceToPadding + 1295;
   camera_ = &createSprite(*this, "SW_CameraBtn.png", 1, 1, {240, top});
@@ -78,8 +76,7 @@ void Lvl_StickerWall::buildLayout() {
   marker_->setOpacity(0);
 
   for (int n = 1; n <= kStickerCount; ++n) {
-    vel::Sprite& s = createSprite(*this, stickerPicture(n), 0, 0, panelPosition(n));
-    s.setLocalZOrder(kPanelZ);
+    vel::Sprite& s = createSprite(*this, stickerPicture(n), 0, 0, panelPosition(n), kPanelZ);
     panelStickers_[n] = &s;
   }
 

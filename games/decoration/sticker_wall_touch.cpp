@@ -90,8 +90,7 @@ void Lvl_StickerWall::takeSticker(Vec2 p) {
     newDrag_ = true;
     ++count_;
     wallCleared_ = false;
-    vel::Sprite& sticker = createSprite(*this, stickerPicture(n), 1, 1, p);
-    sticker.setLocalZOrder(kRestZ);
+    vel::Sprite& sticker = createSprite(*this, stickerPicture(n), 1, 1, p, kRestZ);
     placed_[count_] = &sticker;
     if (count_ == 1) pinchHint_ = true;
   }

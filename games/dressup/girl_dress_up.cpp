@@ -89,8 +89,7 @@ bool Lvl_GirlDressUp::build() {
 void Lvl_GirlDressUp::buildFigure() {
   for (int i = 0; i < kPartCount; ++i) {
     const FigureLayer& layer = kParts[i];
-    vel::Sprite& sprite = createSprite(*this, layer.picture, 1, 1, kFigurePosition);
-    sprite.setLocalZOrder(layer.z);
+    vel::Sprite& sprite = createSprite(*this, layer.picture, 1, 1, kFigurePosition, layer.z);
     if (layer.start == FigureLayer::Transparent) sprite.setOpacity(0);
     if (layer.start == FigureLayer::Black) sprite.setColor(vel::Color3B::black());
     parts_[i] = &sprite;

@@ -108,11 +108,11 @@ bool Lvl_ChatView::build() {
 
 void Lvl_ChatView::buildPhone() {
   createSprite(*this, "StickerWall-BG.png", 1, 1, {384, 683});
-  createSprite(*this, "CV_PhoneBack.png", 1, 1, {384, 683}).setLocalZOrder(kPhoneZ);
-  createSprite(*this, "CV_PhoneScreen.png", 1, 1, {384, 683}).setLocalZOrder(kPhoneZ);
-  createSprite(*this, "CV_Signal.png", 1, 1, {142, 1135}).setLocalZOrder(kPhoneZ);
-  createSprite(*this, "CV_Time.png", 1, 1, {390, 1135}).setLocalZOrder(kPhoneZ);
-  createSprite(*this, "CV_Battery.png", 1, 1, {631, 1135}).setLocalZOrder(kPhoneZ);
+  createSprite(*this, "CV_PhoneBack.png", 1, 1, {384, 683}, kPhoneZ);
+  createSprite(*this, "CV_PhoneScreen.png", 1, 1, {384, 683}, kPhoneZ);
+  createSprite(*this, "CV_Signal.png", 1, 1, {142, 1135}, kPhoneZ);
+  createSprite(*this, "CV_Time.png", 1, 1, {390, 1135}, kPhoneZ);
+  createSprite(*this, "CV_Battery.png", 1, 1, {631, 1135}, kPhoneZ);
 }
 
 void Lvl_ChatView::buildTray() {
@@ -160,16 +160,14 @@ void Lvl_ChatView::clearPreviousExchange() {
 }
 
 vel::Sprite& Lvl_ChatView::makeBubble(Vec2 at, int k, bool mirrored, vel::Sprite*& stickerOut) {
-  vel::Sprite& bubble = createSprite(*this, kBubblePicture, 0, 0, at);
-  bubble.setLocalZOrder(kChatZ);
+  vel::Sprite& bubble = createSprite(*this, kBubblePicture, 0, 0, at, kChatZ);
   bubble.setFlippedX(mirrored);
   stickerOut = &createSprite(bubble, stickerPicture(k), kBubbleStickerScale, kBubbleStickerScale, kBubbleStickerPlace);
   return bubble;
 }
 
 void Lvl_ChatView::sendPlayerMessage(int k, bool first) {
-  playerAvatar_ = &createSprite(*this, avatarPicture(vel::randomInt(1, 4)), 0, 0, kPlayerAvatarStart);
-  playerAvatar_->setLocalZOrder(kChatZ);
+  playerAvatar_ = &createSprite(*this, avatarPicture(vel::randomInt(1, 4)), 0, 0, kPlayerAvatarStart, kChatZ);
   playerBubble_ = &makeBubble(kPlayerBubbleStart, k, false, playerSticker_);
   speak(stickerLine(k));
 
@@ -184,8 +182,7 @@ void Lvl_ChatView::sendPlayerMessage(int k, bool first) {
 
 void Lvl_ChatView::sendFriendAnswer() {
   friendStickerNumber_ = vel::randomInt(1, kStickers);
-  friendAvatar_ = &createSprite(*this, avatarPicture(vel::randomInt(1, 4)), 0, 0, kFriendAvatarStart);
-  friendAvatar_->setLocalZOrder(kChatZ);
+  friendAvatar_ = &createSprite(*this, avatarPicture(vel::randomInt(1, 4)), 0, 0, kFriendAvatarStart, kChatZ);
   friendBubble_ = &makeBubble(kFriendBubbleStart, friendStickerNumber_, true, friendSticker_);
 
   friendAvatar_->runAction(

@@ -74,9 +74,8 @@ bool Lvl_LoveCalculator::build() {
 
   createSprite(*this, "LoveCalculator-Bg.png", 1.33f, 1.33f, {384, 683});
   const Vec2 home = panel().backButton().position();
-  createSprite(*this, "LoveCal_Title.png", 1, 1, {384, home.y - 70}).setLocalZOrder(kPageZ);
-  save_ = &createSprite(*this, "DDSaveBtn.png", 0, 0, {home.x, home.y - 140});
-  save_->setLocalZOrder(kPageZ);
+  createSprite(*this, "LoveCal_Title.png", 1, 1, {384, home.y - 70}, kPageZ);
+  save_ = &createSprite(*this, "DDSaveBtn.png", 0, 0, {home.x, home.y - 140}, kPageZ);
 
   buildInputPage();
   buildResultPage();
@@ -117,28 +116,22 @@ void Lvl_LoveCalculator::buildInputPage() {
   const std::array<const char*, 2> labelTexts{"First Name", "Second Name"};
   for (size_t row = 0; row < 2; ++row) {
     rowLabels_[row] = &makeLabel(labelTexts[row], 80, kRowLabelColor, labelPlaces[row], kPageZ);
-    bars_[row] = &createSprite(*this, "LCPg2ComnNameBar.png", 1, 1, fieldPlaces[row]);
-    bars_[row]->setLocalZOrder(kPageZ);
+    bars_[row] = &createSprite(*this, "LCPg2ComnNameBar.png", 1, 1, fieldPlaces[row], kPageZ);
     fields_[row] = &makeField(fieldPlaces[row]);
-    male_[row] = &createSprite(*this, kMaleOff, 1, 1, kMalePlaces[row]);
-    male_[row]->setLocalZOrder(kPageZ);
-    female_[row] = &createSprite(*this, kFemaleOff, 1, 1, kFemalePlaces[row]);
-    female_[row]->setLocalZOrder(kPageZ);
+    male_[row] = &createSprite(*this, kMaleOff, 1, 1, kMalePlaces[row], kPageZ);
+    female_[row] = &createSprite(*this, kFemaleOff, 1, 1, kFemalePlaces[row], kPageZ);
     for (vel::Node* n : {static_cast<vel::Node*>(rowLabels_[row]), static_cast<vel::Node*>(bars_[row]),
                          static_cast<vel::Node*>(fields_[row]), static_cast<vel::Node*>(male_[row]),
                          static_cast<vel::Node*>(female_[row])})
       inputPage_.push_back({n, n->position()});
   }
-  calculate_ = &createSprite(*this, "LC_CalculateBtn.png", 1, 1, kCalculatePlace);
-  calculate_->setLocalZOrder(kPageZ);
+  calculate_ = &createSprite(*this, "LC_CalculateBtn.png", 1, 1, kCalculatePlace, kPageZ);
   calculate_->setOpacity(kInactiveOpacity);
 }
 
 void Lvl_LoveCalculator::buildResultPage() {
-  heart_ = &createSprite(*this, "LCPg3Heart.png", 0, 0, {kAwayRight, kHeartPlace.y});
-  heart_->setLocalZOrder(kHeartZ);
-  replay_ = &createSprite(*this, "LC_ReplayBtn.png", 1, 1, {kAwayRight, kReplayPlace.y});
-  replay_->setLocalZOrder(kPageZ);
+  heart_ = &createSprite(*this, "LCPg3Heart.png", 0, 0, {kAwayRight, kHeartPlace.y}, kHeartZ);
+  replay_ = &createSprite(*this, "LC_ReplayBtn.png", 1, 1, {kAwayRight, kReplayPlace.y}, kPageZ);
   upperName_ = &makeLabel("", 80, kBlack, {kAwayRight, 600}, kPageZ);
   lowerName_ = &makeLabel("", 80, kBlack, {kAwayRight, 460}, kPageZ);
   ampersand_ = &makeLabel("&", 80, kBlack, {kAwayRight, 500}, kPageZ);

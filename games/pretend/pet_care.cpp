@@ -36,13 +36,11 @@ bool PetCare::build() {
   puppy_->setPosition(kPuppyHome);
   puppy_->setAnimation(0, "1_dirt body Bath", true);
 
-  bubble_ = &createSprite(*this, "PC_Thinking Pop up.png", 0, 0, kBubbleHome);
-  bubble_->setLocalZOrder(15);
+  bubble_ = &createSprite(*this, "PC_Thinking Pop up.png", 0, 0, kBubbleHome, 15);
   needIcon_ = &createSprite(*bubble_, "PC_popup_1.png", 1, 1, kNeedIconInBubble);
   needIcon_->setTag(1);
 
-  panel_ = &createSprite(*this, "PC_Panel.png", 0, 0, {378, 256});
-  panel_->setLocalZOrder(3);
+  panel_ = &createSprite(*this, "PC_Panel.png", 0, 0, {378, 256}, 3);
   for (int k = 1; k <= kThumbnails; ++k) {
     vel::Sprite& thumb = createSprite(*this, "", 0, 0, {});
     thumb.setTag(k);
@@ -69,7 +67,7 @@ void PetCare::buildSleepSet() {
   bed_->setLocalZOrder(2);
   sleepCloud_ = &createSprite(*this, "PC_sleep_Cloud.png", 1, 1, {406, 943});
   sleepCloud_->setVisible(false);
-  createSprite(*sleepCloud_, "PC_sleep_handle.png", 1, 1, {332, 200}).setLocalZOrder(1);
+  createSprite(*sleepCloud_, "PC_sleep_handle.png", 1, 1, {332, 200}, 1);
   for (int s = 1; s <= 3; ++s) {
     vel::Sprite& sheep = createSprite(*sleepCloud_, "PC_sleep_Sheep.png", 1, 1, kSheepStart);
     sheep.setVisible(false);

@@ -49,8 +49,7 @@ void PetCare::buildBathSet() {
   waterTube_ = &hidden("PC_Bath_Water-tube-2.png", kTubAt, 2);
   tubFront_ = &hidden("PC_Bath_Tub-Front.png", kTubAt, 3);
   for (int t = kSoap; t <= kTowel; ++t) {
-    vel::Sprite& tool = createSprite(*this, toolPicture(t), 0, 0, toolHome(t));
-    tool.setLocalZOrder(5);
+    vel::Sprite& tool = createSprite(*this, toolPicture(t), 0, 0, toolHome(t), 5);
     tools_[t] = &tool;
   }
   soapSensor_ = &createSprite(*this, "PC_Bath_Drop.png", 1.5f, 1.5f, kToolHome);

@@ -57,8 +57,7 @@ void MemoryGame::buildCards() {
     const int v = values_[k + 1];
     const Vec2 at(kCardPositions[k].x * gridScaleX_, kCardPositions[k].y * gridScaleY_);
 
-    vel::Sprite& face = createSprite(*this, kCardPicture, 0, 0, at);
-    face.setLocalZOrder(kFaceZ);
+    vel::Sprite& face = createSprite(*this, kCardPicture, 0, 0, at, kFaceZ);
     face.setTag(v);
     const vel::Size size = face.contentSize();
     vel::Sprite& sticker =

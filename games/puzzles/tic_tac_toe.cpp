@@ -64,13 +64,11 @@ void TicTacToe::buildBoard() {
 
   const Vec2 crossPanel(105, 1133), circlePanel(659, 1136);
   createSprite(*this, "TTC_panel button.png", 1, 1, crossPanel);
-  crossShadow_ = &createSprite(*this, "TTC_panel_shadow.png", 1, 1, crossPanel);
-  crossShadow_->setLocalZOrder(2);
-  createSprite(*this, "TTC_cross.png", 1, 1, crossPanel).setLocalZOrder(2);
+  crossShadow_ = &createSprite(*this, "TTC_panel_shadow.png", 1, 1, crossPanel, 2);
+  createSprite(*this, "TTC_cross.png", 1, 1, crossPanel, 2);
   createSprite(*this, "TTC_panel button.png", 1, 1, circlePanel);
-  circleShadow_ = &createSprite(*this, "TTC_panel_shadow.png", 1, 1, circlePanel);
-  circleShadow_->setLocalZOrder(2);
-  createSprite(*this, "TTC_circle.png", 1, 1, circlePanel).setLocalZOrder(2);
+  circleShadow_ = &createSprite(*this, "TTC_panel_shadow.png", 1, 1, circlePanel, 2);
+  createSprite(*this, "TTC_circle.png", 1, 1, circlePanel, 2);
   blink(*crossShadow_);
   circleShadow_->setVisible(false);
 
