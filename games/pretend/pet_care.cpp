@@ -25,6 +25,7 @@ constexpr float kThumbScaleTime = 0.25f;
 }  // namespace
 
 bool PetCare::build() {
+  foodFinger_.fill(kNoFinger);
 
   createSprite(*this, "PC_BG.png", 1, 1, kCentre);
   cloud1_ = &createSprite(*this, "CTF_CLOUD-1.png", 1, 1, {160, 912});
@@ -190,7 +191,9 @@ void PetCare::onTouchBegan(const std::vector<LayerTouch>& touches) {
     case kBath: pickTool(point); break;
     case kSleep: tapSleep(point); break;
     case kPlay: tapPlay(point); break;
-    case kFood: pickFood(point); break;
+    case kFood:
+      for (const LayerTouch& t : touches) pickFood(t);
+      break;
     default: break;
   }
 }
@@ -199,11 +202,13 @@ void PetCare::onTouchMoved(const std::vector<LayerTouch>& touches) {
   if (!holding_) return;
   const vel::Vec2 point = touches.front().point;
   if (petcare_page_no == kBath) dragTool(point);
-  else if (petcare_page_no == kFood) dragFood(point);
+  else if (petcare_page_no == kFood)
+    for (const LayerTouch& t : touches) dragFood(t);
 }
 
-void PetCare::onTouchEnded(const std::vector<LayerTouch>&) {
+void PetCare::onTouchEnded(const std::vector<LayerTouch>& touches) {
   if (!holding_) return;
   if (petcare_page_no == kBath) releaseTool();
-  else if (petcare_page_no == kFood) dropFood();
+  else if (petcare_page_no == kFood)
+    for (const LayerTouch& t : touches) dropFood(t.id);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "furniture/level_scene.h"
 
@@ -80,6 +81,8 @@ class PetCare : public LevelScene<PetCare> {
   void callArrowHint();
   // Toy 0-5.
   void play_effect(int toy);
+  void playShowSound(const std::string& file, bool loop);
+  void endShow();
   void sleep_effect();
   void sheep_animation();
   // Soap drop on dirt patch 1-4.
@@ -137,9 +140,10 @@ class PetCare : public LevelScene<PetCare> {
   void bedChosen(int k);
   void tapPlay(vel::Vec2 point);
   void toyFinished(int k);
-  void pickFood(vel::Vec2 point);
-  void dragFood(vel::Vec2 point);
-  void dropFood();
+  // Each finger holds the foods it picked; a food not eaten goes home when its finger lifts.
+  void pickFood(const LayerTouch& touch);
+  void dragFood(const LayerTouch& touch);
+  void dropFood(int finger);
   void foodEaten(int k);
 
   void setUpBath();
@@ -158,6 +162,12 @@ class PetCare : public LevelScene<PetCare> {
   int wantedBed_ = 0, wantedFood_ = 0, wantedToy_ = 0;
   bool bedChosen_ = false;
   bool toyPlaying_ = false;
+  // A toy's show (its sounds and pictures) still runs, past the 3.5 s turn.
+  bool showRunning_ = false;
+  std::vector<int> showSounds_;
+  // The finger holding each food (1-based), or kNoFinger.
+  static constexpr int kNoFinger = -1;
+  std::array<int, kItems + 1> foodFinger_{};
   int playTurns_ = 0, foodTurns_ = 0;
   bool holding_ = false;
 

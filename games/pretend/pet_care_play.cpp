@@ -8,7 +8,9 @@
 #include "engine/core/actions.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "engine/audio/audio_engine.h"
 #include "furniture/hint.h"
+#include "furniture/praise_sounds.h"
 #include "furniture/settings_panel.h"
 #include "games/pretend/pet_care.h"
 #include "toolkit/node_helpers.h"
@@ -32,7 +34,8 @@ std::unique_ptr<vel::Animate> swingFrames(const char* format, int last, float pe
 void PetCare::tapPlay(vel::Vec2 point) {
   for (int k = 1; k <= kItems; ++k) {
     vel::Sprite& thumb = thumbnail(k);
-    if (!BoBxWithRnActionZro(thumb, point) || toyPlaying_ || thumb.tag() != wantedToy_) continue;
+    // A show runs to its own end (the trampoline's 4 s, the ball's 5 s) before another starts.
+    if (!BoBxWithRnActionZro(thumb, point) || toyPlaying_ || showRunning_ || thumb.tag() != wantedToy_) continue;
     hints().HideHandHint();
     setting_penal::PlaySound("button_tap (3).mp3");
     thumb.runAction(vel::Sequence::create(vel::ScaleTo::create(0.25f, 0.9f), vel::ScaleTo::create(0.25f, 1)));
@@ -66,16 +69,28 @@ void PetCare::toyFinished(int k) {
   after(1, [this] { goToPage(kHome); });
 }
 
+void PetCare::playShowSound(const std::string& file, bool loop) {
+  showSounds_.push_back(vel::AudioEngine::instance().playEffect(file, loop, 1, 0, 1));
+}
+
+void PetCare::endShow() {
+  // Only this show's own sounds: a praise or another toy's loop keeps playing.
+  for (int id : showSounds_) vel::AudioEngine::instance().stopEffect(id);
+  showSounds_.clear();
+  showRunning_ = false;
+}
+
 void PetCare::play_effect(int toy) {
   vel::SkeletonNode& dog = *puppy_;
+  showRunning_ = true;
   switch (toy) {
     case 0: {  // ball
-      setting_penal::PlaySound("BALL BOUNCE.mp3");
+      playShowSound("BALL BOUNCE.mp3", false);
       runAction(vel::Repeat::create(
           vel::Sequence::create(vel::DelayTime::create(1),
-                                vel::CallFunc::create([] { setting_penal::PlaySound("BALL BOUNCE.mp3"); })),
+                                vel::CallFunc::create([this] { playShowSound("BALL BOUNCE.mp3", false); })),
           4));
-      after(5, [this] { panel().stopAllSound(); });
+      after(5, [this] { endShow(); });
       const int show = vel::randomInt(1, 3);
       if (show == 1) dog.setAnimation(0, "7_Ball Play", false);
       else dog.addAnimation(0, show == 2 ? "8_Ball play 2" : "8_Ball play 4", false);
@@ -83,13 +98,14 @@ void PetCare::play_effect(int toy) {
       break;
     }
     case 1:  // balloon
+      showRunning_ = false;  // the animation alone
       setting_penal::PlaySound("dog_bark4.mp3");
       dog.setAnimation(0, "9_Baloon", false);
       dog.addAnimation(0, "0_ideal", true);
       break;
     case 2:  // the puppy on a swing, drawn by the sprite
     case 4:
-      setting_penal::PlaySound(toy == 2 ? "swing2.mp3" : "metal_swing.mp3", true);
+      playShowSound(toy == 2 ? "swing2.mp3" : "metal_swing.mp3", true);
       dog.setVisible(false);
       sleeper_->setVisible(true);
       sleeper_->runAction(vel::Sequence::create(
@@ -97,11 +113,11 @@ void PetCare::play_effect(int toy) {
           vel::CallFunc::create([this] {
             sleeper_->setVisible(false);
             puppy_->setVisible(true);
-            panel().stopAllSound();
+            endShow();
           })));
       break;
     case 3: {  // trampoline under the jumping puppy
-      setting_penal::PlaySound("bounce.mp3", true);
+      playShowSound("bounce.mp3", true);
       sleeper_->setPosition(kTrampolineAt);
       sleeper_->setLocalZOrder(0);
       sleeper_->setVisible(true);
@@ -117,11 +133,12 @@ void PetCare::play_effect(int toy) {
                                                   sleeper_->setPosition(kSleepingPuppyAt);
                                                   sleeper_->setLocalZOrder(3);
                                                   puppy_->setLocalZOrder(0);
-                                                  panel().stopAllSound();
+                                                  endShow();
                                                 })));
       break;
     }
     case 5:
+      showRunning_ = false;
       setting_penal::PlaySound("dog_bark3.mp3");
       dog.setAnimation(0, "9_Toy 6", false);
       dog.addAnimation(0, "0_ideal", true);
