@@ -40,7 +40,7 @@ std::string withSlash(std::string path) {
   return path;
 }
 
-// Kept by our JNI_OnLoad, or asked of SDL when both share one library and SDL's JNI_OnLoad wins.
+// Kept by our JNI_OnLoad; asked of SDL when the library was loaded some other way.
 JavaVM* javaVm() {
   if (JavaVM* vm = vel::jni::keptJavaVM()) return vm;
   auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());

@@ -59,8 +59,9 @@ Vm start() {
     return out;
   }
   std::string classPath = std::string("-Djava.class.path=") + VELMIRA_JNI_TEST_CLASSES;
-  // A small heap, so a string too big for the VM can be made on purpose.
-  std::string options[] = {"-Xcheck:jni", classPath, "-Xmx32m", "-Xrs", "vfprintf"};
+  // A small heap, so a string too big for the VM can be made on purpose; one GC thread, as many
+  // test processes run at once.
+  std::string options[] = {"-Xcheck:jni", classPath, "-Xmx32m", "-XX:+UseSerialGC", "-Xrs", "vfprintf"};
   JavaVMOption vmOptions[std::size(options)];
   for (size_t i = 0; i < std::size(options); ++i) {
     vmOptions[i].optionString = options[i].data();
