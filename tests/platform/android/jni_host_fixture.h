@@ -47,6 +47,7 @@ class JniHostFixture : public ::testing::Test {
 
   void TearDown() override {
     vel::HostBridge::setHost(nullptr);
+    if (!env) return;  // no VM: SetUp has said why
     EXPECT_FALSE(env->ExceptionCheck());
     resetRecorder();
     EXPECT_EQ(takeVmOutput(), "") << "the VM complained";
