@@ -1,5 +1,7 @@
 #include "games/pretend/pet_care.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "app/globals.h"
@@ -188,7 +190,9 @@ void PetCare::onTouchBegan(const std::vector<LayerTouch>& touches) {
   const vel::Vec2 point = touches.front().point;
   switch (petcare_page_no) {
     case kHome: tapHome(point); break;
-    case kBath: pickTool(point); break;
+    case kBath:
+      for (const LayerTouch& t : touches) pickTool(t);
+      break;
     case kSleep: tapSleep(point); break;
     case kPlay: tapPlay(point); break;
     case kFood:
@@ -200,15 +204,16 @@ void PetCare::onTouchBegan(const std::vector<LayerTouch>& touches) {
 
 void PetCare::onTouchMoved(const std::vector<LayerTouch>& touches) {
   if (!holding_) return;
-  const vel::Vec2 point = touches.front().point;
-  if (petcare_page_no == kBath) dragTool(point);
-  else if (petcare_page_no == kFood)
-    for (const LayerTouch& t : touches) dragFood(t);
+  for (const LayerTouch& t : touches) {
+    if (petcare_page_no == kBath && t.id == toolFinger_) dragTool(t.point);
+    else if (petcare_page_no == kFood) dragFood(t);
+  }
 }
 
 void PetCare::onTouchEnded(const std::vector<LayerTouch>& touches) {
   if (!holding_) return;
-  if (petcare_page_no == kBath) releaseTool();
-  else if (petcare_page_no == kFood)
-    for (const LayerTouch& t : touches) dropFood(t.id);
+  for (const LayerTouch& t : touches) {
+    if (petcare_page_no == kBath && t.id == toolFinger_) releaseTool();
+    else if (petcare_page_no == kFood) dropFood(t.id);
+  }
 }

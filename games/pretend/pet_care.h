@@ -147,7 +147,8 @@ class PetCare : public LevelScene<PetCare> {
   void foodEaten(int k);
 
   void setUpBath();
-  void pickTool(vel::Vec2 point);
+  // One finger at a time holds the tool, and only a tool that is shown and in place.
+  void pickTool(const LayerTouch& touch);
   void dragTool(vel::Vec2 point);
   void dragSoap();
   void dragSponge();
@@ -168,6 +169,7 @@ class PetCare : public LevelScene<PetCare> {
   // The finger holding each food (1-based), or kNoFinger.
   static constexpr int kNoFinger = -1;
   std::array<int, kItems + 1> foodFinger_{};
+  int toolFinger_ = kNoFinger;
   int playTurns_ = 0, foodTurns_ = 0;
   bool holding_ = false;
 

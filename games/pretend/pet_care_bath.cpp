@@ -11,6 +11,7 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
+#include "toolkit/hit_test.h"
 #include "games/pretend/pet_care.h"
 #include "toolkit/drawable_helpers.h"
 
@@ -96,10 +97,11 @@ void PetCare::setUpBath() {
   });
 }
 
-void PetCare::pickTool(Vec2 point) {
-  if (toolIndex_ < kSoap || toolIndex_ > kTowel) return;
+void PetCare::pickTool(const LayerTouch& touch) {
+  if (toolIndex_ < kSoap || toolIndex_ > kTowel || holding_) return;
   vel::Sprite& t = tool(toolIndex_);
-  if (!t.boundingBox().containsPoint(point) || t.numberOfRunningActions() != 0) return;
+  if (!t.isVisible() || !isHit(t, touch.point) || t.numberOfRunningActions() != 0) return;
+  toolFinger_ = touch.id;
   setting_penal::PlaySound("toolPickUp.mp3");
   hints().HideHandHint();
   holding_ = true;
