@@ -145,13 +145,15 @@ void Lvl_LoveCalculator::upperCaseFields() {
 
 void Lvl_LoveCalculator::update(float) {
   if (calculated_) return;
-  if (!fields_[0]->string().empty()) firstNameEntered_ = true;
-  if (!fields_[1]->string().empty()) secondNameEntered_ = true;
-  if (firstNameEntered_ && secondNameEntered_) {
+  // A name typed and deleted again counts as not entered.
+  firstNameEntered_ = !fields_[0]->string().empty();
+  secondNameEntered_ = !fields_[1]->string().empty();
+  const bool ready = firstNameEntered_ && secondNameEntered_;
+  if (ready) {
     upperName_->setString(fields_[0]->string());
     lowerName_->setString(fields_[1]->string());
-    if (firstGenderChosen_ && secondGenderChosen_) calculate_->setOpacity(255);
   }
+  calculate_->setOpacity(ready && firstGenderChosen_ && secondGenderChosen_ ? 255 : kInactiveOpacity);
 }
 
 void Lvl_LoveCalculator::CallHint() {
@@ -171,7 +173,7 @@ void Lvl_LoveCalculator::onTouchBegan(const std::vector<LayerTouch>& touches) {
   if (genderTouched(p)) return;
 
   if (hits(*calculate_, p)) {
-    if (calculate_->opacity() == 255 && isStill(*calculate_)) {
+    if (calculate_->opacity() == 255 && isStill(*calculate_) && !calculated_ && firstNameEntered_ && secondNameEntered_) {
       calculate();
       return;
     }
@@ -184,6 +186,8 @@ void Lvl_LoveCalculator::onTouchBegan(const std::vector<LayerTouch>& touches) {
 }
 
 bool Lvl_LoveCalculator::genderTouched(Vec2 p) {
+  // Once calculated the input page is on its way out: its choices wait for Replay.
+  if (calculated_) return false;
   for (int row = 0; row < 2; ++row) {
     const size_t r = static_cast<size_t>(row);
     if (hits(*male_[r], p)) {
@@ -244,11 +248,7 @@ void Lvl_LoveCalculator::calculate() {
 
   schedule([this](float) { countUp(); }, kCountUpInterval, vel::Scheduler::kRepeatForever, 1.5f, "countUp");
   scheduleOnce(
-      [this](float) {
-        if (countLabel_) countLabel_->setOpacity(0);
-        unschedule("countUp");
-      },
-      2.5f, "stopCountUp");
+      [this](float) { stopCountUp(); }, 2.5f, "stopCountUp");
 
   vel::Label& settled = makeLabel(percentText(result_), 100, kWhite, kHeartPlace, kPercentZ);
   settled.setScale(0);
@@ -268,10 +268,24 @@ void Lvl_LoveCalculator::countUp() {
   if (count_ <= result_) countLabel_ = &makeLabel(percentText(count_), 80, kWhite, kHeartPlace, kPercentZ);
 }
 
+void Lvl_LoveCalculator::stopCountUp() {
+  unschedule("countUp");
+  unschedule("stopCountUp");
+  if (countLabel_) countLabel_->removeFromParent();
+  countLabel_ = nullptr;
+}
+
 void Lvl_LoveCalculator::replay() {
   save_->runAction(vel::ScaleTo::create(0.5f, 0));
   setting_penal::PlaySound(kTapSound);
   calculated_ = false;
+  stopCountUp();
+  // Names and genders are entered again from scratch.
+  firstGenderChosen_ = secondGenderChosen_ = false;
+  for (int r = 0; r < 2; ++r) {
+    male_[r]->setTexture(kMaleOff);
+    female_[r]->setTexture(kFemaleOff);
+  }
   scheduleOnce(
       [this](float) {
         if (finalLabel_) finalLabel_->removeFromParent();

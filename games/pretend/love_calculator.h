@@ -91,6 +91,7 @@ class Lvl_LoveCalculator : public LevelScene<Lvl_LoveCalculator> {
   void chooseGender(int row, bool male);
   void calculate();
   void countUp();
+  void stopCountUp();
   void replay();
   void save();
   static bool isStill(const vel::Node& node);
