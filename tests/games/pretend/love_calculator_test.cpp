@@ -277,7 +277,7 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   // At 2.5 s the count-up goes; the final label grows for 0.5 s, then the celebration.
   wait(0.3);
   ASSERT_NE(game().finalLabel(), nullptr);
-  EXPECT_EQ(game().countLabel()->opacity(), 0);
+  EXPECT_EQ(game().countLabel(), nullptr) << "the count-up's label goes with it";
   EXPECT_GT(game().finalLabel()->scale(), 0);
   EXPECT_LT(game().finalLabel()->scale(), 1);
   EXPECT_EQ(bursts(), 0u);
@@ -325,8 +325,10 @@ TEST_F(LoveCalculatorTest, ResultsStayWithinSixtyToHundredAndVary) {
     EXPECT_GE(result, 60);
     EXPECT_LE(result, 100);
     results.insert(result);
-    wait(2.6);
+    wait(2.45);
+    ASSERT_NE(game().countLabel(), nullptr);
     EXPECT_EQ(game().countLabel()->text(), std::to_string(result) + "%");
+    wait(0.15);
     tap(LC::kReplayPlace);
     wait(1.1);
   }
