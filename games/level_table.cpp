@@ -4,6 +4,7 @@
 #include "furniture/level_scene.h"
 #include "games/arcade/candy_pop.h"
 #include "games/arcade/fruit_ninja.h"
+#include "games/arcade/planet_jump.h"
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
@@ -25,6 +26,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_LoveCalculator>(),
       levelRow<TicTacToe>(),
       levelRow<CandyPop>(),
+      levelRow<PlanetJump>(),
   };
 }
 
