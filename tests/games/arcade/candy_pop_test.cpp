@@ -43,15 +43,9 @@ class CandyPopTest : public scenetest::SceneFixture {
   }
   static vel::Sprite& candy(char row, int k) { return node("candy" + std::string(1, row) + std::to_string(k)); }
   static vel::Sprite& partner(char row, int k) { return node("partner" + std::string(1, row) + std::to_string(k)); }
-  static Particle& particleLayer() {
-    for (const auto& c : game().children())
-      if (auto* p = dynamic_cast<Particle*>(c.get())) return *p;
-    ADD_FAILURE() << "no particle layer";
-    return *static_cast<Particle*>(nullptr);
-  }
   static std::vector<vel::ParticleSystem*> explosions() {
     std::vector<vel::ParticleSystem*> out;
-    for (const auto& c : particleLayer().children())
+    for (const auto& c : game().particles().children())
       if (auto* s = dynamic_cast<vel::ParticleSystem*>(c.get())) out.push_back(s);
     return out;
   }

@@ -150,7 +150,9 @@ TEST_F(PlanetJumpTest, TwelveLandingsInARowGoRoundTheRingOfRows) {
     EXPECT_NEAR(character().position().y, 465, 0.01) << jump;
     EXPECT_NEAR(planet(row, to).position().y, 415, 0.01) << jump;
     for (int s = 0; s < 3; ++s) EXPECT_EQ(planet(left, s).scale(), 0) << "the row left shrinks away";
-    EXPECT_EQ(character().isFlippedX(), *type == 1 || (*type == 0 && character().isFlippedX()));
+    if (*type != 0) {
+      EXPECT_EQ(character().isFlippedX(), *type == 1) << "faces the way it jumped";
+    }
     if (jump == 10) {
       EXPECT_EQ(row, 1) << "after row 10 comes row 1 again";
     }
