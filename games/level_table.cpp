@@ -2,7 +2,9 @@
 #include "games/level_table.h"
 
 #include "furniture/level_scene.h"
+#include "games/arcade/candy_pop.h"
 #include "games/arcade/fruit_ninja.h"
+#include "games/arcade/planet_jump.h"
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
@@ -23,6 +25,8 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_StickerWall>(),
       levelRow<Lvl_LoveCalculator>(),
       levelRow<TicTacToe>(),
+      levelRow<CandyPop>(),
+      levelRow<PlanetJump>(),
   };
 }
 
