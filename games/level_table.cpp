@@ -6,6 +6,7 @@
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
+#include "games/music/musical_tiles.h"
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
@@ -18,6 +19,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
       levelRow<ColoringPage>(),
+      levelRow<MusicalTiles>(),
       levelRow<Lvl_FruitNinja>(),
       levelRow<MemoryGame>(),
       levelRow<Lvl_StickerWall>(),
