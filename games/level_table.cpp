@@ -7,6 +7,7 @@
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
 #include "games/music/musical_tiles.h"
+#include "games/music/musical_tiles_2.h"
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
@@ -20,6 +21,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<PetCare>(),
       levelRow<ColoringPage>(),
       levelRow<MusicalTiles>(),
+      levelRow<MusicalTiles_2>(),
       levelRow<Lvl_FruitNinja>(),
       levelRow<MemoryGame>(),
       levelRow<Lvl_StickerWall>(),
