@@ -93,6 +93,11 @@ TEST_F(MusicalTilesTest, RevealsRowsThreeToFourteenThenTakesTapsAfterTwoSeconds)
 
 TEST_F(MusicalTilesTest, ACorrectTapPlaysANoteMovesTheColumnAndTheHighlight) {
   startAndReveal();
+  // A coloured tile of a later row does nothing.
+  tap(tile(5, colouredColumn(5)).position());
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(director().isInputEnabled());
+
   const int c = colouredColumn(3);
   const float before = tile(3, c).position().y;
   tap(tile(3, c).position());
