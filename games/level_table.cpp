@@ -8,6 +8,9 @@
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
+#include "games/music/musical_notes.h"
+#include "games/music/musical_tiles.h"
+#include "games/music/musical_tiles_2.h"
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
@@ -20,6 +23,9 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
       levelRow<ColoringPage>(),
+      levelRow<MusicalNotes>(),
+      levelRow<MusicalTiles>(),
+      levelRow<MusicalTiles_2>(),
       levelRow<Lvl_FruitNinja>(),
       levelRow<MemoryGame>(),
       levelRow<Lvl_StickerWall>(),
