@@ -11,6 +11,7 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
 #include "toolkit/node_helpers.h"
+#include "toolkit/hit_test.h"
 #include "toolkit/motion.h"
 
 namespace {
@@ -171,7 +172,9 @@ void Lvl_GirlDressUp::onTouchBegan(const std::vector<LayerTouch>& touches) {
 
   for (int c = 1; c <= kCategoryCount; ++c) {
     vel::Sprite& back = *categoryBacks_[c];
-    if (!BoBx(back, p) || back.tag() != 1 || colourPanel_->numberOfRunningActions() != 0) continue;
+    // Only the page on screen: a category shrinking away during a page change takes no tap.
+    if (pageOf(c) != page_ || !isHit(back, p) || back.tag() != 1 || colourPanel_->numberOfRunningActions() != 0)
+      continue;
     vel::Sprite& icon = *categoryIcons_[c];
     setting_penal::PlaySound(kTapSound);
     for (vel::Node* n : {static_cast<vel::Node*>(&back), static_cast<vel::Node*>(&icon)}) {

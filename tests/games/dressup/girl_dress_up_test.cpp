@@ -164,6 +164,26 @@ TEST_F(GirlDressUpTest, PageButtonsStopAtBothEnds) {
   EXPECT_EQ(game().downButton().opacity(), 255);
 }
 
+// During a page change the old page's categories shrink away under the new page's: a tap there
+// picks the category on screen only, and a hidden page's category takes no tap at its centre.
+TEST_F(GirlDressUpTest, OnlyTheCategoriesOfThePageOnScreenTakeTaps) {
+  start();
+  wait(1);
+  const Vec2 third = game().convertToWorldSpace(game().categoryBack(3).position());
+  tapNode(game().downButton());
+  frames(3);  // category 3 is shrinking, page 2's are not yet grown
+  ASSERT_GT(game().categoryBack(3).scale(), 0);
+  tap(third);
+  wait(0.6);
+  EXPECT_NE(game().selectedCategory(), 3);
+  const vel::Vec2 hiddenCentre = game().convertToWorldSpace(game().categoryBack(1).position());
+  const int before = game().selectedCategory();
+  tap(hiddenCentre);
+  wait(0.5);
+  const int now = game().selectedCategory();
+  EXPECT_TRUE(now == before || Lvl_GirlDressUp::pageOf(now) == 2) << "category " << now << " picked from page 2";
+}
+
 TEST_F(GirlDressUpTest, ColourPanelShowsForCategoriesOneAndTwoOnly) {
   start();
   wait(1);
