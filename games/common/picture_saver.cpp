@@ -11,7 +11,7 @@
 #include "engine/render/texture_cache.h"
 
 PictureSaver::PictureSaver(PictureSaverOptions options)
-    : options_(options), state_(std::make_shared<State>(State{options.handOff, {}})) {}
+    : options_(options), state_(std::make_shared<State>(State{options.handOff, options.whenDone, {}})) {}
 
 PictureSaver::~PictureSaver() = default;
 
@@ -54,10 +54,12 @@ bool PictureSaver::capture(vel::Node& layer) {
     if (!state) return;  // the scene went while the file was being written
     if (!ok) {
       vel::log::warn("picture could not be written; nothing to hand over");
+      if (state->whenDone) state->whenDone(false);
       return;
     }
     state->savedPath = vel::Files::instance().writablePath() + kFileName;
-    PictureHandOff(state->handOff).poll(*owner, state->savedPath);
+    if (state->whenDone) state->whenDone(true);
+    else PictureHandOff(state->handOff).poll(*owner, state->savedPath);
   });
 
   for (auto [node, visible] : shown) node->setVisible(visible);

@@ -7,6 +7,7 @@
 //
 //   saver_.setHiddenNodes({&panel(), saveButton_, ...});   // at construction
 //   saver_.requestSave(*this);                             // on the save button
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct PictureSaverOptions {
   PictureHandOffKind handOff = PictureHandOffKind::Gallery;
   // A depth and stencil buffer, for clipping nodes inside the picture.
   bool depthStencil = false;
+  // Called once the write has ended (written or not), in place of the hand-off: for a game with
+  // its own permission check.
+  std::function<void(bool written)> whenDone = {};
 };
 
 class PictureSaver {
@@ -55,6 +59,7 @@ class PictureSaver {
   // Shared with the save callback, which arrives in a later frame and may find the scene gone.
   struct State {
     PictureHandOffKind handOff;
+    std::function<void(bool)> whenDone;
     std::string savedPath;
   };
 

@@ -50,6 +50,7 @@ bool ColoringPage::build() {
   background_ = &createSprite(*this, "CP_WhiteBg.png", 1, 1, {384, 683});
   buildPage();
   buildTools();
+  buildSaver();
 
   raised_[0] = true;
   moveSwatch(1, true);
@@ -187,7 +188,10 @@ void ColoringPage::pressEraser(Vec2 p) {
 
 void ColoringPage::onTouchBegan(const std::vector<LayerTouch>& touches) {
   const Vec2 p = touches.front().point;
-  last_ = p;
+  for (const LayerTouch& t : touches) {
+    std::erase_if(lastPoints_, [&](const auto& last) { return last.first == t.id; });
+    lastPoints_.emplace_back(t.id, t.point);
+  }
   changeImage(p);
   pressButtons(p);
   if (popUp_->scale() == 1) togglePopUp(0);
@@ -201,16 +205,24 @@ void ColoringPage::onTouchBegan(const std::vector<LayerTouch>& touches) {
   }
   if (BoBx(*glitter_, p) && colourMode_) bounce(*glitter_, kPress);
   pressEraser(p);
-  paint_->dot(p, radius_, paintColour());
+  for (const LayerTouch& t : touches) paint_->dot(t.point, radius_, paintColour());
 }
 
 void ColoringPage::onTouchMoved(const std::vector<LayerTouch>& touches) {
-  const Vec2 p = touches.front().point;
-  paint_->segment(last_, p, colourMode_ ? radius_ : kEraserRadius, paintColour());
-  last_ = p;
+  // Each finger its own stroke: a resting finger never draws a line to a moving one.
+  for (const LayerTouch& t : touches) {
+    for (auto& [id, last] : lastPoints_) {
+      if (id != t.id) continue;
+      if (t.point != last || touches.size() == 1)
+        paint_->segment(last, t.point, colourMode_ ? radius_ : kEraserRadius, paintColour());
+      last = t.point;
+    }
+  }
 }
 
-void ColoringPage::onTouchEnded(const std::vector<LayerTouch>&) {
+void ColoringPage::onTouchEnded(const std::vector<LayerTouch>& touches) {
+  for (const LayerTouch& t : touches)
+    std::erase_if(lastPoints_, [&](const auto& last) { return last.first == t.id; });
   // Nothing the game uses; the fresh strokes are kept as a picture from here on.
   paint_->bake();
 }

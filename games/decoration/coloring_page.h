@@ -9,6 +9,7 @@
 
 #include "engine/math/geometry.h"
 #include "furniture/level_scene.h"
+#include "games/common/picture_saver.h"
 #include "games/decoration/coloring_page_paint.h"
 
 namespace vel {
@@ -82,6 +83,7 @@ class ColoringPage : public LevelScene<ColoringPage> {
   // To its rest position, or 15 above it, in 0.1 s.
   void moveSwatch(int j, bool raised);
   void togglePopUp(float to);
+  void buildSaver();
   vel::Color4F paintColour() const;
   static int ypad();
 
@@ -90,7 +92,6 @@ class ColoringPage : public LevelScene<ColoringPage> {
   bool colourMode_ = true;
   float radius_ = 5;
   std::array<bool, kSwatchCount> raised_{};
-  vel::Vec2 last_;
   bool shareRequested_ = false;
 
   vel::Sprite* background_ = nullptr;
@@ -98,6 +99,12 @@ class ColoringPage : public LevelScene<ColoringPage> {
   vel::Sprite* stencil_ = nullptr;
   vel::Sprite* lineArt_ = nullptr;
   std::unique_ptr<ColoringPaint> paint_;
+  std::unique_ptr<PictureSaver> saver_;
+  enum class Picture { None, Writing, Written, Failed };
+  Picture picture_ = Picture::None;
+  bool checkWaiting_ = false;
+  // Each finger's last painted point.
+  std::vector<std::pair<int, vel::Vec2>> lastPoints_;
   vel::Sprite* backPanel_ = nullptr;
   vel::Sprite* frontPanel_ = nullptr;
   vel::Sprite* reset_ = nullptr;
