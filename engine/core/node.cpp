@@ -170,6 +170,21 @@ Rect Node::boundingBox() const {
   return nodeToParentTransform().applyRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
+std::optional<Vec2> Node::worldToNodeSpace(Vec2 worldPoint) const {
+  const std::optional<Affine> m = nodeToWorldTransform().inverted();
+  if (!m) return std::nullopt;
+  return m->apply(worldPoint);
+}
+
+bool Node::hitTest(Vec2 worldPoint) const {
+  return hitsArea(worldPoint, {0, 0, contentSize_.width, contentSize_.height});
+}
+
+bool Node::hitsArea(Vec2 worldPoint, const Rect& localArea) const {
+  const std::optional<Vec2> p = worldToNodeSpace(worldPoint);
+  return p && localArea.containsPoint(*p);
+}
+
 Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
 Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
 Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const { return convertToNodeSpace(worldPoint) - anchorPointInPoints(); }
