@@ -64,7 +64,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
 void Director::replaceScene(std::unique_ptr<Scene> scene, TransitionFade fade) {
   if (!scene) return;
   if (pending_) pool_.add(std::move(pending_->scene));
-  pending_ = PendingScene{std::move(scene), fade};
+  pending_ = PendingScene{std::move(scene), fade, inputAsked_.value_or(true)};
 }
 
 void Director::retireScene(std::unique_ptr<Scene> scene) {
@@ -85,7 +85,7 @@ void Director::startScene(std::unique_ptr<Scene> scene) {
   if (sceneObserver_) sceneObserver_(s);
 }
 
-void Director::startFade(std::unique_ptr<Scene> scene, TransitionFade fade) {
+void Director::startFade(std::unique_ptr<Scene> scene, TransitionFade fade, bool inputAfterFade) {
   std::unique_ptr<Node> cover = coverFactory_ ? coverFactory_(fade.color) : nullptr;
   if (!cover) {
     cover = Node::create();
@@ -107,6 +107,7 @@ void Director::startFade(std::unique_ptr<Scene> scene, TransitionFade fade) {
   transition_ = t;
 
   dispatcher_.setEnabled(false);
+  inputAfterFade_ = inputAfterFade;  // from here every switch lands here (see setInputEnabled)
   t->running_ = true;
   t->cover_->onEnter();
   t->incoming_->onEnter();
@@ -130,7 +131,7 @@ void Director::finishTransition() {
 
   scene_.reset(static_cast<Scene*>(in.release()));
   scene_->setVisible(true);
-  dispatcher_.setEnabled(true);
+  dispatcher_.setEnabled(inputAfterFade_);
   scene_->onEnterTransitionDidFinish();
 }
 
@@ -144,7 +145,7 @@ void Director::applyPendingScene() {
     PendingScene p = std::move(*pending_);
     pending_.reset();
     if (p.fade && scene_ && p.fade->duration > 0) {
-      startFade(std::move(p.scene), *p.fade);
+      startFade(std::move(p.scene), *p.fade, p.inputAfterFade);
     } else {
       released = released || scene_ != nullptr;
       startScene(std::move(p.scene));
@@ -157,6 +158,7 @@ void Director::applyPendingScene() {
 // --- frame ---
 void Director::mainLoopStep(float dt) {
   stepping_ = true;
+  inputAsked_.reset();
   if (!paused_) {
     if (frameStartHook_) frameStartHook_();
     dispatchQueuedInput();
@@ -175,6 +177,12 @@ void Director::mainLoopStep(float dt) {
 }
 
 // --- input ---
+void Director::setInputEnabled(bool enabled) {
+  inputAsked_ = enabled;
+  if (transition_) inputAfterFade_ = enabled;
+  else dispatcher_.setEnabled(enabled);
+}
+
 void Director::queue(InputKind kind, std::span<const TouchPoint> points) {
   input_.push_back({kind, std::vector<TouchPoint>(points.begin(), points.end()), KeyCode::Unknown, {}});
 }

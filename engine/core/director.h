@@ -79,8 +79,11 @@ class Director {
   void keyPressed(KeyCode key);
   void keyReleased(KeyCode key);
   void textInput(std::string utf8);
-  // TouchOn / TouchOff.
-  void setInputEnabled(bool enabled) { dispatcher_.setEnabled(enabled); }
+  // TouchOn / TouchOff. A fade keeps input off while it runs and ends with what its incoming
+  // scene asked for: the last switch made in the frame the scene was handed to replaceScene, before
+  // that call (while it was built), or any switch made while the fade runs; on when it asked nothing.
+  void setInputEnabled(bool enabled);
+  // The dispatcher's state: off while a fade runs whatever was asked.
   bool isInputEnabled() const { return dispatcher_.isEnabled(); }
 
   // --- view ---
@@ -105,13 +108,14 @@ class Director {
   struct PendingScene {
     std::unique_ptr<Scene> scene;
     std::optional<TransitionFade> fade;
+    bool inputAfterFade = true;
   };
 
   void queue(InputKind kind, std::span<const TouchPoint> points);
   void dispatchQueuedInput();
   void applyPendingScene();
   void startScene(std::unique_ptr<Scene> scene);
-  void startFade(std::unique_ptr<Scene> scene, TransitionFade fade);
+  void startFade(std::unique_ptr<Scene> scene, TransitionFade fade, bool inputAfterFade);
   void finishTransition();
   void retireScene(std::unique_ptr<Scene> scene);
   void refit();
@@ -126,6 +130,9 @@ class Director {
   std::unique_ptr<Scene> scene_;
   FadeTransitionScene* transition_ = nullptr;
   std::optional<PendingScene> pending_;
+  // The last TouchOn/TouchOff of this frame: how a scene being built says what it wants.
+  std::optional<bool> inputAsked_;
+  bool inputAfterFade_ = true;
 
   std::function<void(Scene&)> renderHook_;
   std::function<void()> frameStartHook_;
