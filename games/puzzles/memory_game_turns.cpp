@@ -23,8 +23,10 @@ constexpr float kRestartDelay = 3;
 
 }  // namespace
 
+// A card shows as its back or, once turned, its face; a side turned edge-on covers nothing.
 bool MemoryGame::hit(int k, vel::Vec2 point) const {
-  return BoBx(*backs_[static_cast<size_t>(k)], point) && !turned_[static_cast<size_t>(k + 1)];
+  const auto i = static_cast<size_t>(k);
+  return (BoBx(*backs_[i], point) || BoBx(*faces_[i], point)) && !turned_[i + 1];
 }
 
 void MemoryGame::onTouchBegan(const std::vector<LayerTouch>& touches) {
