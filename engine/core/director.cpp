@@ -42,6 +42,7 @@ void Director::shutdown() {
   if (scene_) retireScene(std::move(scene_));
   transition_ = nullptr;
   pool_.drain();
+  runLeaveTasks(true);
   input_.clear();
 }
 
@@ -65,6 +66,30 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, TransitionFade fade) {
   if (!scene) return;
   if (pending_) pool_.add(std::move(pending_->scene));
   pending_ = PendingScene{std::move(scene), fade, inputAsked_.value_or(true)};
+}
+
+Scene* Director::activeScene() const { return transition_ ? transition_->incoming() : scene_.get(); }
+
+void Director::whenSceneLeaves(const Scene& scene, std::function<void()> task) {
+  if (task) leaveTasks_.push_back({scene.serial(), std::move(task)});
+}
+
+bool Director::isSceneAlive(uint64_t serial) const {
+  if (!scene_) return false;
+  if (scene_->serial() == serial) return true;
+  return transition_ && ((transition_->incoming() && transition_->incoming()->serial() == serial) ||
+                         (transition_->outgoing() && transition_->outgoing()->serial() == serial));
+}
+
+void Director::runLeaveTasks(bool all) {
+  std::vector<std::function<void()>> due;
+  std::erase_if(leaveTasks_, [&](LeaveTask& t) {
+    if (!all && isSceneAlive(t.scene)) return false;
+    due.push_back(std::move(t.task));
+    return true;
+  });
+  // A task may register more; they wait for their own scene.
+  for (auto& task : due) task();
 }
 
 void Director::retireScene(std::unique_ptr<Scene> scene) {
@@ -152,6 +177,7 @@ void Director::applyPendingScene() {
     }
   }
   pool_.drain();
+  if (released) runLeaveTasks(false);
   if (released && sceneReleasedHook_) sceneReleasedHook_();
 }
 

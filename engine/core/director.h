@@ -47,6 +47,13 @@ class Director {
   Scene* runningScene() const { return scene_.get(); }
   FadeTransitionScene* transition() const { return transition_; }
   bool hasPendingScene() const { return pending_.has_value(); }
+  // The scene whose game is playing: the incoming one while a fade runs (it runs from the fade's
+  // start), otherwise the running scene; null before the first.
+  Scene* activeScene() const;
+  // Runs `task` once, right after `scene` has been released (a fade releases the old scene at its
+  // end), before the scene-released hook; and for every scene still alive at resetInstance().
+  // Where something a scene started but does not own (a looping sound) ends with it.
+  void whenSceneLeaves(const Scene& scene, std::function<void()> task);
 
   // --- hooks ---
   void setRenderHook(std::function<void(Scene&)> hook) { renderHook_ = std::move(hook); }
@@ -118,6 +125,9 @@ class Director {
   void startFade(std::unique_ptr<Scene> scene, TransitionFade fade, bool inputAfterFade);
   void finishTransition();
   void retireScene(std::unique_ptr<Scene> scene);
+  bool isSceneAlive(uint64_t serial) const;
+  // Runs the leave tasks of the scenes no longer alive (all of them with `all`).
+  void runLeaveTasks(bool all);
   void refit();
   void shutdown();
 
@@ -140,6 +150,11 @@ class Director {
   std::function<std::unique_ptr<Node>(Color3B)> coverFactory_;
   std::function<void(Scene&)> sceneObserver_;
   std::vector<QueuedInput> input_;
+  struct LeaveTask {
+    uint64_t scene;
+    std::function<void()> task;
+  };
+  std::vector<LeaveTask> leaveTasks_;
 
   Size window_{768, 1366};
   Size design_{768, 1366};
