@@ -33,6 +33,10 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace vel {
@@ -42,8 +46,8 @@ constexpr float kFrame = 1.f / 60;
 
 std::optional<bench::HeadlessGL> gGL;
 
-// A 400 x 500 vertical view at (184, 400) onto ten 100 x 60 buttons, one every 120 units.
-void buildScene(bool horizontal) {
+// A 400 x 500 view at (184, 400) onto ten 100 x 60 buttons, one every 120 units along it.
+ScrollView& buildScene(bool horizontal) {
   Director::resetInstance();
   Director& d = Director::instance();
   d.setWindowSize({768, 1366});
@@ -64,26 +68,31 @@ void buildScene(bool horizontal) {
   }
   d.runWithScene(std::move(scene));
   d.mainLoopStep(kFrame);
+  return view;
 }
 
-// Arg 0: the finger drags the (vertical) view up and down; arg 1: it moves across a horizontal
-// view's buttons along the cross axis, so the first button keeps it and the view never scrolls.
+// Arg 0: the finger starts on a button and drags the vertical view up and down (the view takes
+// it over); arg 1: it slides across the first button of a horizontal view along its short side,
+// so the button keeps it and the view never scrolls.
 void BM_FingerMovingOverScrollView(benchmark::State& state) {
   const bool across = state.range(0) != 0;
-  buildScene(across);
+  ScrollView& view = buildScene(across);
   Director& d = Director::instance();
-  TouchPoint p{1, {244, 650}};
+  TouchPoint p{1, across ? Vec2{244, 650} : Vec2{384, 650}};
   d.touchesBegan({&p, 1});
   d.mainLoopStep(kFrame);
   int frame = 0;
   auto moveOnce = [&] {
     const float t = static_cast<float>(frame++ % 40);
     const float swing = t < 20 ? t : 40 - t;  // there and back again
-    p.location = across ? Vec2{244, 640 + swing} : Vec2{244, 650 + 8 * swing};
+    p.location = across ? Vec2{244, 640 + swing} : Vec2{384, 650 + 8 * swing};
     d.touchesMoved({&p, 1});
     d.mainLoopStep(kFrame);
   };
   for (int i = 0; i < 200; ++i) moveOnce();  // past the first swings: capacities settle
+  const float y = view.container().position().y;
+  moveOnce();
+  if ((view.container().position().y != y) == across) state.SkipWithError("the finger is not doing what it should");
   const long long before = gAllocations.load();
   long long frames = 0;
   for (auto _ : state) {

@@ -210,30 +210,36 @@ void Director::setInputEnabled(bool enabled) {
 }
 
 void Director::queue(InputKind kind, std::span<const TouchPoint> points) {
-  input_.push_back({kind, std::vector<TouchPoint>(points.begin(), points.end()), KeyCode::Unknown, {}});
+  input_.events.push_back({kind, input_.points.size(), points.size(), KeyCode::Unknown, {}});
+  input_.points.insert(input_.points.end(), points.begin(), points.end());
 }
 void Director::touchesBegan(std::span<const TouchPoint> p) { queue(InputKind::Began, p); }
 void Director::touchesMoved(std::span<const TouchPoint> p) { queue(InputKind::Moved, p); }
 void Director::touchesEnded(std::span<const TouchPoint> p) { queue(InputKind::Ended, p); }
 void Director::touchesCancelled(std::span<const TouchPoint> p) { queue(InputKind::Cancelled, p); }
-void Director::keyPressed(KeyCode key) { input_.push_back({InputKind::KeyDown, {}, key, {}}); }
-void Director::keyReleased(KeyCode key) { input_.push_back({InputKind::KeyUp, {}, key, {}}); }
-void Director::textInput(std::string utf8) { input_.push_back({InputKind::Text, {}, KeyCode::Unknown, std::move(utf8)}); }
+void Director::keyPressed(KeyCode key) { input_.events.push_back({InputKind::KeyDown, 0, 0, key, {}}); }
+void Director::keyReleased(KeyCode key) { input_.events.push_back({InputKind::KeyUp, 0, 0, key, {}}); }
+void Director::textInput(std::string utf8) {
+  input_.events.push_back({InputKind::Text, 0, 0, KeyCode::Unknown, std::move(utf8)});
+}
 
 void Director::dispatchQueuedInput() {
-  std::vector<QueuedInput> batch;
-  batch.swap(input_);
-  for (const auto& in : batch) {
+  // Input queued by handlers waits for the next frame.
+  std::swap(input_, dispatching_);
+  const InputQueue& batch = dispatching_;
+  for (const auto& in : batch.events) {
+    const std::span<const TouchPoint> points(batch.points.data() + in.first, in.count);
     switch (in.kind) {
-      case InputKind::Began: dispatcher_.dispatchTouchesBegan(in.points); break;
-      case InputKind::Moved: dispatcher_.dispatchTouchesMoved(in.points); break;
-      case InputKind::Ended: dispatcher_.dispatchTouchesEnded(in.points); break;
-      case InputKind::Cancelled: dispatcher_.dispatchTouchesCancelled(in.points); break;
+      case InputKind::Began: dispatcher_.dispatchTouchesBegan(points); break;
+      case InputKind::Moved: dispatcher_.dispatchTouchesMoved(points); break;
+      case InputKind::Ended: dispatcher_.dispatchTouchesEnded(points); break;
+      case InputKind::Cancelled: dispatcher_.dispatchTouchesCancelled(points); break;
       case InputKind::KeyDown: dispatcher_.dispatchKeyPressed(in.key); break;
       case InputKind::KeyUp: dispatcher_.dispatchKeyReleased(in.key); break;
       case InputKind::Text: dispatcher_.dispatchTextInput(in.text); break;
     }
   }
+  dispatching_.clear();
 }
 
 // --- view ---

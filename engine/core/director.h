@@ -108,9 +108,18 @@ class Director {
   enum class InputKind { Began, Moved, Ended, Cancelled, KeyDown, KeyUp, Text };
   struct QueuedInput {
     InputKind kind;
-    std::vector<TouchPoint> points;
+    size_t first = 0, count = 0;  // its fingers in InputQueue::points
     KeyCode key = KeyCode::Unknown;
     std::string text;
+  };
+  // One frame's input; two of them take turns, so queueing reuses their storage.
+  struct InputQueue {
+    std::vector<QueuedInput> events;
+    std::vector<TouchPoint> points;
+    void clear() {
+      events.clear();
+      points.clear();
+    }
   };
   struct PendingScene {
     std::unique_ptr<Scene> scene;
@@ -149,7 +158,7 @@ class Director {
   std::function<void()> sceneReleasedHook_;
   std::function<std::unique_ptr<Node>(Color3B)> coverFactory_;
   std::function<void(Scene&)> sceneObserver_;
-  std::vector<QueuedInput> input_;
+  InputQueue input_, dispatching_;
   struct LeaveTask {
     uint64_t scene;
     std::function<void()> task;

@@ -15,7 +15,10 @@ uint64_t nextArrival() {
   return ++counter;
 }
 uint8_t mul255(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint64_t gTreeGeneration = 0;
 }  // namespace
+
+uint64_t Node::treeGeneration() { return gTreeGeneration; }
 
 Node::Node() : arrival_(nextArrival()) {}
 
@@ -27,6 +30,7 @@ std::unique_ptr<Node> Node::create() { return std::make_unique<Node>(); }
 void Node::adopt(std::unique_ptr<Node> child, int z, int tag) {
   if (!child) return;
   Node* c = child.get();
+  ++gTreeGeneration;
   c->parent_ = this;
   c->z_ = z;
   if (tag != kInvalidTag) c->tag_ = tag;
@@ -61,6 +65,7 @@ std::unique_ptr<Node> Node::releaseChildSilently(Node& child) {
   if (it == children_.end()) return nullptr;
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
+  ++gTreeGeneration;
   owned->parent_ = nullptr;
   return owned;
 }
@@ -130,6 +135,7 @@ void Node::setLocalZOrder(int z) {
   if (z == z_) return;
   z_ = z;
   arrival_ = nextArrival();
+  ++gTreeGeneration;
   if (parent_) parent_->childrenDirty_ = true;
 }
 

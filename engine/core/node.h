@@ -57,6 +57,8 @@ class Node {
   std::unique_ptr<Node> takeFromParent();
 
   Node* parent() const { return parent_; }
+  // Changes whenever any node gains or loses a child or changes its z: draw order may differ.
+  static uint64_t treeGeneration();
   // In draw order: local z, then insertion order. Do not remove children while iterating it.
   const std::vector<std::unique_ptr<Node>>& children() const;
   size_t childCount() const { return children_.size(); }
