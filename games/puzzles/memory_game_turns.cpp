@@ -23,8 +23,9 @@ constexpr float kRestartDelay = 3;
 
 }  // namespace
 
+// A card shows as its back or, once turned, its face; a side turned edge-on covers nothing.
 bool MemoryGame::hit(int k, vel::Vec2 point) const {
-  return BoBx(*backs_[k], point) && !turned_[k + 1];
+  return (BoBx(*backs_[k], point) || BoBx(*faces_[k], point)) && !turned_[k + 1];
 }
 
 void MemoryGame::onTouchBegan(const std::vector<LayerTouch>& touches) {

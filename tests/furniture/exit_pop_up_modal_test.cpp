@@ -95,6 +95,16 @@ TEST_F(ExitPopUpModalTest, ItAnswersOnce) {
   EXPECT_EQ(sceneName(), "LevelScreen");
 }
 
+// A game timer switching input off while the pop-up is open (a match, a jump) cannot lock it.
+TEST_F(ExitPopUpModalTest, InputSwitchesMeanwhileWaitForItToClose) {
+  openPopUp();
+  level().scheduleOnce([](float) { director().setInputEnabled(false); }, 0.1f, "off");
+  run(0.2);
+  tap(kNo);
+  EXPECT_EQ(hostCalls("sendLevelCompleteStatus", "ExitN"), 1) << "the pop-up still answers";
+  EXPECT_FALSE(director().isInputEnabled()) << "and the game's own switch applies after it";
+}
+
 // A game restarting itself on a timer while the pop-up is open.
 TEST_F(ExitPopUpModalTest, SceneChangesWaitWhileItIsOpenYesDropsThemNoLetsThemGo) {
   auto restartSoon = [this] {
