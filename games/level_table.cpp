@@ -9,6 +9,7 @@
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
+#include "games/puzzles/doll_matching.h"
 #include "games/puzzles/memory_game.h"
 #include "games/puzzles/tic_tac_toe.h"
 
@@ -19,6 +20,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<PetCare>(),
       levelRow<ColoringPage>(),
       levelRow<Lvl_FruitNinja>(),
+      levelRow<DollMatching>(),
       levelRow<MemoryGame>(),
       levelRow<Lvl_StickerWall>(),
       levelRow<Lvl_LoveCalculator>(),
