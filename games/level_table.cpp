@@ -11,6 +11,7 @@
 #include "games/pretend/pet_care.h"
 #include "games/puzzles/doll_matching.h"
 #include "games/puzzles/memory_game.h"
+#include "games/puzzles/objects_matching.h"
 #include "games/puzzles/tic_tac_toe.h"
 
 std::vector<LevelRow> gameLevels() {
@@ -22,6 +23,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_FruitNinja>(),
       levelRow<DollMatching>(),
       levelRow<MemoryGame>(),
+      levelRow<ObjectsMatching>(),
       levelRow<Lvl_StickerWall>(),
       levelRow<Lvl_LoveCalculator>(),
       levelRow<TicTacToe>(),
