@@ -9,6 +9,7 @@
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
+#include "games/puzzles/animal_shape_matching.h"
 #include "games/puzzles/doll_matching.h"
 #include "games/puzzles/memory_game.h"
 #include "games/puzzles/objects_matching.h"
@@ -22,6 +23,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<ColoringPage>(),
       levelRow<Lvl_FruitNinja>(),
       levelRow<DollMatching>(),
+      levelRow<Lvl_AnimalShapeMatching>(),
       levelRow<MemoryGame>(),
       levelRow<ObjectsMatching>(),
       levelRow<Lvl_StickerWall>(),
