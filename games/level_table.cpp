@@ -10,6 +10,7 @@
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
 #include "games/puzzles/animal_shape_matching.h"
+#include "games/puzzles/candy_in_correct_box.h"
 #include "games/puzzles/doll_matching.h"
 #include "games/puzzles/memory_game.h"
 #include "games/puzzles/objects_matching.h"
@@ -23,6 +24,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<ColoringPage>(),
       levelRow<Lvl_FruitNinja>(),
       levelRow<DollMatching>(),
+      levelRow<CandyInCorrectBox>(),
       levelRow<Lvl_AnimalShapeMatching>(),
       levelRow<MemoryGame>(),
       levelRow<ObjectsMatching>(),
