@@ -139,7 +139,7 @@ void Lvl_AnimalShapeMatching::onTouchEnded(const std::vector<LayerTouch>& touche
       hitSlot = slot;
 
   if (hitSlot != 0 && pieces_[k]->tag() == areas_[hitSlot]->tag()) place(k);
-  else sendBack(k);
+  else sendBack(k, true);
   dragging_ = false;
   finger_ = -1;
   parkMarker();
@@ -160,8 +160,8 @@ void Lvl_AnimalShapeMatching::place(int k) {
 
 // Back to the shelf, and back to the resting depth: a piece let go without a move must not
 // sink below the scene.
-void Lvl_AnimalShapeMatching::sendBack(int k) {
-  setting_penal::PlaySound("SV_WrongPin.mp3");
+void Lvl_AnimalShapeMatching::sendBack(int k, bool withSound) {
+  if (withSound) setting_penal::PlaySound("SV_WrongPin.mp3");
   const Vec2 home = restingPoint(k);
   pieces_[k]->runAction(vel::MoveTo::create(kFlight, home));
   outlines_[k]->runAction(vel::MoveTo::create(kFlight, home));
@@ -172,6 +172,13 @@ void Lvl_AnimalShapeMatching::sendBack(int k) {
 void Lvl_AnimalShapeMatching::parkMarker() { marker_->setPosition(kParked, kParked); }
 
 void Lvl_AnimalShapeMatching::update(float) {
+  // The exit pop-up keeps the finger's release from the scene: the piece goes home quietly.
+  if (dragging_ && isExitShow) {
+    sendBack(selected_, false);
+    dragging_ = false;
+    finger_ = -1;
+    parkMarker();
+  }
   if (completed_ || placedCount_ < kSlots) return;
   completed_ = true;
   isShapeMatchingFirsttime = false;

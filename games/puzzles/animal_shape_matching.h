@@ -47,7 +47,7 @@ class Lvl_AnimalShapeMatching : public LevelScene<Lvl_AnimalShapeMatching> {
   vel::Vec2 restingPoint(int k) const { return kShelfAt[shapes_[k]] + kPieceLift; }
   void setPieceZ(int k, const int (&z)[3]);
   void place(int k);
-  void sendBack(int k);
+  void sendBack(int k, bool withSound);
   void parkMarker();
   const LayerTouch* draggingFinger(const std::vector<LayerTouch>& touches) const;
 

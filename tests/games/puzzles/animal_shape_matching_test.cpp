@@ -7,7 +7,9 @@
 #include "app/globals.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/sprite.h"
+#include "furniture/exit_pop_up.h"
 #include "furniture/hint.h"
+#include "furniture/settings_panel.h"
 #include "furniture/particle.h"
 #include "tests/games/game_scene_fixture.h"
 #include "tests/games/puzzles/named_nodes.h"
@@ -153,6 +155,32 @@ TEST_F(AnimalShapeMatchingTest, ASecondFingerCannotTakeAPieceFromTheFirst) {
   frames(1);
   wait(0.6);
   EXPECT_EQ(piece(1).opacity(), 254);
+}
+
+TEST_F(AnimalShapeMatchingTest, TheExitPopUpMidDragSendsThePieceHomeAndPlayGoesOn) {
+  whichVelmiraLevelSelected = 19;  // in a game the back key asks first
+  start();
+  const Vec2 shelf = piece(2).position();
+  down(shelf);
+  frames(1);
+  move({384, 800});
+  frames(1);
+  director().keyPressed(vel::KeyCode::Back);
+  director().keyReleased(vel::KeyCode::Back);
+  frames(2);
+  ASSERT_TRUE(isExitShow);
+  up({384, 800});  // unseen by the scene
+  wait(1.5);
+  EXPECT_EQ(piece(2).position(), shelf);
+  EXPECT_EQ(count(kWrong), 0u);
+  ExitPopUp* popUp = game()->panel().exitPopUp();
+  ASSERT_NE(popUp, nullptr);
+  tap(popUp->noButton().position());
+  wait(1.0);
+  ASSERT_FALSE(isExitShow);
+  drag(2, hole(2));
+  wait(0.6);
+  EXPECT_EQ(piece(2).opacity(), 254);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "engine/nodes/sprite.h"
+#include "furniture/exit_pop_up.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
@@ -170,6 +171,29 @@ TEST_F(CandyInCorrectBoxTest, TheInstructionIsSpokenOnlyOnTheFirstVisit) {
   director().replaceScene(Game::createScene());
   wait(1.0);
   EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
+}
+
+TEST_F(CandyInCorrectBoxTest, TheExitPopUpMidDragSendsTheCandyBackAndPlayGoesOn) {
+  whichVelmiraLevelSelected = 24;  // in a game the back key asks first
+  start();
+  down(queue(0).position());
+  frames(1);
+  move({384, 800});
+  frames(1);
+  director().keyPressed(vel::KeyCode::Back);
+  director().keyReleased(vel::KeyCode::Back);
+  frames(2);
+  ASSERT_TRUE(isExitShow);
+  up({384, 800});  // unseen by the scene
+  wait(1.5);
+  EXPECT_EQ(queue(0).position(), Game::kSlotAt[0]);
+  ExitPopUp* popUp = game()->panel().exitPopUp();
+  ASSERT_NE(popUp, nullptr);
+  tap(popUp->noButton().position());
+  wait(1.0);
+  ASSERT_FALSE(isExitShow);
+  dropOne();
+  EXPECT_FLOAT_EQ(progress(), 5);
 }
 
 }  // namespace
