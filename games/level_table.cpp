@@ -14,7 +14,11 @@
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
+#include "games/puzzles/animal_shape_matching.h"
+#include "games/puzzles/candy_in_correct_box.h"
+#include "games/puzzles/doll_matching.h"
 #include "games/puzzles/memory_game.h"
+#include "games/puzzles/objects_matching.h"
 #include "games/puzzles/tic_tac_toe.h"
 
 std::vector<LevelRow> gameLevels() {
@@ -27,7 +31,11 @@ std::vector<LevelRow> gameLevels() {
       levelRow<MusicalTiles>(),
       levelRow<MusicalTiles_2>(),
       levelRow<Lvl_FruitNinja>(),
+      levelRow<DollMatching>(),
+      levelRow<CandyInCorrectBox>(),
+      levelRow<Lvl_AnimalShapeMatching>(),
       levelRow<MemoryGame>(),
+      levelRow<ObjectsMatching>(),
       levelRow<Lvl_StickerWall>(),
       levelRow<Lvl_LoveCalculator>(),
       levelRow<TicTacToe>(),
