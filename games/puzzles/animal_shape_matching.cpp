@@ -172,13 +172,6 @@ void Lvl_AnimalShapeMatching::sendBack(int k, bool withSound) {
 void Lvl_AnimalShapeMatching::parkMarker() { marker_->setPosition(kParked, kParked); }
 
 void Lvl_AnimalShapeMatching::update(float) {
-  // The exit pop-up keeps the finger's release from the scene: the piece goes home quietly.
-  if (dragging_ && isExitShow) {
-    sendBack(selected_, false);
-    dragging_ = false;
-    finger_ = -1;
-    parkMarker();
-  }
   if (completed_ || placedCount_ < kSlots) return;
   completed_ = true;
   isShapeMatchingFirsttime = false;

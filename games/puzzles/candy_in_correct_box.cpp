@@ -111,12 +111,6 @@ void CandyInCorrectBox::fillQueue() {
 }
 
 void CandyInCorrectBox::update(float) {
-  // The exit pop-up keeps the finger's release from the scene: the candy goes back quietly.
-  if (dragging_ && isExitShow) {
-    queue_[0]->runAction(MoveTo::create(0.5f, kSlotAt[0]));
-    dragging_ = false;
-    finger_ = -1;
-  }
   if (cloud1_->position().x > 868) cloud1_->setPosition(-200, 1111);
   if (cloud2_->position().x < -100) cloud2_->setPosition(918, 1211);
 }

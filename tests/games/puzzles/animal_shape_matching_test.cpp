@@ -157,7 +157,7 @@ TEST_F(AnimalShapeMatchingTest, ASecondFingerCannotTakeAPieceFromTheFirst) {
   EXPECT_EQ(piece(1).opacity(), 254);
 }
 
-TEST_F(AnimalShapeMatchingTest, TheExitPopUpMidDragSendsThePieceHomeAndPlayGoesOn) {
+TEST_F(AnimalShapeMatchingTest, TheExitPopUpMidDragDropsThePieceHomeAndPlayGoesOn) {
   whichVelmiraLevelSelected = 19;  // in a game the back key asks first
   start();
   const Vec2 shelf = piece(2).position();
@@ -169,10 +169,11 @@ TEST_F(AnimalShapeMatchingTest, TheExitPopUpMidDragSendsThePieceHomeAndPlayGoesO
   director().keyReleased(vel::KeyCode::Back);
   frames(2);
   ASSERT_TRUE(isExitShow);
+  EXPECT_EQ(count(kWrong), 1u) << "the pop-up ended the finger: a drop away from its hole";
   up({384, 800});  // unseen by the scene
   wait(1.5);
   EXPECT_EQ(piece(2).position(), shelf);
-  EXPECT_EQ(count(kWrong), 0u);
+  EXPECT_EQ(count(kWrong), 1u);
   ExitPopUp* popUp = game()->panel().exitPopUp();
   ASSERT_NE(popUp, nullptr);
   tap(popUp->noButton().position());
