@@ -65,6 +65,7 @@ class Runner {
   void frameStart();
   void toBackground();
   void toForeground();
+  void windowResized();
 
   Options options_;
   Application app_;
@@ -76,6 +77,7 @@ class Runner {
   std::function<void()> afterFrame_;
   std::string writable_;
   std::string scratchDir_;  // removed at exit
+  Size logical_;  // the window the game was fitted to at start-up
   int speechId_ = 0;
   bool inBackground_ = false;
 };

@@ -380,7 +380,10 @@ class GirlDressUpSaveTest : public GirlDressUpTest {
   }
   // The background picture's colour under design point d.
   static std::array<int, 3> background(Vec2 d) {
-    return pictureRgb("GirlDressup-Bg.png", static_cast<int>(d.x), 1365 - static_cast<int>(d.y));
+    // The picture is centred on the screen and may be larger than it.
+    auto img = vel::PlaceholderImages::instance().image("GirlDressup-Bg.png");
+    return pictureRgb("GirlDressup-Bg.png", static_cast<int>(d.x) + (img->width - 768) / 2,
+                      (img->height + 1366) / 2 - 1 - static_cast<int>(d.y));
   }
   static ::testing::AssertionResult near(std::array<int, 3> a, std::array<int, 3> e, int tolerance = 4) {
     for (int i = 0; i < 3; ++i)
@@ -441,9 +444,9 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   live->end();
   const vel::Image screen = live->readPixels();
 
-  const std::array<int, 3> white{255, 255, 255};
-  EXPECT_TRUE(near(rgb(*saved, {10, 683}), white));        // left margin
-  EXPECT_TRUE(near(rgb(*saved, {kW - 10, 400}), white));   // right margin
+  // The margins show the background, which covers the whole window.
+  for (Vec2 margin : {Vec2{10, 683}, Vec2{kW - 10.f, 400}})
+    EXPECT_TRUE(near(rgb(*saved, margin), background(game().convertToNodeSpace(margin))));
   EXPECT_TRUE(near(rgb(*saved, window({384, 80})), background({384, 80})));
   // The figure where it stands: the dress over the body, the hair behind the head still black.
   EXPECT_TRUE(near(rgb(*saved, window({404, 1052})), pictureRgb("GDDress.png", 180, 250)));
@@ -452,7 +455,7 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   struct Spot {
     const char* what;
     Vec2 design;
-    bool onBackground;  // else in the margin, white
+    bool inDesignArea;  // else in the margin, where the background reaches too
   };
   const vel::Button& back = game().panel().backButton();
   const Spot spots[] = {
@@ -468,7 +471,7 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   };
   for (const Spot& s : spots) {
     const Vec2 w = window(s.design);
-    const std::array<int, 3> expected = s.onBackground ? background(s.design) : white;
+    const std::array<int, 3> expected = background(s.design);
     EXPECT_TRUE(near(rgb(*saved, w), expected)) << s.what;
     EXPECT_FALSE(near(rgb(screen, w), expected, 2)) << s.what << " is not on screen there";
   }
