@@ -2,6 +2,7 @@
 #include "games/level_table.h"
 
 #include "furniture/level_scene.h"
+#include "games/arcade/fill_the_balloon.h"
 #include "games/arcade/fruit_ninja.h"
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
@@ -23,6 +24,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_StickerWall>(),
       levelRow<Lvl_LoveCalculator>(),
       levelRow<TicTacToe>(),
+      levelRow<FillTheBalloon>(),
   };
 }
 
