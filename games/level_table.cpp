@@ -2,6 +2,7 @@
 #include "games/level_table.h"
 
 #include "furniture/level_scene.h"
+#include "games/arcade/catch_the_fruit_and_vegetable.h"
 #include "games/arcade/fill_the_balloon.h"
 #include "games/arcade/fruit_ninja.h"
 #include "games/decoration/coloring_page.h"
@@ -25,6 +26,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_LoveCalculator>(),
       levelRow<TicTacToe>(),
       levelRow<FillTheBalloon>(),
+      levelRow<CatchTheFruitAndVegetable>(),
   };
 }
 
