@@ -5,6 +5,7 @@
 #include "games/arcade/catch_the_fruit_and_vegetable.h"
 #include "games/arcade/fill_the_balloon.h"
 #include "games/arcade/fruit_ninja.h"
+#include "games/arcade/skating_game.h"
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
@@ -27,6 +28,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<TicTacToe>(),
       levelRow<FillTheBalloon>(),
       levelRow<CatchTheFruitAndVegetable>(),
+      levelRow<SkatingGame>(),
   };
 }
 
