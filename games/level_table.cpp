@@ -3,8 +3,11 @@
 
 #include "furniture/level_scene.h"
 #include "games/arcade/candy_pop.h"
+#include "games/arcade/catch_the_fruit_and_vegetable.h"
+#include "games/arcade/fill_the_balloon.h"
 #include "games/arcade/fruit_ninja.h"
 #include "games/arcade/planet_jump.h"
+#include "games/arcade/skating_game.h"
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
@@ -41,6 +44,9 @@ std::vector<LevelRow> gameLevels() {
       levelRow<TicTacToe>(),
       levelRow<CandyPop>(),
       levelRow<PlanetJump>(),
+      levelRow<FillTheBalloon>(),
+      levelRow<CatchTheFruitAndVegetable>(),
+      levelRow<SkatingGame>(),
   };
 }
 
