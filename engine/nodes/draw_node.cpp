@@ -178,16 +178,23 @@ void DrawNode::draw(Renderer& r, const Affine& nodeToWorld, const VisitState& se
   if (usedChunks_ == 0 || self.opacity == 0) return;
   if (!disc_) disc_ = paintDiscTexture();
   const bool plain = self.opacity == 255 && self.color == Color3B::white();
+  // Vertex uvs are 0..1 over the disc, which may sit on a shared atlas page.
+  const bool onPage = disc_ && disc_->inAtlas();
+  const Rect ub = disc_ ? disc_->glUvBounds() : Rect{0, 0, 1, 1};
   const float o = self.opacity / 255.f;
   const float f[4] = {self.color.r / 255.f * o, self.color.g / 255.f * o, self.color.b / 255.f * o, o};
   for (size_t i = 0; i < usedChunks_; ++i) {
     const Chunk& c = chunks_[i];
     if (c.indices.empty()) continue;
     std::span<const Vertex> v = c.vertices;
-    if (!plain) {
+    if (!plain || onPage) {
       tinted_.resize(c.vertices.size());
       std::transform(c.vertices.begin(), c.vertices.end(), tinted_.begin(), [&](Vertex x) {
-        x.color = modulate(x.color, f);
+        if (!plain) x.color = modulate(x.color, f);
+        if (onPage) {
+          x.u = ub.origin.x + x.u * ub.size.width;
+          x.v = ub.origin.y + x.v * ub.size.height;
+        }
         return x;
       });
       v = tinted_;

@@ -8,6 +8,7 @@
 #include "engine/placeholder/placeholder_fonts.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_atlas.h"
 
 namespace vel {
 namespace {
@@ -119,7 +120,8 @@ void Label::rebuild(float scale) {
   } else if (texture_) {
     texture_->upload(px.image);
   } else {
-    texture_ = Texture::fromImage(px.image);
+    // Small text shares an atlas page with the pictures around it, so it batches with them.
+    texture_ = TextureAtlas::instance().add(px.image);
   }
 }
 

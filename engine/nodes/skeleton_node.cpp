@@ -236,10 +236,14 @@ void SkeletonNode::draw(Renderer& r, const Affine& nodeToWorld, const VisitState
     }
     const uint32_t color = packColor({item.color.r * tr * a, item.color.g * tg * a, item.color.b * tb * a, a});
     const bool flipV = tex && tex->rowsBottomUp();
+    // Page uvs are 0..1 over the page picture, which may sit on a shared atlas page.
+    const Rect ub = tex ? tex->glUvBounds() : Rect{0, 0, 1, 1};
     const auto base = static_cast<uint16_t>(vertices_.size() - runVertex);
     for (uint32_t i = 0; i < item.vertexCount; ++i) {
       const SkeletonVertex& v = d.vertices[item.firstVertex + i];
-      vertices_.push_back({v.x, v.y, v.u, flipV ? 1.f - v.v : v.v, color});
+      const float pv = flipV ? 1.f - v.v : v.v;
+      vertices_.push_back(
+          {v.x, v.y, ub.origin.x + v.u * ub.size.width, ub.origin.y + pv * ub.size.height, color});
     }
     for (uint32_t i = 0; i < item.indexCount; ++i)
       indices_.push_back(static_cast<uint16_t>(base + d.indices[item.firstIndex + i]));

@@ -26,6 +26,7 @@ namespace vel::gl {
   X(ClearStencil, PFNGLCLEARSTENCILPROC)                                      \
   X(ColorMask, PFNGLCOLORMASKPROC)                                            \
   X(CompileShader, PFNGLCOMPILESHADERPROC)                                    \
+  X(CopyTexImage2D, PFNGLCOPYTEXIMAGE2DPROC)                                  \
   X(CreateProgram, PFNGLCREATEPROGRAMPROC)                                    \
   X(CreateShader, PFNGLCREATESHADERPROC)                                      \
   X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                    \

@@ -69,6 +69,9 @@ struct RenderStats {
   int quads = 0;
   int triangles = 0;  // includes the two of every quad
   int vertices = 0;
+  int unblendedDrawCalls = 0;  // draw calls with blending off (solid batches)
+  bool clearSkipped = false;   // the window's first draw covered it, so it was not cleared
+  double pixels = 0;           // area drawn in target pixels (Renderer::setCountPixels)
 };
 
 }  // namespace vel

@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/coverage.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_target.h"
 #include "engine/render/shader.h"
@@ -125,7 +126,7 @@ void Renderer::windowViewFromDrawable() {
 }
 
 void Renderer::beginFrame(Color4F clear) {
-  flush();
+  submitBatch();
   if (targets_.size() > 1) {
     log::warnOnce("renderer.unbalancedTarget", "renderer: a render target was not ended before the frame");
     for (size_t i = 1; i < targets_.size(); ++i) targets_[i].target->drawingIn_ = nullptr;
@@ -138,23 +139,67 @@ void Renderer::beginFrame(Color4F clear) {
   stats_ = {};
   invalidateState();
   applyTarget();
+  // Cleared at the window's first draw, unless that draw is an opaque quad over the whole window.
+  clearColor_ = clear;
+  clearPending_ = true;
+}
+
+void Renderer::settleClear(bool covered) {
+  clearPending_ = false;
+  if (covered) {
+    stats_.clearSkipped = true;
+    return;
+  }
   gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl::StencilMask(0xff);
   gl::DepthMask(GL_TRUE);
-  gl::ClearColor(clear.r, clear.g, clear.b, clear.a);
+  gl::ClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   gl::ClearStencil(0);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  applyClipState();
+}
+
+// Every clip level clears its own stencil bit when it begins, so a skipped clear leaves no stale
+// stencil behind; only the colour needs the whole window written.
+bool Renderer::coversWindow(const Affine& m, const Rect& r) const {
+  if (m.b != 0 || m.c != 0 || !top().clips.empty()) return false;
+  const TargetState& t = top();
+  const Size px = context_.drawableSize();
+  if (t.viewport.minX() != 0 || t.viewport.minY() != 0 || t.viewport.size.width < px.width ||
+      t.viewport.size.height < px.height)
+    return false;
+  const float xa = m.a * r.minX() + m.tx, xb = m.a * r.maxX() + m.tx;
+  const float ya = m.d * r.minY() + m.ty, yb = m.d * r.maxY() + m.ty;
+  return std::min(xa, xb) <= 0 && std::min(ya, yb) <= 0 && std::max(xa, xb) >= t.logical.width &&
+         std::max(ya, yb) >= t.logical.height;
+}
+
+float Renderer::pixelScale() const {
+  const TargetState& t = top();
+  if (t.logical.width <= 0 || t.logical.height <= 0) return 0;
+  return t.viewport.size.width / t.logical.width * (t.viewport.size.height / t.logical.height);
+}
+
+void Renderer::countQuadPixels(const Vertex* v) {
+  const Vec2 poly[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
+  stats_.pixels += clippedArea(poly, top().logical) * pixelScale();
+}
+
+void Renderer::flush() {
+  if (clearPending_ && targets_.size() == 1) settleClear(false);
+  submitBatch();
 }
 
 void Renderer::endFrame() {
-  flush();
+  if (clearPending_ && targets_.size() == 1) settleClear(false);
+  submitBatch();
   batchTextureRef_.reset();
   batchTexture_ = 0;
   lastStats_ = stats_;
 }
 
 void Renderer::setView(Size logicalSize, Rect viewportPixels) {
-  flush();
+  submitBatch();
   autoView_ = false;
   targets_.front().logical = logicalSize;
   targets_.front().viewport = viewportPixels;
@@ -163,7 +208,7 @@ void Renderer::setView(Size logicalSize, Rect viewportPixels) {
 }
 
 void Renderer::resetView() {
-  flush();
+  submitBatch();
   autoView_ = true;
   windowViewFromDrawable();
   if (targets_.size() == 1) applyTarget();
@@ -181,15 +226,24 @@ void Renderer::invalidateState() {
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_SCISSOR_TEST);
   gl::Enable(GL_BLEND);
+  glBlendOn_ = true;
 }
 
 // --- batching ------------------------------------------------------------------------------------
 
 void Renderer::startBatch(const Texture* texture, BlendFunc blend) {
-  flush();
+  submitBatch();
   batchTexture_ = texture->glId();
   batchBlend_ = blend;
   batchTextureRef_ = texture->weak_from_this().lock();
+}
+
+// A submission joins the batch of its texture and blend; the batch draws unblended while every
+// quad in it is solid (opaque texels, full alpha, normal blend), where blending changes nothing.
+void Renderer::joinBatch(const Texture* t, BlendFunc blend, bool solid, int vertices, int indices) {
+  if (t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
+  else if (!roomFor(vertices, indices)) submitBatch();
+  batchSolid_ = vertexCount_ == 0 ? solid : batchSolid_ && solid;
 }
 
 // Both buffers bound a batch: a mesh with many indices per vertex fills the indices first.
@@ -201,20 +255,22 @@ void Renderer::drawQuad(const Texture* texture, const Affine& m, const Rect& r, 
                         BlendFunc blend) {
   if (discardDraws_) return;
   const Texture* t = texture ? texture : white_.get();
-  if (t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
-  if (!roomFor(4, 6)) flush();
+  const uint32_t c = packColor(color);
+  const bool solid = blend == BlendFunc::normal() && t->opaque() && (c >> 24) == 255u;
+  if (clearPending_ && targets_.size() == 1) settleClear(solid && coversWindow(m, r));
+  joinBatch(t, blend, solid, 4, 6);
 
   const float x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
   const float ax0 = m.a * x0 + m.tx, ax1 = m.a * x1 + m.tx, bx0 = m.b * x0 + m.ty, bx1 = m.b * x1 + m.ty;
   const float cy0 = m.c * y0, cy1 = m.c * y1, dy0 = m.d * y0, dy1 = m.d * y1;
   const float u0 = uv.origin.x, v0 = uv.origin.y, u1 = u0 + uv.size.width, v1 = v0 + uv.size.height;
-  const uint32_t c = packColor(color);
 
   Vertex* v = vertices_.data() + vertexCount_;
   v[0] = {ax0 + cy0, bx0 + dy0, u0, v0, c};
   v[1] = {ax1 + cy0, bx1 + dy0, u1, v0, c};
   v[2] = {ax0 + cy1, bx0 + dy1, u0, v1, c};
   v[3] = {ax1 + cy1, bx1 + dy1, u1, v1, c};
+  if (countPixels_) countQuadPixels(v);
   appendQuad();
   ++stats_.quads;
   stats_.triangles += 2;
@@ -224,9 +280,12 @@ void Renderer::drawQuad(const Texture* texture, const Affine& m, const Rect& r, 
 void Renderer::drawQuad(const Texture* texture, std::span<const Vertex, 4> corners, BlendFunc blend) {
   if (discardDraws_) return;
   const Texture* t = texture ? texture : white_.get();
-  if (t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
-  if (!roomFor(4, 6)) flush();
+  const bool solid = blend == BlendFunc::normal() && t->opaque() &&
+                     std::all_of(corners.begin(), corners.end(), [](const Vertex& v) { return (v.color >> 24) == 255u; });
+  if (clearPending_ && targets_.size() == 1) settleClear(false);
+  joinBatch(t, blend, solid, 4, 6);
   std::copy(corners.begin(), corners.end(), vertices_.begin() + vertexCount_);
+  if (countPixels_) countQuadPixels(vertices_.data() + vertexCount_);
   appendQuad();
   ++stats_.quads;
   stats_.triangles += 2;
@@ -257,9 +316,9 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
     return;
   }
   const Texture* t = texture ? texture : white_.get();
-  if (t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
+  if (clearPending_ && targets_.size() == 1) settleClear(false);
   const int nv = static_cast<int>(vertices.size()), ni = static_cast<int>(indices.size());
-  if (!roomFor(nv, ni)) flush();
+  joinBatch(t, blend, false, nv, ni);
   if (quadsOnly_) {
     // Spell out the quads so far, then carry on with explicit indices.
     std::copy(quadIndices_.begin(), quadIndices_.begin() + indexCount_, indices_.begin());
@@ -275,6 +334,16 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
   for (uint16_t idx : indices) {
     // An index past the mesh would read another submission's vertices; clamp it into this mesh.
     *oi++ = static_cast<uint16_t>(vertexCount_ + std::min<int>(idx, nv - 1));
+  }
+  if (countPixels_) {
+    const uint16_t* tri = indices_.data() + indexCount_;
+    float area = 0;
+    for (int k = 0; k + 2 < ni; k += 3) {
+      const Vertex &a = vertices_[tri[k]], &b = vertices_[tri[k + 1]], &cc = vertices_[tri[k + 2]];
+      const Vec2 p[3] = {{a.x, a.y}, {b.x, b.y}, {cc.x, cc.y}};
+      area += clippedArea(p, top().logical);
+    }
+    stats_.pixels += area * pixelScale();
   }
   vertexCount_ += nv;
   indexCount_ += ni;
@@ -312,7 +381,7 @@ void Renderer::applyProjection(const ShaderProgram& program) {
   gl::Uniform1i(&program == textured_.get() ? texturedSampler_ : alphaSampler_, 0);
 }
 
-void Renderer::flush() {
+void Renderer::submitBatch() {
   if (vertexCount_ == 0) return;
   ShaderProgram& program = currentProgram();
   if (boundProgram_ != program.glId()) {
@@ -347,10 +416,17 @@ void Renderer::flush() {
   }
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, batchTexture_);
-  if (glBlend_ != batchBlend_) {
+  const bool blendOn = !(batchSolid_ && batchBlend_ == BlendFunc::normal());
+  if (glBlendOn_ != blendOn) {
+    if (blendOn) gl::Enable(GL_BLEND);
+    else gl::Disable(GL_BLEND);
+    glBlendOn_ = blendOn;
+  }
+  if (blendOn && glBlend_ != batchBlend_) {
     gl::BlendFunc(toGL(batchBlend_.src), toGL(batchBlend_.dst));
     glBlend_ = batchBlend_;
   }
+  if (!blendOn) ++stats_.unblendedDrawCalls;
   gl::DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
   ++stats_.drawCalls;
   vertexCount_ = 0;
@@ -363,7 +439,8 @@ void Renderer::flush() {
 int Renderer::clipDepth() const { return static_cast<int>(top().clips.size()); }
 
 void Renderer::beginClip(float alphaThreshold, bool inverted) {
-  flush();
+  if (clearPending_ && targets_.size() == 1) settleClear(false);
+  submitBatch();
   auto& t = top();
   int level = static_cast<int>(t.clips.size());
   t.clips.push_back({inverted, true, alphaThreshold});
@@ -379,7 +456,7 @@ void Renderer::beginClip(float alphaThreshold, bool inverted) {
 }
 
 void Renderer::beginClipContent() {
-  flush();
+  submitBatch();
   auto& clips = top().clips;
   if (clips.empty() || !clips.back().writing) {
     log::warnOnce("renderer.clipOrder", "renderer: beginClipContent without beginClip");
@@ -390,7 +467,7 @@ void Renderer::beginClipContent() {
 }
 
 void Renderer::endClip() {
-  flush();
+  submitBatch();
   auto& clips = top().clips;
   if (clips.empty()) {
     log::warnOnce("renderer.clipOrder", "renderer: endClip without beginClip");
@@ -453,7 +530,7 @@ void Renderer::applyTarget() {
 }
 
 void Renderer::beginTarget(RenderTarget& target, std::optional<Color4F> clear) {
-  flush();
+  submitBatch();
   if (target.drawingIn_) {
     log::warnOnce("renderer.targetTwice", "renderer: a render target cannot be begun twice");
     return;
@@ -478,7 +555,7 @@ void Renderer::beginTarget(RenderTarget& target, std::optional<Color4F> clear) {
 }
 
 void Renderer::endTarget() {
-  flush();
+  submitBatch();
   if (targets_.size() <= 1) {
     log::warnOnce("renderer.targetOrder", "renderer: endTarget without beginTarget");
     return;
@@ -492,7 +569,8 @@ void Renderer::endTarget() {
 // --- readback ------------------------------------------------------------------------------------
 
 Image Renderer::readFramebuffer() {
-  flush();
+  if (clearPending_ && targets_.size() == 1) settleClear(false);
+  submitBatch();
   Size px = context_.drawableSize();
   return readFramebufferPixels(targets_.front().fbo, static_cast<int>(px.width), static_cast<int>(px.height));
 }

@@ -8,6 +8,11 @@
 //   logical size given to setView() (default: drawable pixels); for a RenderTarget, its pixels.
 // - Positions are transformed on the CPU by the Affine given with each submission.
 // - A null texture means untextured (a white texel), e.g. for draw nodes.
+// - Textures on one atlas page share a GL texture, so they batch like one texture.
+// - A batch whose every quad is solid (opaque texture, full alpha, normal blend) draws with blending
+//   off: the same pixels for less work.
+// - The window's clear waits for its first draw and is skipped when that draw is a solid quad over
+//   the whole window.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,12 +45,16 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // --- frame -------------------------------------------------------------------------------------
-  // Binds the window, clears colour and stencil, resets the per-frame stats.
+  // Binds the window, resets the per-frame stats; colour and stencil are cleared before the window's
+  // first draw (or not at all, see above).
   void beginFrame(Color4F clearColor);
   // Flushes. Presenting is GLContext::swap().
   void endFrame();
   const RenderStats& stats() const { return stats_; }
   const RenderStats& lastFrameStats() const { return lastStats_; }
+  // RenderStats::pixels: the area of every submission inside its target, summed (a little CPU per
+  // submission, so off unless measuring).
+  void setCountPixels(bool on) { countPixels_ = on; }
 
   // `logicalSize` units of the window map onto `viewportPixels` of its drawable (letterboxing and
   // scaling are the caller's choice). resetView(): one unit per drawable pixel, whole drawable.
@@ -68,7 +77,8 @@ class Renderer {
   // A triangle list (every three vertices one triangle).
   void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, const Affine& m = Affine::identity(),
                      BlendFunc blend = BlendFunc::normal());
-  // Sends the pending batch now (done automatically; exposed for GL code outside the renderer).
+  // Sends the pending batch now, and the window's clear if still owed (done automatically; exposed
+  // for GL code outside the renderer).
   void flush();
 
   // --- stencil clipping --------------------------------------------------------------------------
@@ -118,6 +128,12 @@ class Renderer {
   explicit Renderer(GLContext& context);
   bool init();
   void startBatch(const Texture* texture, BlendFunc blend);
+  void joinBatch(const Texture* texture, BlendFunc blend, bool solid, int vertices, int indices);
+  void submitBatch();
+  void settleClear(bool covered);
+  bool coversWindow(const Affine& m, const Rect& local) const;
+  float pixelScale() const;
+  void countQuadPixels(const Vertex* corners);
   bool roomFor(int vertices, int indices) const;
   void appendQuad();  // the four vertices at vertexCount_ are written
   void applyTarget();
@@ -147,6 +163,7 @@ class Renderer {
   int indexCount_ = 0;
   unsigned batchTexture_ = 0;
   BlendFunc batchBlend_;
+  bool batchSolid_ = false;
   std::shared_ptr<const Texture> batchTextureRef_;  // keeps the batch's texture alive until it is drawn
   bool discardDraws_ = false;                        // stencil content of a level beyond the stencil bits
 
@@ -160,6 +177,11 @@ class Renderer {
   bool buffersBound_ = false;
   unsigned boundElements_ = 0;
   std::optional<BlendFunc> glBlend_;
+  bool glBlendOn_ = true;
+
+  bool clearPending_ = false;  // the window's clear, owed until its first draw
+  Color4F clearColor_;
+  bool countPixels_ = false;
 
   RenderStats stats_;
   RenderStats lastStats_;

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/image_io.h"
+#include "engine/render/texture_atlas.h"
 
 namespace vel {
 namespace {
@@ -59,16 +60,37 @@ std::shared_ptr<Texture> Texture::forRenderTarget(int width, int height) {
 }
 
 Texture::~Texture() {
-  if (id_ && gl::contextAlive(generation_)) gl::DeleteTextures(1, &id_);
+  if (page_) {
+    page_->packer().release(slot_);
+  } else if (id_ && gl::contextAlive(generation_)) {
+    gl::DeleteTextures(1, &id_);
+  }
+}
+
+bool Texture::isOpaque(const Image& picture) {
+  const size_t n = picture.pixels.size();
+  for (size_t i = 3; i < n; i += 4) {
+    if (picture.pixels[i] != 255) return false;
+  }
+  return n > 0;
 }
 
 void Texture::upload(const Image& straight) {
   if (straight.empty() || !gl::contextAlive(generation_)) return;
+  if (page_) {
+    TextureAtlas::instance().replace(*this, straight);
+    return;
+  }
+  uploadOwn(straight);
+}
+
+void Texture::uploadOwn(const Image& straight) {
   Image pre = straight;
   premultiplyAlpha(pre);
   width_ = pre.width;
   height_ = pre.height;
   bottomUp_ = false;
+  opaque_ = isOpaque(straight);
   bindForUpload(id_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pre.pixels.data());
@@ -76,12 +98,31 @@ void Texture::upload(const Image& straight) {
 
 void Texture::setFilter(Filter filter) {
   if (!gl::contextAlive(generation_)) return;
+  if (page_) {
+    // Pages filter linearly; the picture's edge padding is only right for that.
+    if (filter == Filter::Linear) return;
+    TextureAtlas::instance().detach(*this);
+    if (page_) return;
+  }
   bindForUpload(id_);
   applyFilter(filter);
 }
 
+Rect Texture::glUvBounds() const {
+  if (!page_) return {0, 0, 1, 1};
+  const float s = static_cast<float>(page_->size());
+  return {static_cast<float>(slot_.x + pad_) / s, static_cast<float>(slot_.y + pad_) / s, width_ / s, height_ / s};
+}
+
 Rect Texture::uvRect(const Rect& px) const {
   if (width_ <= 0 || height_ <= 0) return {0, 0, 1, 1};
+  if (page_) {
+    const float s = static_cast<float>(page_->size());
+    const float ox = static_cast<float>(slot_.x + pad_), oy = static_cast<float>(slot_.y + pad_);
+    const float u0 = (ox + px.minX()) / s, u1 = (ox + px.maxX()) / s;
+    const float vTop = (oy + px.minY()) / s, vBottom = (oy + px.maxY()) / s;
+    return {u0, vBottom, u1 - u0, vTop - vBottom};
+  }
   float u0 = px.minX() / width_, u1 = px.maxX() / width_;
   float vTop = px.minY() / height_, vBottom = px.maxY() / height_;  // picture rows, top = 0
   if (bottomUp_) {

@@ -7,8 +7,11 @@
 
 #include "engine/base/image.h"
 #include "engine/math/geometry.h"
+#include "engine/render/atlas_packer.h"
 
 namespace vel {
+
+class TexturePage;
 
 class Texture : public std::enable_shared_from_this<Texture> {
  public:
@@ -28,6 +31,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   // Replaces the contents (size may change), e.g. a label re-rendering its text.
   void upload(const Image& straight);
+  // A texture on an atlas page moves to a texture of its own for a filter other than linear.
   void setFilter(Filter filter);
 
   unsigned glId() const { return id_; }
@@ -36,10 +40,21 @@ class Texture : public std::enable_shared_from_this<Texture> {
   Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   bool premultiplied() const { return true; }
   bool rowsBottomUp() const { return bottomUp_; }
+  // Every texel fully opaque (known from the picture when it was uploaded): drawn at full opacity
+  // with the normal blend, it may be drawn with blending off.
+  bool opaque() const { return opaque_; }
+  // On a shared atlas page (see texture_atlas.h); glId() is then the page's.
+  bool inAtlas() const { return page_ != nullptr; }
+  // The whole picture's place in the GL texture as uv: origin at its top-left texel corner, size to
+  // its bottom-right ({0, 0, 1, 1} for a texture of its own). For meshes whose uvs are 0..1 over
+  // the picture: u' = origin.x + u * size.width, likewise v.
+  Rect glUvBounds() const;
+  static bool isOpaque(const Image& picture);
 
   // Texture coordinates for a sub-rectangle given in picture pixels (origin top-left, as in sprite
   // sheets), in the form drawQuad takes: origin = uv at the quad's bottom-left corner, size = step to
   // its top-right corner (negative components flip).
+  // On an atlas page the rectangle is mapped into the page: callers never see the difference.
   Rect uvRect(const Rect& picturePixels) const;
   Rect uvRect() const { return uvRect({0, 0, static_cast<float>(width_), static_cast<float>(height_)}); }
 
@@ -48,10 +63,18 @@ class Texture : public std::enable_shared_from_this<Texture> {
   void setName(std::string name) { name_ = std::move(name); }
 
  private:
+  friend class TextureAtlas;
   Texture() = default;
+  // A GL texture of its own, filled with the picture (premultiplying a copy).
+  void uploadOwn(const Image& straight);
+
   unsigned id_ = 0;
   int width_ = 0, height_ = 0;
   bool bottomUp_ = false;
+  bool opaque_ = false;
+  std::shared_ptr<TexturePage> page_;  // set: id_ is the page's, slot_ is ours on it
+  PackedRect slot_;                  // padded slot on the page
+  int pad_ = 0;
   unsigned long long generation_ = 0;
   std::string name_;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/render/image_io.h"
+#include "engine/render/texture_atlas.h"
 
 namespace vel {
 
@@ -32,7 +34,9 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
 
   std::shared_ptr<Texture> tex;
   bool onDisk = key != name || Files::existsOnDisk(key);
-  if (onDisk) tex = Texture::fromFile(key);
+  if (onDisk) {
+    if (std::optional<Image> img = loadImageFile(key)) tex = TextureAtlas::instance().add(*img);
+  }
   if (!tex) {
     std::string n(name);
     const char* what = onDisk ? "cannot decode" : "missing";
@@ -44,7 +48,7 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
     // One warning per name, whether the file is absent or broken.
     log::warnOnce("texture:" + n, log::format("texture: %s %s; using a %d x %d placeholder", what, n.c_str(),
                                               img->width, img->height));
-    tex = Texture::fromImage(*img);
+    tex = TextureAtlas::instance().add(*img);
     if (!tex) return nullptr;
     key = n;  // placeholders live under the asked name
     keyByName_[n] = n;
@@ -55,7 +59,7 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const Image& image, const std::string& key) {
-  auto tex = Texture::fromImage(image);
+  auto tex = TextureAtlas::instance().add(image);
   if (!tex) return nullptr;
   tex->setName(key);
   textures_[key] = tex;

@@ -5,6 +5,9 @@
 //
 // A name no search folder holds goes to the missing-image provider (generated placeholders); its
 // picture is cached under the bare name. One warning per missing name goes to the log.
+//
+// Pictures up to the atlas's size limit share atlas pages (texture_atlas.h); removing their
+// entries frees the space once no node draws them.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,0 +1,186 @@
+#include "engine/render/texture_atlas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "engine/base/log.h"
+#include "engine/render/gl_api.h"
+#include "engine/render/image_io.h"
+#include "engine/render/texture.h"
+
+namespace vel {
+namespace {
+
+void bindNew(unsigned& id) {
+  gl::GenTextures(1, &id);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, id);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// The premultiplied picture with `pad` pixels of its edge repeated on every side.
+Image padded(const Image& straight, int pad) {
+  Image pre = straight;
+  premultiplyAlpha(pre);
+  const int w = pre.width, h = pre.height, pw = w + 2 * pad;
+  Image out = Image::blank(pw, h + 2 * pad);
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < out.height; ++y) {
+    const uint8_t* src = pre.at(0, std::clamp(y - pad, 0, h - 1));
+    uint8_t* dst = out.at(0, y);
+    for (int x = 0; x < pad; ++x) std::memcpy(dst + x * 4, src, 4);
+    std::memcpy(dst + pad * 4, src, rowBytes);
+    for (int x = pad + w; x < pw; ++x) std::memcpy(dst + x * 4, src + rowBytes - 4, 4);
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- pages ---------------------------------------------------------------------------------------
+
+std::shared_ptr<TexturePage> TexturePage::create(int size) {
+  if (size <= 0 || !gl::contextAlive(gl::contextGeneration())) return nullptr;
+  std::shared_ptr<TexturePage> p(new TexturePage(size));
+  p->generation_ = gl::contextGeneration();
+  bindNew(p->id_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  return p;
+}
+
+TexturePage::~TexturePage() {
+  if (id_ && gl::contextAlive(generation_)) gl::DeleteTextures(1, &id_);
+}
+
+bool TexturePage::alive() const { return gl::contextAlive(generation_); }
+
+void TexturePage::write(const PackedRect& slot, const Image& px) {
+  if (!alive()) return;
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, id_);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, px.width, px.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    px.pixels.data());
+}
+
+// --- atlas ---------------------------------------------------------------------------------------
+
+TextureAtlas& TextureAtlas::instance() {
+  static TextureAtlas atlas;
+  return atlas;
+}
+
+bool TextureAtlas::fits(int w, int h) const {
+  const Settings& s = settings_;
+  return s.enabled && w > 0 && h > 0 && w <= s.maxSide && h <= s.maxSide && w + 2 * s.padding <= s.pageSize &&
+         h + 2 * s.padding <= s.pageSize;
+}
+
+void TextureAtlas::prune() {
+  std::erase_if(pages_, [](const std::weak_ptr<TexturePage>& w) {
+    auto p = w.lock();
+    return !p || !p->alive();
+  });
+}
+
+bool TextureAtlas::place(Texture& t, const Image& straight) {
+  if (!fits(straight.width, straight.height)) return false;
+  const int pad = settings_.padding;
+  const int pw = straight.width + 2 * pad, ph = straight.height + 2 * pad;
+  prune();
+  std::shared_ptr<TexturePage> page;
+  std::optional<PackedRect> slot;
+  for (const auto& weak : pages_) {
+    auto p = weak.lock();
+    if (p && p->size() == settings_.pageSize && (slot = p->packer().allocate(pw, ph))) {
+      page = std::move(p);
+      break;
+    }
+  }
+  if (!page) {
+    page = TexturePage::create(settings_.pageSize);
+    if (!page || !(slot = page->packer().allocate(pw, ph))) return false;
+    pages_.push_back(page);
+  }
+  page->write(*slot, padded(straight, pad));
+  t.page_ = std::move(page);
+  t.slot_ = *slot;
+  t.pad_ = pad;
+  t.id_ = t.page_->glId();
+  t.generation_ = gl::contextGeneration();
+  t.width_ = straight.width;
+  t.height_ = straight.height;
+  t.bottomUp_ = false;
+  t.opaque_ = Texture::isOpaque(straight);
+  return true;
+}
+
+std::shared_ptr<Texture> TextureAtlas::add(const Image& straight) {
+  if (straight.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
+  std::shared_ptr<Texture> t(new Texture());
+  if (place(*t, straight)) return t;
+  return Texture::fromImage(straight);
+}
+
+void TextureAtlas::replace(Texture& t, const Image& straight) {
+  if (!t.page_ || straight.empty()) return;
+  if (straight.width == t.width_ && straight.height == t.height_ && t.page_->alive()) {
+    t.page_->write(t.slot_, padded(straight, t.pad_));
+    t.opaque_ = Texture::isOpaque(straight);
+    return;
+  }
+  t.page_->packer().release(t.slot_);
+  t.page_.reset();
+  t.id_ = 0;
+  if (place(t, straight)) return;
+  t.generation_ = gl::contextGeneration();
+  bindNew(t.id_);
+  t.uploadOwn(straight);
+}
+
+void TextureAtlas::detach(Texture& t) {
+  if (!t.page_ || !t.page_->alive()) return;
+  GLint previous = 0;
+  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLuint fbo = 0;
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.page_->glId(), 0);
+  const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  unsigned id = 0;
+  if (complete) {
+    bindNew(id);
+    // Framebuffer rows are texture rows, so the copy keeps the picture's top row first.
+    gl::CopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.slot_.x + t.pad_, t.slot_.y + t.pad_, t.width_, t.height_, 0);
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  gl::DeleteFramebuffers(1, &fbo);
+  if (!complete) {
+    log::warnOnce("atlas.detach", "texture atlas: cannot read a page back; the picture stays on its page");
+    return;
+  }
+  t.page_->packer().release(t.slot_);
+  t.page_.reset();
+  t.id_ = id;
+  t.generation_ = gl::contextGeneration();
+}
+
+int TextureAtlas::pageCount() {
+  prune();
+  return static_cast<int>(pages_.size());
+}
+
+long long TextureAtlas::usedPixels() {
+  prune();
+  long long n = 0;
+  for (const auto& weak : pages_) {
+    if (auto p = weak.lock()) n += p->packer().usedArea();
+  }
+  return n;
+}
+
+}  // namespace vel
