@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "bench/scene_suite/bare_floor.h"
 #include "bench/scene_suite/report.h"
 #include "bench/scene_suite/scene_measure.h"
 #include "furniture/level_router.h"
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     run.launchMs = vel::bench::wallMs() - start;
     run.launchMb = vel::bench::residentMb();
     run.glRenderer = glRendererName();
+    runner.renderer().setCountPixels(true);
+    auto floor = vel::bench::BareFloor::create(vel::bench::kWindowWidth, vel::bench::kWindowHeight,
+                                               runner.renderer().isES());
+    if (!floor) return 1;
 
     struct Stop {
       std::string title;
@@ -96,7 +101,7 @@ int main(int argc, char** argv) {
     for (const Stop& stop : stops) {
       if (!only.empty() && stop.title.find(only) == std::string::npos) continue;
       std::fprintf(stderr, "bench_scene_suite: %s\n", stop.title.c_str());
-      run.scenes.push_back(vel::bench::measureScene(runner, stop.title, stop.create, stop.prepare, seconds));
+      run.scenes.push_back(vel::bench::measureScene(runner, stop.title, stop.create, stop.prepare, seconds, floor.get()));
     }
     run.peakMb = peakResidentMb();
   }

@@ -71,13 +71,19 @@ std::string tableText(const RunResult& run) {
   out += "| Resident memory after the first frame | " + fmt("%.0f MB", run.launchMb) + " | | |\n\n";
 
   out += "| Scene | Build ms (first / cached median) | Update ms (mean / p99) | Submit ms | Update + submit ms | "
-         "Full frame ms (with GPU wait) | Draw calls (mean / max) | Quads (mean / max) | RSS after, MB | Goals | Notes |\n";
-  out += "|---|---|---|---|---|---|---|---|---|---|---|\n";
+         "Full frame ms (with GPU wait) | Bare-GL floor ms | Frame / floor | Overdraw (mean / max) | "
+         "Draw calls (mean / max) | Unblended calls | Quads (mean / max) | Clear skipped | RSS after, MB | Goals | "
+         "Notes |\n";
+  out += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const SceneResult& s : run.scenes) {
     std::string missed;
     if (s.buildMs > Goals::kBuildMs) missed += "build, ";
     if (s.busyMs.mean > Goals::kBusyMeanMs) missed += "mean, ";
     if (s.busyMs.p99 > Goals::kBusyP99Ms) missed += "p99, ";
+    if (s.frameMs.mean > Goals::kFrameMeanMs) missed += "frame mean, ";
+    if (s.frameMs.p99 > Goals::kFrameP99Ms) missed += "frame p99, ";
+    if (s.floorRatio > Goals::kFloorRatio) missed += "floor, ";
+    if (s.drawCalls > Goals::kDrawCalls) missed += "draw calls, ";
     std::string goals = missed.empty() ? "ok" : "missed " + missed.substr(0, missed.size() - 2);
     std::string notes = std::to_string(s.frames) + " frames";
     if (!s.leftTo.empty()) notes += "; left for " + s.leftTo + fmt(" at %.2f s", s.leftAt);
@@ -90,8 +96,11 @@ std::string tableText(const RunResult& run) {
     }
     out += "| " + s.title + " | " + fmt("%.1f", s.coldBuildMs) + " / " + fmt("%.1f", s.buildMs) + " | " +
            pair(s.updateMs) + " | " + pair(s.submitMs) + " | " + pair(s.busyMs) + " | " + pair(s.frameMs) + " | " +
-           fmt("%.1f", s.drawCalls) + " / " + std::to_string(s.maxDrawCalls) + " | " + fmt("%.0f", s.quads) + " / " +
-           std::to_string(s.maxQuads) + " | " + fmt("%.0f", s.residentMb) + " | " + goals + " | " + notes + " |\n";
+           pair(s.floorMs) + " | " + fmt("%.2f", s.floorRatio) + " | " + fmt("%.2f", s.overdraw) + " / " +
+           fmt("%.2f", s.maxOverdraw) + " | " + fmt("%.1f", s.drawCalls) + " / " + std::to_string(s.maxDrawCalls) +
+           " | " + fmt("%.1f", s.unblendedCalls) + " | " + fmt("%.0f", s.quads) + " / " + std::to_string(s.maxQuads) +
+           " | " + fmt("%.0f%%", s.clearSkipped * 100) + " | " + fmt("%.0f", s.residentMb) + " | " + goals + " | " +
+           notes + " |\n";
   }
   return out;
 }

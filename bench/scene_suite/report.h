@@ -14,6 +14,10 @@ struct Goals {
   static constexpr double kBusyP99Ms = 4;
   static constexpr double kLaunchMs = 300;
   static constexpr double kPeakMb = 250;
+  static constexpr double kFrameMeanMs = 16.7;
+  static constexpr double kFrameP99Ms = 25;
+  static constexpr double kFloorRatio = 1.3;
+  static constexpr double kDrawCalls = 30;
 };
 
 struct RunResult {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "bench/scene_suite/bare_floor.h"
 #include "engine/core/director.h"
 #include "engine/render/renderer.h"
 #include "platform/desktop/runner/design_fit.h"
@@ -99,7 +100,7 @@ void finishGl() {
 }
 
 SceneResult measureScene(runner::Runner& runner, const std::string& title, const SceneFactory& create,
-                         const std::function<void()>& prepare, double seconds) {
+                         const std::function<void()>& prepare, double seconds, BareFloor* floor) {
   SceneResult r;
   r.title = title;
   Director& director = Director::instance();
@@ -131,7 +132,9 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
   runner.drawFrame();
   finishGl();
 
-  std::vector<double> update, submit, busy, frame;
+  std::vector<double> update, submit, busy, frame, floorFrames;
+  const double windowPixels = static_cast<double>(kWindowWidth) * kWindowHeight;
+  int skipped = 0;
   const int count = static_cast<int>(std::lround(seconds * 60));
   for (int f = 0; f < count && !director.shouldQuit(); ++f) {
     if (director.runningScene() != self) {
@@ -157,17 +160,28 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
     r.quads += s.quads;
     r.maxDrawCalls = std::max(r.maxDrawCalls, s.drawCalls);
     r.maxQuads = std::max(r.maxQuads, s.quads);
+    const double windows = windowPixels > 0 ? s.pixels / windowPixels : 0;
+    r.overdraw += windows;
+    r.maxOverdraw = std::max(r.maxOverdraw, windows);
+    r.unblendedCalls += s.unblendedDrawCalls;
+    if (s.clearSkipped) ++skipped;
+    if (floor) floorFrames.push_back(floor->frame(windows));
   }
   r.frames = static_cast<int>(update.size());
   if (r.frames > 0) {
     r.drawCalls /= r.frames;
     r.quads /= r.frames;
+    r.overdraw /= r.frames;
+    r.unblendedCalls /= r.frames;
+    r.clearSkipped = static_cast<double>(skipped) / r.frames;
   }
   r.updateMs = spread(update);
   r.submitMs = spread(submit);
   r.busyMs = spread(busy);
   r.slowestBusyMs = busy.empty() ? 0 : *std::max_element(busy.begin(), busy.end());
   r.frameMs = spread(frame);
+  r.floorMs = spread(floorFrames);
+  if (r.floorMs.mean > 0) r.floorRatio = r.frameMs.mean / r.floorMs.mean;
   r.residentMb = residentMb();
   return r;
 }

@@ -14,6 +14,11 @@ class Runner;
 
 namespace vel::bench {
 
+class BareFloor;
+
+// The window every scene is measured in, in pixels.
+inline constexpr int kWindowWidth = 1080, kWindowHeight = 1920;
+
 using SceneFactory = std::function<std::unique_ptr<Scene>()>;
 
 struct Spread {
@@ -28,6 +33,11 @@ struct SceneResult {
   int frames = 0;
   Spread updateMs, submitMs, busyMs, frameMs;  // busy = update + submit; frame = + GPU wait
   double drawCalls = 0, quads = 0;             // means per frame
+  double overdraw = 0, maxOverdraw = 0;        // pixels drawn per frame in window-fulls
+  double unblendedCalls = 0;                   // mean draw calls with blending off
+  double clearSkipped = 0;                     // share of frames that did not clear
+  Spread floorMs;                              // the bare-GL floor, one frame after each scene frame
+  double floorRatio = 0;                       // mean full frame / mean floor
   double slowestBusyMs = 0;
   int maxDrawCalls = 0, maxQuads = 0;
   std::string leftTo;  // the scene that replaced it during the run, if any
@@ -38,9 +48,10 @@ struct SceneResult {
 // glFinish, for telling submission apart from the driver's work.
 void finishGl();
 
-// `prepare` runs before each construction (globals a level expects).
+// `prepare` runs before each construction (globals a level expects). With a floor, each scene
+// frame is followed by a floor frame of the same pixel count, so both see the same machine load.
 SceneResult measureScene(runner::Runner& runner, const std::string& title, const SceneFactory& create,
-                         const std::function<void()>& prepare, double seconds);
+                         const std::function<void()>& prepare, double seconds, BareFloor* floor);
 
 // Resident memory now (/proc/self/statm).
 double residentMb();

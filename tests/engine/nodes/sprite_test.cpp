@@ -100,9 +100,14 @@ TEST_F(SpriteTest, SpritesSharingATextureGoOutInOneDrawCall) {
   render();
   EXPECT_EQ(drawCalls(), 1);
   EXPECT_EQ(test::renderer().lastFrameStats().quads, 300);
-  // A different picture in the middle of the run splits it.
+  // Another small picture shares the atlas page, so it joins the run...
   scene_->addChild(Sprite::create("b.png"), 0);
   for (int i = 0; i < 10; ++i) scene_->addChild(Sprite::create("a.png"), 1);
+  render();
+  EXPECT_EQ(drawCalls(), 1);
+  // ...and one too large for the atlas, on a texture of its own, splits it.
+  cachePicture("big.png", 600, 2, {255, 255, 255, 255});
+  scene_->addChild(Sprite::create("big.png"), 0);
   render();
   EXPECT_EQ(drawCalls(), 3);
 }
