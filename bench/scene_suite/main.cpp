@@ -14,6 +14,7 @@
 #include "bench/scene_suite/bare_floor.h"
 #include "bench/scene_suite/report.h"
 #include "bench/scene_suite/scene_measure.h"
+#include "engine/render/renderer.h"
 #include "furniture/level_router.h"
 #include "menus/level_screen.h"
 #include "menus/loading_screen.h"

@@ -72,9 +72,10 @@ std::string tableText(const RunResult& run) {
 
   out += "| Scene | Build ms (first / cached median) | Update ms (mean / p99) | Submit ms | Update + submit ms | "
          "Full frame ms (with GPU wait) | Bare-GL floor ms | Frame / floor | Overdraw (mean / max) | "
-         "Draw calls (mean / max) | Unblended calls | Quads (mean / max) | Clear skipped | RSS after, MB | Goals | "
+         "Draw calls (mean / max) | Unblended calls | Quads (mean / max) | Clear skipped | RSS after, MB | "
+         "Atlas pages (filled) | Goals | "
          "Notes |\n";
-  out += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  out += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const SceneResult& s : run.scenes) {
     std::string missed;
     if (s.buildMs > Goals::kBuildMs) missed += "build, ";
@@ -99,7 +100,8 @@ std::string tableText(const RunResult& run) {
            pair(s.floorMs) + " | " + fmt("%.2f", s.floorRatio) + " | " + fmt("%.2f", s.overdraw) + " / " +
            fmt("%.2f", s.maxOverdraw) + " | " + fmt("%.1f", s.drawCalls) + " / " + std::to_string(s.maxDrawCalls) +
            " | " + fmt("%.1f", s.unblendedCalls) + " | " + fmt("%.0f", s.quads) + " / " + std::to_string(s.maxQuads) +
-           " | " + fmt("%.0f%%", s.clearSkipped * 100) + " | " + fmt("%.0f", s.residentMb) + " | " + goals + " | " +
+           " | " + fmt("%.0f%%", s.clearSkipped * 100) + " | " + fmt("%.0f", s.residentMb) + " | " +
+           std::to_string(s.atlasPages) + fmt(" (%.0f%%)", s.atlasUsed * 100) + " | " + goals + " | " +
            notes + " |\n";
   }
   return out;

@@ -14,6 +14,7 @@
 #include "bench/scene_suite/bare_floor.h"
 #include "engine/core/director.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_atlas.h"
 #include "platform/desktop/runner/design_fit.h"
 #include "platform/desktop/runner/runner.h"
 
@@ -183,6 +184,10 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
   r.floorMs = spread(floorFrames);
   if (r.floorMs.mean > 0) r.floorRatio = r.frameMs.mean / r.floorMs.mean;
   r.residentMb = residentMb();
+  TextureAtlas& atlas = TextureAtlas::instance();
+  r.atlasPages = atlas.pageCount();
+  const double pageArea = static_cast<double>(atlas.settings().pageSize) * atlas.settings().pageSize;
+  if (r.atlasPages > 0) r.atlasUsed = static_cast<double>(atlas.usedPixels()) / (pageArea * r.atlasPages);
   return r;
 }
 

@@ -43,6 +43,8 @@ struct SceneResult {
   std::string leftTo;  // the scene that replaced it during the run, if any
   double leftAt = 0;   // game seconds
   double residentMb = 0;  // resident memory once the run ends
+  int atlasPages = 0;     // atlas pages alive once the run ends
+  double atlasUsed = 0;   // share of their area that pictures take
 };
 
 // glFinish, for telling submission apart from the driver's work.

@@ -1,5 +1,9 @@
 #include "engine/nodes/drawable_defaults.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/director.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/placeholder/placeholder_images.h"
@@ -23,6 +27,11 @@ void installDrawableDefaults(Renderer* renderer) {
   d.setSceneReleasedHook([] {
     TextureCache::instance().removeUnusedTextures();
     PlaceholderImages::instance().clearCache();
+#if defined(__GLIBC__)
+    // Pictures are large blocks; once glibc has seen one freed it keeps later ones on its heap,
+    // which never shrinks by itself, so resident memory would climb scene by scene.
+    malloc_trim(0);
+#endif
   });
   TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
     // The cache writes the one warning for the missing picture.
