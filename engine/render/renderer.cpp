@@ -438,6 +438,11 @@ void Renderer::submitBatch() {
 
 int Renderer::clipDepth() const { return static_cast<int>(top().clips.size()); }
 
+bool Renderer::transparentTexelsMatter() const {
+  const auto& clips = top().clips;
+  return !clips.empty() && clips.back().writing && clips.back().threshold < 0;
+}
+
 void Renderer::beginClip(float alphaThreshold, bool inverted) {
   if (clearPending_ && targets_.size() == 1) settleClear(false);
   submitBatch();

@@ -92,6 +92,9 @@ class Renderer {
   void beginClipContent();
   void endClip();
   int clipDepth() const;
+  // Stencil content that keeps every fragment (a negative threshold): here even fully transparent
+  // texels draw, so nothing may be left out.
+  bool transparentTexelsMatter() const;
 
   // --- render targets ----------------------------------------------------------------------------
   // Draws go into `target` (its own projection, viewport and stencil) until the matching endTarget(),

@@ -1,5 +1,7 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/image_io.h"
@@ -49,6 +51,7 @@ std::shared_ptr<Texture> Texture::forRenderTarget(int width, int height) {
   t->generation_ = gl::contextGeneration();
   t->width_ = width;
   t->height_ = height;
+  t->content_ = {0, 0, width, height};
   t->bottomUp_ = true;
   gl::GenTextures(1, &t->id_);
   bindForUpload(t->id_);
@@ -67,12 +70,37 @@ Texture::~Texture() {
   }
 }
 
-bool Texture::isOpaque(const Image& picture) {
-  const size_t n = picture.pixels.size();
-  for (size_t i = 3; i < n; i += 4) {
-    if (picture.pixels[i] != 255) return false;
+void Texture::learnAlpha(const Image& straight) {
+  const int w = straight.width, h = straight.height;
+  bool opaque = w > 0 && h > 0;
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = straight.at(0, y);
+    int first = -1, last = -1;
+    for (int x = 0; x < w; ++x) {
+      const uint8_t a = row[x * 4 + 3];
+      if (a != 255) opaque = false;
+      if (a != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    if (first < 0) continue;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
   }
-  return n > 0;
+  opaque_ = opaque;
+  if (x1 < 0) {
+    content_ = {};
+    return;
+  }
+  x0 = std::max(x0 - 1, 0);
+  y0 = std::max(y0 - 1, 0);
+  x1 = std::min(x1 + 2, w);
+  y1 = std::min(y1 + 2, h);
+  content_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
 void Texture::upload(const Image& straight) {
@@ -90,7 +118,7 @@ void Texture::uploadOwn(const Image& straight) {
   width_ = pre.width;
   height_ = pre.height;
   bottomUp_ = false;
-  opaque_ = isOpaque(straight);
+  learnAlpha(straight);
   bindForUpload(id_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pre.pixels.data());

@@ -49,7 +49,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // its bottom-right ({0, 0, 1, 1} for a texture of its own). For meshes whose uvs are 0..1 over
   // the picture: u' = origin.x + u * size.width, likewise v.
   Rect glUvBounds() const;
-  static bool isOpaque(const Image& picture);
+  // The part of the picture with any alpha, grown by one texel so linear filtering at its border
+  // still reads the transparent texels around it; picture pixels, origin top-left. Outside it the
+  // picture samples as transparent black, so drawing may leave it out (Sprite does).
+  const PackedRect& contentRect() const { return content_; }
 
   // Texture coordinates for a sub-rectangle given in picture pixels (origin top-left, as in sprite
   // sheets), in the form drawQuad takes: origin = uv at the quad's bottom-left corner, size = step to
@@ -67,11 +70,14 @@ class Texture : public std::enable_shared_from_this<Texture> {
   Texture() = default;
   // A GL texture of its own, filled with the picture (premultiplying a copy).
   void uploadOwn(const Image& straight);
+  // opaque_ and content_ from the picture's alpha.
+  void learnAlpha(const Image& straight);
 
   unsigned id_ = 0;
   int width_ = 0, height_ = 0;
   bool bottomUp_ = false;
   bool opaque_ = false;
+  PackedRect content_;
   std::shared_ptr<TexturePage> page_;  // set: id_ is the page's, slot_ is ours on it
   PackedRect slot_;                  // padded slot on the page
   int pad_ = 0;

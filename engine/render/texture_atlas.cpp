@@ -115,7 +115,7 @@ bool TextureAtlas::place(Texture& t, const Image& straight) {
   t.width_ = straight.width;
   t.height_ = straight.height;
   t.bottomUp_ = false;
-  t.opaque_ = Texture::isOpaque(straight);
+  t.learnAlpha(straight);
   return true;
 }
 
@@ -130,7 +130,7 @@ void TextureAtlas::replace(Texture& t, const Image& straight) {
   if (!t.page_ || straight.empty()) return;
   if (straight.width == t.width_ && straight.height == t.height_ && t.page_->alive()) {
     t.page_->write(t.slot_, padded(straight, t.pad_));
-    t.opaque_ = Texture::isOpaque(straight);
+    t.learnAlpha(straight);
     return;
   }
   t.page_->packer().release(t.slot_);
