@@ -1,7 +1,6 @@
 // bench_scene_suite [--write FILE] [--seconds S] [--only TEXT]: every scene of the real game, headless at
 // 1080 x 1920, measured in one run; the table goes to standard output (and FILE).
 #include <SDL2/SDL.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +31,6 @@ std::string glRendererName() {
   const auto get = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* s = get ? get(kGlRenderer) : nullptr;
   return s ? reinterpret_cast<const char*>(s) : "unknown";
-}
-
-double peakResidentMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 }  // namespace
@@ -104,7 +97,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_scene_suite: %s\n", stop.title.c_str());
       run.scenes.push_back(vel::bench::measureScene(runner, stop.title, stop.create, stop.prepare, seconds, floor.get()));
     }
-    run.peakMb = peakResidentMb();
+    run.peakMb = vel::bench::peakResidentMb();
   }
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);
@@ -127,7 +120,14 @@ int main(int argc, char** argv) {
            "scene. Update is "
            "`Director::mainLoopStep`, submit is the node tree visited into the renderer, both main-thread CPU time; "
            "their sum is held to ≤ 2 ms mean and ≤ 4 ms p99. Full frame adds the wall time of `glFinish`, the "
-           "driver's rasterizing. Draw calls and quads come from `Renderer::lastFrameStats`.\n\n"
+           "driver's rasterizing; it is held to ≤ 16.7 ms mean and ≤ 25 ms p99. Draw calls (held to ≤ 30 mean), "
+           "unblended calls, quads and skipped clears come from `Renderer::lastFrameStats`. Overdraw is the area every "
+           "submission covers inside its target, in window-fulls of pixels (1.00 = 1080 x 1920 pixels). After each "
+           "scene frame the bare-GL floor draws the same pixels with a minimal loop (clear, that many full-window "
+           "textured quads with the normal blend, `glFinish`), so both see the same machine load; the scene's mean "
+           "full frame is held to ≤ 1.3 x the floor's. Atlas pages are the shared texture pages alive after the "
+           "scene's run and the share of their area its pictures fill. The machine is shared with other work, so "
+           "frame times move from run to run; the floor ratio moves far less.\n\n"
         << table;
     if (!out) {
       std::fprintf(stderr, "bench_scene_suite: cannot write %s\n", writePath.c_str());

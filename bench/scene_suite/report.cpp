@@ -61,10 +61,9 @@ std::string tableText(const RunResult& run) {
          (run.launchMs <= Goals::kLaunchMs ? "ok" : "missed") + " |\n";
   std::string memory = run.peakMb <= Goals::kPeakMb ? "ok" : "missed";
   if (run.peakMb > Goals::kPeakMb) {
-    // Seen by releasing both caches after each scene change: the peak falls below the goal.
-    memory += ": every scene's textures and generated placeholder pictures stay cached after it ends (see the "
-              "RSS column)";
-    if (soft) memory += ", and the software GL driver keeps texture memory in the process";
+    // The peak comes while a scene is built and the one it replaces still holds its pictures.
+    memory += ": see the peak-so-far column for the scene change that set it";
+    if (soft) memory += "; the software GL driver keeps texture memory in the process";
   }
   out += "| Peak resident memory after every scene | " + fmt("%.0f MB", run.peakMb) + " | ≤ 250 MB | " + memory +
          " |\n";
@@ -72,7 +71,7 @@ std::string tableText(const RunResult& run) {
 
   out += "| Scene | Build ms (first / cached median) | Update ms (mean / p99) | Submit ms | Update + submit ms | "
          "Full frame ms (with GPU wait) | Bare-GL floor ms | Frame / floor | Overdraw (mean / max) | "
-         "Draw calls (mean / max) | Unblended calls | Quads (mean / max) | Clear skipped | RSS after, MB | "
+         "Draw calls (mean / max) | Unblended calls | Quads (mean / max) | Clear skipped | RSS after / peak so far, MB | "
          "Atlas pages (filled) | Goals | "
          "Notes |\n";
   out += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
@@ -100,7 +99,7 @@ std::string tableText(const RunResult& run) {
            pair(s.floorMs) + " | " + fmt("%.2f", s.floorRatio) + " | " + fmt("%.2f", s.overdraw) + " / " +
            fmt("%.2f", s.maxOverdraw) + " | " + fmt("%.1f", s.drawCalls) + " / " + std::to_string(s.maxDrawCalls) +
            " | " + fmt("%.1f", s.unblendedCalls) + " | " + fmt("%.0f", s.quads) + " / " + std::to_string(s.maxQuads) +
-           " | " + fmt("%.0f%%", s.clearSkipped * 100) + " | " + fmt("%.0f", s.residentMb) + " | " +
+           " | " + fmt("%.0f%%", s.clearSkipped * 100) + " | " + fmt("%.0f", s.residentMb) + " / " + fmt("%.0f", s.peakMb) + " | " +
            std::to_string(s.atlasPages) + fmt(" (%.0f%%)", s.atlasUsed * 100) + " | " + goals + " | " +
            notes + " |\n";
   }

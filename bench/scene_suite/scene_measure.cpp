@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <span>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bench/scene_suite/bare_floor.h"
@@ -93,6 +94,12 @@ double residentMb() {
     std::fclose(f);
   }
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double peakResidentMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 void finishGl() {
@@ -184,6 +191,7 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
   r.floorMs = spread(floorFrames);
   if (r.floorMs.mean > 0) r.floorRatio = r.frameMs.mean / r.floorMs.mean;
   r.residentMb = residentMb();
+  r.peakMb = peakResidentMb();
   TextureAtlas& atlas = TextureAtlas::instance();
   r.atlasPages = atlas.pageCount();
   const double pageArea = static_cast<double>(atlas.settings().pageSize) * atlas.settings().pageSize;

@@ -43,6 +43,7 @@ struct SceneResult {
   std::string leftTo;  // the scene that replaced it during the run, if any
   double leftAt = 0;   // game seconds
   double residentMb = 0;  // resident memory once the run ends
+  double peakMb = 0;      // the process's peak so far
   int atlasPages = 0;     // atlas pages alive once the run ends
   double atlasUsed = 0;   // share of their area that pictures take
 };
@@ -55,8 +56,9 @@ void finishGl();
 SceneResult measureScene(runner::Runner& runner, const std::string& title, const SceneFactory& create,
                          const std::function<void()>& prepare, double seconds, BareFloor* floor);
 
-// Resident memory now (/proc/self/statm).
+// Resident memory now (/proc/self/statm) and the process's peak (getrusage).
 double residentMb();
+double peakResidentMb();
 
 // Thread CPU time and wall time in milliseconds.
 double cpuMs();

@@ -35,8 +35,12 @@ void installDrawableDefaults(Renderer* renderer) {
   });
   TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
     // The cache writes the one warning for the missing picture.
-    auto img = PlaceholderImages::instance().image(name);
+    PlaceholderImages& placeholders = PlaceholderImages::instance();
+    auto img = placeholders.image(name);
     if (!img) return std::nullopt;
+    // The texture cache keeps the picture from now on (under this name); a second copy in memory
+    // for the rest of the scene would only raise the peak.
+    placeholders.clearCache();
     return *img;
   });
   if (renderer) {

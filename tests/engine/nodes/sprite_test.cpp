@@ -112,6 +112,65 @@ TEST_F(SpriteTest, SpritesSharingATextureGoOutInOneDrawCall) {
   EXPECT_EQ(drawCalls(), 3);
 }
 
+TEST_F(SpriteTest, TransparentMarginIsLeftOutWithoutChangingAPixel) {
+  // An off-centre coloured block in a transparent 16 x 16 picture. The reference is the same picture
+  // with one nearly transparent black texel in a corner: its content is the whole picture, and over
+  // a black window it draws the same pixels.
+  Image pic = Image::blank(16, 16);
+  for (int y = 2; y < 9; ++y) {
+    for (int x = 3; x < 7; ++x) {
+      uint8_t* p = pic.at(x, y);
+      p[0] = static_cast<uint8_t>(40 * x);
+      p[1] = static_cast<uint8_t>(25 * y);
+      p[2] = 200;
+      p[3] = static_cast<uint8_t>(120 + 15 * x);
+    }
+  }
+  Image whole = pic;
+  whole.at(15, 15)[3] = 1;
+  auto trimmed = TextureCache::instance().addImage(pic, "margin.png");
+  auto full = TextureCache::instance().addImage(whole, "whole.png");
+  EXPECT_EQ(trimmed->contentRect(), (PackedRect{2, 1, 6, 9}));
+  EXPECT_EQ(full->contentRect(), (PackedRect{2, 1, 14, 15}));  // out to the corner texel
+
+  struct Case {
+    bool flipX, flipY;
+    Rect textureRect;  // empty: the whole picture
+    float rotation;
+  };
+  const Case cases[] = {{false, false, {}, 0},
+                        {true, false, {}, 0},
+                        {false, true, {}, 17},
+                        {true, true, {}, 0},
+                        {false, false, {4, 0, 12, 10}, 0},  // cuts into the block
+                        {true, true, {1, 3, 9, 12}, 30}};
+  auto& s = scene_->addChild(Sprite::create("margin.png"));
+  s.setPosition(32, 32);
+  test::renderer().setCountPixels(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.flipX << c.flipY << " rect " << c.textureRect.size.width);
+    Image shots[2];
+    double pixels[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      s.setTexture(k == 0 ? "margin.png" : "whole.png");
+      if (c.textureRect.size.width > 0) s.setTextureRect(c.textureRect);
+      s.setScale(64.f / 16 * 0.9f);
+      s.setRotation(c.rotation);
+      s.setFlippedX(c.flipX);
+      s.setFlippedY(c.flipY);
+      shots[k] = render();
+      pixels[k] = test::renderer().lastFrameStats().pixels;
+    }
+    int worst = 0;
+    for (size_t i = 0; i < shots[0].pixels.size(); ++i)
+      worst = std::max(worst, std::abs(shots[0].pixels[i] - shots[1].pixels[i]));
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(test::litPixels(shots[0]), 100);
+    EXPECT_LT(pixels[0], pixels[1] * 0.7);
+  }
+  test::renderer().setCountPixels(false);
+}
+
 TEST_F(SpriteTest, ChangingThePictureKeepsEverythingElse) {
   cachePicture("white16.png", 16, 16, {255, 255, 255, 255});
   cachePicture("wide.png", 30, 10, {255, 0, 0, 255});
