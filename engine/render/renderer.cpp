@@ -251,45 +251,60 @@ bool Renderer::roomFor(int vertices, int indices) const {
   return vertexCount_ + vertices <= kMaxVertices && indexCount_ + indices <= kMaxIndices;
 }
 
+// Nothing of it reaches the target: no pixel to draw, and no reason to clear the window for it.
+bool Renderer::outsideTarget(const Vertex* v, int n) const {
+  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  for (int i = 1; i < n; ++i) {
+    x0 = std::min(x0, v[i].x);
+    x1 = std::max(x1, v[i].x);
+    y0 = std::min(y0, v[i].y);
+    y1 = std::max(y1, v[i].y);
+  }
+  const Size s = top().logical;
+  return x1 < 0 || y1 < 0 || x0 > s.width || y0 > s.height;
+}
+
 void Renderer::drawQuad(const Texture* texture, const Affine& m, const Rect& r, const Rect& uv, Color4F color,
                         BlendFunc blend) {
   if (discardDraws_) return;
   const Texture* t = texture ? texture : white_.get();
   const uint32_t c = packColor(color);
-  const bool solid = blend == BlendFunc::normal() && t->opaque() && (c >> 24) == 255u;
-  if (clearPending_ && targets_.size() == 1) settleClear(solid && coversWindow(m, r));
-  joinBatch(t, blend, solid, 4, 6);
 
   const float x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
   const float ax0 = m.a * x0 + m.tx, ax1 = m.a * x1 + m.tx, bx0 = m.b * x0 + m.ty, bx1 = m.b * x1 + m.ty;
   const float cy0 = m.c * y0, cy1 = m.c * y1, dy0 = m.d * y0, dy1 = m.d * y1;
   const float u0 = uv.origin.x, v0 = uv.origin.y, u1 = u0 + uv.size.width, v1 = v0 + uv.size.height;
-
-  Vertex* v = vertices_.data() + vertexCount_;
-  v[0] = {ax0 + cy0, bx0 + dy0, u0, v0, c};
-  v[1] = {ax1 + cy0, bx1 + dy0, u1, v0, c};
-  v[2] = {ax0 + cy1, bx0 + dy1, u0, v1, c};
-  v[3] = {ax1 + cy1, bx1 + dy1, u1, v1, c};
-  if (countPixels_) countQuadPixels(v);
-  appendQuad();
+  const Vertex q[4] = {{ax0 + cy0, bx0 + dy0, u0, v0, c},
+                       {ax1 + cy0, bx1 + dy0, u1, v0, c},
+                       {ax0 + cy1, bx0 + dy1, u0, v1, c},
+                       {ax1 + cy1, bx1 + dy1, u1, v1, c}};
   ++stats_.quads;
   stats_.triangles += 2;
   stats_.vertices += 4;
+  if (outsideTarget(q, 4)) return;
+
+  const bool solid = blend == BlendFunc::normal() && t->opaque() && (c >> 24) == 255u;
+  if (clearPending_ && targets_.size() == 1) settleClear(solid && coversWindow(m, r));
+  joinBatch(t, blend, solid, 4, 6);
+  std::copy(q, q + 4, vertices_.begin() + vertexCount_);
+  if (countPixels_) countQuadPixels(q);
+  appendQuad();
 }
 
 void Renderer::drawQuad(const Texture* texture, std::span<const Vertex, 4> corners, BlendFunc blend) {
   if (discardDraws_) return;
+  ++stats_.quads;
+  stats_.triangles += 2;
+  stats_.vertices += 4;
+  if (outsideTarget(corners.data(), 4)) return;
   const Texture* t = texture ? texture : white_.get();
   const bool solid = blend == BlendFunc::normal() && t->opaque() &&
                      std::all_of(corners.begin(), corners.end(), [](const Vertex& v) { return (v.color >> 24) == 255u; });
   if (clearPending_ && targets_.size() == 1) settleClear(false);
   joinBatch(t, blend, solid, 4, 6);
   std::copy(corners.begin(), corners.end(), vertices_.begin() + vertexCount_);
-  if (countPixels_) countQuadPixels(vertices_.data() + vertexCount_);
+  if (countPixels_) countQuadPixels(corners.data());
   appendQuad();
-  ++stats_.quads;
-  stats_.triangles += 2;
-  stats_.vertices += 4;
 }
 
 void Renderer::appendQuad() {
@@ -316,8 +331,26 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
     return;
   }
   const Texture* t = texture ? texture : white_.get();
-  if (clearPending_ && targets_.size() == 1) settleClear(false);
   const int nv = static_cast<int>(vertices.size()), ni = static_cast<int>(indices.size());
+  stats_.triangles += ni / 3;
+  stats_.vertices += nv;
+  {
+    float x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    for (const Vertex& in : vertices) {
+      const Vec2 p = m.apply({in.x, in.y});
+      if (x1 < x0) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+      }
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    const Size s = top().logical;
+    if (x1 < 0 || y1 < 0 || x0 > s.width || y0 > s.height) return;
+  }
+  if (clearPending_ && targets_.size() == 1) settleClear(false);
   joinBatch(t, blend, false, nv, ni);
   if (quadsOnly_) {
     // Spell out the quads so far, then carry on with explicit indices.
@@ -347,8 +380,6 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
   }
   vertexCount_ += nv;
   indexCount_ += ni;
-  stats_.triangles += ni / 3;
-  stats_.vertices += nv;
 }
 
 void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices, const Affine& m,

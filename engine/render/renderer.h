@@ -11,6 +11,7 @@
 // - Textures on one atlas page share a GL texture, so they batch like one texture.
 // - A batch whose every quad is solid (opaque texture, full alpha, normal blend) draws with blending
 //   off: the same pixels for less work.
+// - Submissions wholly outside the target are dropped (counted in the stats, never drawn).
 // - The window's clear waits for its first draw and is skipped when that draw is a solid quad over
 //   the whole window.
 #include <cstdint>
@@ -137,6 +138,7 @@ class Renderer {
   bool coversWindow(const Affine& m, const Rect& local) const;
   float pixelScale() const;
   void countQuadPixels(const Vertex* corners);
+  bool outsideTarget(const Vertex* v, int n) const;
   bool roomFor(int vertices, int indices) const;
   void appendQuad();  // the four vertices at vertexCount_ are written
   void applyTarget();

@@ -229,6 +229,23 @@ TEST_F(TextureAtlasTest, OpaquePicturesDrawUnblendedAndAFullWindowOneSkipsTheCle
   }
 }
 
+TEST_F(TextureAtlasTest, DrawsWhollyOutsideTheWindowNeitherDrawNorForceTheClear) {
+  auto opaque = atlas().add(test::solidImage(8, 8, {0, 0, 255, 255}));
+  auto soft = atlas().add(test::solidImage(8, 8, {255, 255, 255, 128}));
+  Renderer& r = test::renderer();
+  r.beginFrame({1, 0, 0, 1});
+  r.drawQuad(soft.get(), Affine::translation(-20, 10), {0, 0, 8, 8}, soft->uvRect(), {1, 1, 1, 1});
+  const Vertex far[3] = {{100, 100, 0, 0}, {120, 100, 0, 0}, {100, 130, 0, 0}};
+  r.drawTriangles(nullptr, far);
+  r.drawQuad(opaque.get(), Affine::scaling(kSize / 8.f, kSize / 8.f), {0, 0, 8, 8}, opaque->uvRect(), {1, 1, 1, 1});
+  r.drawQuad(soft.get(), Affine::translation(kSize + 1.f, 0), {0, 0, 8, 8}, soft->uvRect(), {1, 1, 1, 1});
+  r.endFrame();
+  EXPECT_TRUE(r.lastFrameStats().clearSkipped);
+  EXPECT_EQ(r.lastFrameStats().drawCalls, 1);
+  EXPECT_EQ(r.lastFrameStats().quads, 3);  // submitted, whether drawn or not
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(r.readFramebuffer(), 1, 1), {0, 0, 255}));
+}
+
 TEST_F(TextureAtlasTest, ASolidQuadJoiningABlendedBatchKeepsBlendingOn) {
   auto opaque = atlas().add(test::solidImage(8, 8, {0, 0, 255, 255}));
   auto soft = atlas().add(test::solidImage(8, 8, {255, 255, 255, 128}));
