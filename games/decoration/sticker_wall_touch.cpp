@@ -50,7 +50,12 @@ void Lvl_StickerWall::onTouchBegan(const std::vector<LayerTouch>& fingers) {
   const Vec2 p = fingers.front().point;
 
   if (BoBx(*camera_, p)) pressCamera();
-  if (fingers.size() != 1) return;
+  if (fingers.size() != 1) {
+    // Two fingers at once, a pinch: it turns and resizes the sticker under the first one.
+    for (int j = 1; j <= count_; ++j)
+      if (touches(*placed_[j], p)) selected_ = j;
+    return;
+  }
 
   if (BoBx(*next_, p) && next_->opacity() == 255) {
     setting_penal::PlaySound(kTapSound);

@@ -404,6 +404,29 @@ TEST_F(StickerWallTest, TwoFingersOnTheWallActOnTheLastSelectedSticker) {
   EXPECT_FLOAT_EQ(b.scale(), 1);
 }
 
+// The desktop's Ctrl-drag: both fingers begin in one event. The second takes nothing of its own
+// (here it lands on the panel), and the pinch acts on the sticker under the first.
+TEST_F(StickerWallTest, TwoFingersBegunTogetherPinchTheStickerUnderTheFirst) {
+  start();
+  vel::Sprite& a = place(1, {250, 700});
+  vel::Sprite& b = place(2, {550, 1000});
+  tap({252, 698});
+  ASSERT_EQ(game().selectedIndex(), 1);
+  const size_t taps = sounds.size();
+  const Vec2 panelSpot = game().panelSticker(1).parent()->convertToWorldSpace(game().panelSticker(1).position());
+  fingersDown({{0, {550, 1000}}, {1, panelSpot}});
+  frames(1);
+  EXPECT_EQ(game().selectedIndex(), 2);
+  fingersMove({{0, {550, 1040}}, {1, panelSpot}});
+  frames(1);
+  fingersUp({{0, {550, 1040}}, {1, panelSpot}});
+  frames(1);
+  EXPECT_NE(b.scale(), 1) << "the sticker under the first finger is resized";
+  EXPECT_FLOAT_EQ(a.scale(), 1);
+  EXPECT_EQ(game().placedCount(), 2) << "the second finger took no sticker from the panel";
+  EXPECT_EQ(sounds.size(), taps);
+}
+
 // The table holds 99 stickers since the last reset; the panel then gives nothing.
 TEST_F(StickerWallTest, PanelGivesNothingOnceNinetyNineStickersArePlaced) {
   start();
