@@ -53,11 +53,14 @@ class FruitNinjaTest : public scenetest::SceneFixture {
 // Where a cut sends a half after its 1 s hop, relative to the cut point: one of the three
 // directions, the first half to the lower left and the second mirrored.
 bool isHalfTarget(Vec2 d, bool swipe) {
-  auto in = [](float v, float lo, float hi) { return v >= lo - 0.01f && v <= hi + 0.01f; };
+  // Positions after a hop are sums of float steps: compare within a small tolerance.
+  constexpr float kTolerance = 0.05f;
+  auto in = [](float v, float lo, float hi) { return v >= lo - kTolerance && v <= hi + kTolerance; };
+  auto is = [&](float v, float x) { return in(v, x, x); };
   const float ax = std::abs(d.x), ay = std::abs(d.y);
-  if (ax == 1100 && ay == 0) return true;
-  if (!swipe) return (ax == 0 && ay == 1600) || (in(ax, 1100, 1200) && in(ay, 1600, 1700));
-  return (in(ax, 1100, 1200) && ay == 600) || (in(ax, 1100, 1200) && in(ay, 1000, 1200));
+  if (is(ax, 1100) && is(ay, 0)) return true;
+  if (!swipe) return (is(ax, 0) && is(ay, 1600)) || (in(ax, 1100, 1200) && in(ay, 1600, 1700));
+  return (in(ax, 1100, 1200) && is(ay, 600)) || (in(ax, 1100, 1200) && in(ay, 1000, 1200));
 }
 
 void expectHalvesAt(Lvl_FruitNinja& g, int k, Vec2 p, bool swipe) {
@@ -103,6 +106,35 @@ TEST_F(FruitNinjaTest, WavesThrowUpToThreeFruitsAndNeverRethrowOneInFlight) {
   // 13 waves in 20 s; a few numbers come up while their fruit still flies.
   EXPECT_GT(throws, 13 * 2);
   EXPECT_LE(throws, 13 * 3);
+}
+
+// Every throw moves its fruit up into the screen and back down, whatever its motion type
+// (plain, turning, shrinking or growing): watched over many throws, each fruit that flies both
+// rises and lands, and the turning and scaling kinds show up.
+TEST_F(FruitNinjaTest, EveryThrowMovesItsFruit) {
+  start();
+  int turned = 0, scaled = 0, landed = 0;
+  std::vector<bool> flying(kFruits + 1, false), rose(kFruits + 1, false);
+  for (int f = 0; f < 60 * 60; ++f) {
+    frames(1);
+    for (int k = 1; k <= kFruits; ++k) {
+      vel::Sprite& s = game().wholeFruit(k);
+      if (inFlight(k) && !flying[k]) rose[k] = false;
+      if (inFlight(k)) {
+        rose[k] = rose[k] || s.position().y > 0;
+        turned += s.rotation() != 0;
+        scaled += s.scale() != 1;
+      }
+      if (!inFlight(k) && flying[k]) {
+        EXPECT_TRUE(rose[k]) << "fruit " << k << " never rose";
+        ++landed;
+      }
+      flying[k] = inFlight(k);
+    }
+  }
+  EXPECT_GT(landed, 40);
+  EXPECT_GT(turned, 0);
+  EXPECT_GT(scaled, 0);
 }
 
 TEST_F(FruitNinjaTest, OneSwipeCutsTwoFruitsInTheSameMove) {

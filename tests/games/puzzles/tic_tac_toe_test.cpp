@@ -8,6 +8,8 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
+#include "engine/render/renderer.h"
+#include "engine/nodes/drawable_defaults.h"
 #include "furniture/particle.h"
 #include "games/puzzles/tic_tac_toe.h"
 #include "tests/games/game_scene_fixture.h"
@@ -97,6 +99,61 @@ INSTANTIATE_TEST_SUITE_P(
                       WinCase{"Diagonal", {0, 1, 4, 2, 8}, 1, "Win slant", "Player 1 wins - cross"},
                       WinCase{"AntiDiagonalCircle", {0, 2, 1, 4, 5, 6}, 2, "Win slant2", "Player 2 wins - circle"}),
     [](const ::testing::TestParamInfo<WinCase>& param) { return std::string(param.param.name); });
+
+// What the player sees of a win: the line itself drawn through the three cells (and nowhere
+// else), the result label rising 500 above its place and coming back.
+TEST_F(TicTacToeTest, TheWinningLineJoinsItsCellsAndTheResultRises) {
+  struct Case {
+    std::vector<int> moves;
+    int a, c, off;  // the line's end cells and a cell it does not cross
+  };
+  for (const Case& k : {Case{{0, 3, 1, 4, 2}, 0, 2, 4}, Case{{1, 0, 4, 2, 7}, 1, 7, 3},
+                        Case{{0, 1, 4, 2, 8}, 0, 8, 6}, Case{{0, 2, 1, 4, 5, 6}, 2, 6, 0}}) {
+    SCOPED_TRACE(k.a * 10 + k.c);
+    start(true);
+    playAll(k.moves);
+    frames(1);
+    const double won = director().totalTime();
+    ASSERT_TRUE(game().isGameOver());
+    for (const auto& child : game().children()) child->setVisible(child.get() == &game().winLine());
+    vel::Renderer& r = *scenetest::SceneGLEnvironment::renderer();
+    vel::renderScene(r, *director().runningScene(), {1, 1, 1, 1});
+    const vel::Image img = r.readFramebuffer();
+    auto dark = [&](vel::Vec2 p) {
+      const uint8_t* px = img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
+      return px[0] < 80 && px[1] < 80 && px[2] < 80;
+    };
+    const vel::Vec2 a = TicTacToe::kCells[static_cast<size_t>(k.a)], c = TicTacToe::kCells[static_cast<size_t>(k.c)];
+    for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) EXPECT_TRUE(dark(a + (c - a) * t)) << t;
+    EXPECT_FALSE(dark(TicTacToe::kCells[static_cast<size_t>(k.off)]));
+    for (const auto& child : game().children()) child->setVisible(true);
+
+    wait(0.75 - (director().totalTime() - won));
+    EXPECT_NEAR(game().resultLabel().position().y, 80 + 500, 1);
+  }
+}
+
+TEST_F(TicTacToeTest, TheOpponentAndTheModeUnderlineFollowTheMode) {
+  for (bool twoPlayers : {true, false}) {
+    SCOPED_TRACE(twoPlayers);
+    start(twoPlayers);
+    wait(0.6);
+    std::vector<std::string> at1131;
+    int underlinedX = 0, underlines = 0;
+    for (const auto& child : game().children()) {
+      auto* sprite = dynamic_cast<vel::Sprite*>(child.get());
+      if (!sprite || !sprite->isVisible()) continue;
+      if (sprite->position() == vel::Vec2(508, 1131)) at1131.push_back(sprite->fileName());
+      if (sprite->fileName() == "TTC_dot-line.png") {
+        ++underlines;
+        underlinedX = static_cast<int>(sprite->position().x);
+      }
+    }
+    EXPECT_EQ(at1131, std::vector<std::string>{twoPlayers ? "TTC_user2.png" : "TTC_monitor.png"});
+    EXPECT_EQ(underlines, 1);
+    EXPECT_EQ(underlinedX, twoPlayers ? 498 : 269) << "the underline marks the mode being played";
+  }
+}
 
 TEST_F(TicTacToeTest, FullBoardWithoutALineIsATieAtTheNextCheck) {
   start(true);
