@@ -6,6 +6,7 @@
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
+#include "games/dressup/hair_do_design.h"
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
@@ -15,6 +16,7 @@
 std::vector<LevelRow> gameLevels() {
   return {
       levelRow<Lvl_GirlDressUp>(),
+      levelRow<HairDoDesignLevel1>(),
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
       levelRow<ColoringPage>(),
