@@ -10,6 +10,7 @@
 #include "engine/nodes/progress_bar.h"
 #include "engine/nodes/sprite.h"
 #include "engine/placeholder/placeholder_images.h"
+#include "furniture/exit_pop_up.h"
 #include "furniture/hint.h"
 #include "furniture/settings_panel.h"
 #include "tests/games/game_scene_fixture.h"
@@ -22,6 +23,7 @@ class HairDoDesignTest : public scenetest::SceneFixture {
  protected:
   template <class Game>
   void start() {
+    whichVelmiraLevelSelected = 2;  // as the level list leaves it
     director().runWithScene(Game::createScene());
     frames(1);
     wait(0.6);  // the comb grows in
@@ -213,6 +215,34 @@ TEST_F(HairDoDesignTest, TheCombReturnsHomeAndCannotBeTakenOnTheWay) {
   wait(0.6);
   EXPECT_EQ(comb().position(), HairDoPlay::kCombHome);
   pickUpComb();
+  EXPECT_EQ(comb().fileName(), "HDD_HS_1_Comb_use1.png");
+}
+
+TEST_F(HairDoDesignTest, TheExitPopUpLeavesNoCombHeld) {
+  start<HairDoDesignLevel1>();
+  pickUpComb();
+  move({384, 700});
+  frames(1);
+  director().keyPressed(vel::KeyCode::Back);
+  director().keyReleased(vel::KeyCode::Back);
+  frames(1);
+  ASSERT_TRUE(isExitShow);
+  up({384, 700});  // the pop-up has it
+  wait(1);
+  const vel::Sprite& no = game()->panelIfAny()->exitPopUp()->noButton();
+  const vel::TouchPoint closing{1, no.parent()->convertToWorldSpace(no.position())};
+  director().touchesBegan({&closing, 1});
+  frames(1);
+  director().touchesEnded({&closing, 1});
+  wait(1);
+  ASSERT_FALSE(isExitShow);
+  EXPECT_EQ(comb().position(), HairDoPlay::kCombHome);
+  EXPECT_EQ(comb().fileName(), "HDD_Comb.png");
+  // Nothing was left held: the next touch takes the comb as usual.
+  pickUpComb();
+  move({300, 800});
+  frames(1);
+  EXPECT_EQ(comb().position(), Vec2(300, 800));
   EXPECT_EQ(comb().fileName(), "HDD_HS_1_Comb_use1.png");
 }
 
