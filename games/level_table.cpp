@@ -11,6 +11,7 @@
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
+#include "games/dressup/hair_do_design.h"
 #include "games/music/musical_notes.h"
 #include "games/music/musical_tiles.h"
 #include "games/music/musical_tiles_2.h"
@@ -27,6 +28,7 @@
 std::vector<LevelRow> gameLevels() {
   return {
       levelRow<Lvl_GirlDressUp>(),
+      levelRow<HairDoDesignLevel1>(),
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
       levelRow<ColoringPage>(),
