@@ -6,6 +6,7 @@
 #include "games/arcade/fruit_ninja.h"
 #include "games/arcade/planet_jump.h"
 #include "games/decoration/coloring_page.h"
+#include "games/decoration/room_decoration.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
 #include "games/music/musical_notes.h"
@@ -22,6 +23,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_GirlDressUp>(),
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
+      levelRow<RoomDecoration>(),
       levelRow<ColoringPage>(),
       levelRow<MusicalNotes>(),
       levelRow<MusicalTiles>(),
