@@ -59,9 +59,13 @@ bool isSkippedTableDesign(int n) { return n == 2 || n == 9 || n == 12; }
 }  // namespace
 
 void RoomDecoration::buildDecoration() {
+  for (int c = 1; c <= kCategoryCount; ++c) decorations_[c] = &placeSprite(*this, kCategories[c - 1].sprite);
+  decorationPanel_ = &placeSprite(*this, kPanel[0]);
+  left_ = &placeSprite(*this, kPanel[1]);
+  right_ = &placeSprite(*this, kPanel[2]);
+  // After the panel, at its z: the buttons lie on it.
   for (int c = 1; c <= kCategoryCount; ++c) {
     const Category& row = kCategories[c - 1];
-    decorations_[c] = &placeSprite(*this, row.sprite);
     vel::Sprite& button = createSprite(*this, "RD_MainPanel.png", 0, 0,
                                        {kButtonX[(c - 1) % kButtonsPerPage], kButtonY}, kPanelZ);
     button.setName(numbered("category %d", c));
@@ -69,9 +73,6 @@ void RoomDecoration::buildDecoration() {
     createSprite(button, row.icon, 1, 1, {size.width / 2, size.height / 2}, kPanelZ);
     buttons_[c] = &button;
   }
-  decorationPanel_ = &placeSprite(*this, kPanel[0]);
-  left_ = &placeSprite(*this, kPanel[1]);
-  right_ = &placeSprite(*this, kPanel[2]);
 }
 
 // Both pillows are on the sofa: the panel rises with the first page of categories.
