@@ -10,6 +10,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
+#include "furniture/menu_scenes.h"
 #include "furniture/settings_panel.h"
 #include "games/decoration/room_decoration.h"
 #include "tests/games/game_scene_fixture.h"
@@ -65,6 +66,7 @@ class RoomDecorationTest : public scenetest::SceneFixture {
 
   void start() {
     isHintShow = 1;
+    whichVelmiraLevelSelected = Room::kLevel.level;
     director().runWithScene(Room::createScene());
     frames(1);
     wait(0.6);  // the dustbin has slid in
@@ -448,6 +450,48 @@ TEST_F(RoomDecorationTest, TheLastSpotStopsTheLoopAndTheAnimationAtOnce) {
     EXPECT_EQ(count(c.sound), loops);
     EXPECT_FLOAT_EQ(tool.scale(), 0);
   }
+}
+
+// The exit pop-up takes the finger away: the duster goes home and its loop stops; leaving the
+// level from there leaves no loop behind.
+TEST_F(RoomDecorationTest, TheExitPopUpLetsGoOfTheToolAndItsLoop) {
+  start();
+  throwAllTrash();
+  down(kToolHome);
+  frames(1);
+  wobble(dusterOver(kWebAt[0]), 20);
+  const int loop = lastStartedId("ICS_Web.mp3");
+  ASSERT_NE(loop, 0);
+  director().keyReleased(vel::KeyCode::Back);
+  frames(2);
+  EXPECT_TRUE(isExitShow);
+  EXPECT_TRUE(stopped(loop));
+  wait(0.5);
+  EXPECT_EQ(node("web duster").position(), kToolHome);
+  // The lifted finger and further moves reach nothing.
+  wobble(dusterOver(kWebAt[0]), 5);
+  up(dusterOver(kWebAt[0]));
+  frames(1);
+  EXPECT_EQ(count("ICS_Web.mp3"), 1u);
+  EXPECT_EQ(numberedNode("web ", 1).opacity(), 255 - 20);
+
+  tap({518, 214});  // no: back to the room
+  wait(0.5);
+  EXPECT_FALSE(isExitShow);
+  down(kToolHome);
+  frames(1);
+  wobble(dusterOver(kWebAt[0]), 5);
+  EXPECT_EQ(count("ICS_Web.mp3"), 2u);
+  const int again = lastStartedId("ICS_Web.mp3");
+  MenuScenes::setLevelScreenFactory([] { return vel::Scene::create(); });
+  director().keyReleased(vel::KeyCode::Back);
+  frames(2);
+  wait(1);
+  tap({247, 214});  // yes: to the level screen
+  wait(1.5);
+  EXPECT_EQ(layer<Room>(), nullptr);
+  EXPECT_TRUE(stopped(again));
+  MenuScenes::setLevelScreenFactory({});
 }
 
 TEST_F(RoomDecorationTest, DecorationButtonsDoNothingBeforeTheirStage) {
