@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/globals.h"
-#include "engine/audio/audio_engine.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"

@@ -494,6 +494,17 @@ TEST_F(RoomDecorationTest, TheExitPopUpLetsGoOfTheToolAndItsLoop) {
   MenuScenes::setLevelScreenFactory({});
 }
 
+TEST_F(RoomDecorationTest, CloudsDriftLeftAndComeBackOnTheRight) {
+  start();
+  vel::Sprite& cloud = node("cloud 2");
+  const float x0 = cloud.position().x;
+  wait(2);
+  EXPECT_NEAR(cloud.position().x, x0 - 70, 0.5);
+  wait((x0 - 70) / 35 + 0.1);  // past the left edge
+  EXPECT_GT(cloud.position().x, 760);
+  EXPECT_FLOAT_EQ(cloud.position().y, 1087);
+}
+
 TEST_F(RoomDecorationTest, DecorationButtonsDoNothingBeforeTheirStage) {
   start();
   for (Vec2 p : {Vec2{kButtonX[0], 210}, Vec2{kButtonX[2], 210}, kRightButton, kLeftButton}) tap(p);
