@@ -9,6 +9,7 @@
 #include "games/arcade/planet_jump.h"
 #include "games/arcade/skating_game.h"
 #include "games/decoration/coloring_page.h"
+#include "games/decoration/room_decoration.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
 #include "games/dressup/hair_do_design.h"
@@ -31,6 +32,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<HairDoDesignLevel1>(),
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
+      levelRow<RoomDecoration>(),
       levelRow<ColoringPage>(),
       levelRow<MusicalNotes>(),
       levelRow<MusicalTiles>(),
