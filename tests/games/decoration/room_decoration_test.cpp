@@ -11,6 +11,8 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/menu_scenes.h"
+#include "furniture/exit_pop_up.h"
+#include "engine/nodes/sprite.h"
 #include "furniture/settings_panel.h"
 #include "games/decoration/room_decoration.h"
 #include "tests/games/game_scene_fixture.h"
@@ -475,6 +477,7 @@ TEST_F(RoomDecorationTest, TheExitPopUpLetsGoOfTheToolAndItsLoop) {
   EXPECT_EQ(count("ICS_Web.mp3"), 1u);
   EXPECT_EQ(numberedNode("web ", 1).opacity(), 255 - 20);
 
+  wait(0.6);  // the No button has popped in
   tap({518, 214});  // no: back to the room
   wait(0.5);
   EXPECT_FALSE(isExitShow);
