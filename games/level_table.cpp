@@ -11,6 +11,7 @@
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
+#include "games/dressup/pet_dress_up.h"
 #include "games/music/musical_notes.h"
 #include "games/music/musical_tiles.h"
 #include "games/music/musical_tiles_2.h"
@@ -29,6 +30,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_GirlDressUp>(),
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
+      levelRow<PetDressUp>(),
       levelRow<ColoringPage>(),
       levelRow<MusicalNotes>(),
       levelRow<MusicalTiles>(),
