@@ -115,6 +115,7 @@ void PetDressUp::showDesign(int kind, int n, bool shown) {
 }
 
 void PetDressUp::change_outfit(int kind) {
+  if (kind < 0 || kind >= kKinds) return;
   dog_->setAnimation(0, numbered("Ideal %d", vel::randomInt(1, kIdleAnimations)), true);
   int& design = current_[static_cast<size_t>(kind)];
   const int next = design == kDesigns ? 1 : design + 1;
