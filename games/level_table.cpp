@@ -13,6 +13,7 @@
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
 #include "games/dressup/hair_do_design.h"
+#include "games/dressup/pet_dress_up.h"
 #include "games/music/musical_notes.h"
 #include "games/music/musical_tiles.h"
 #include "games/music/musical_tiles_2.h"
@@ -33,6 +34,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
       levelRow<RoomDecoration>(),
+      levelRow<PetDressUp>(),
       levelRow<ColoringPage>(),
       levelRow<MusicalNotes>(),
       levelRow<MusicalTiles>(),
