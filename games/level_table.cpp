@@ -11,6 +11,7 @@
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
+#include "games/pretend/shop_view.h"
 #include "games/puzzles/memory_game.h"
 #include "games/puzzles/tic_tac_toe.h"
 
@@ -18,6 +19,7 @@ std::vector<LevelRow> gameLevels() {
   return {
       levelRow<Lvl_GirlDressUp>(),
       levelRow<Lvl_ChatView>(),
+      levelRow<Lvl_ShopView>(),
       levelRow<PetCare>(),
       levelRow<ColoringPage>(),
       levelRow<Lvl_FruitNinja>(),
