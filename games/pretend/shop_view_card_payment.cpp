@@ -126,6 +126,8 @@ void Lvl_ShopView::prompt(const std::string& text, const std::string& then, floa
 }
 
 void Lvl_ShopView::pressKey(int key) {
+  // A hint still on its way would point at a step already taken.
+  unschedule("CallHint");
   hints().HideHandHint();
   setting_penal::PlaySound(kKeySound);
   const std::string entry = entry_->text();

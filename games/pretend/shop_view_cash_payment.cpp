@@ -117,6 +117,8 @@ void Lvl_ShopView::placeMoney(int piece) {
 void Lvl_ShopView::cashEnded() {
   if (!holdingMoney_ || money_->numberOfRunningActions() != 0) return;
   money_->setRotation(0);
-  money_->runAction(vel::MoveTo::create(0.5f, kMoney[static_cast<size_t>(heldPiece_)].pile));
   holdingMoney_ = false;
+  // A piece that never left its pile (too large to move) is ready again at once.
+  const Vec2 pile = kMoney[static_cast<size_t>(heldPiece_)].pile;
+  if (money_->position() != pile) money_->runAction(vel::MoveTo::create(0.5f, pile));
 }
