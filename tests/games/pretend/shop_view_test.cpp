@@ -281,8 +281,8 @@ TEST_F(ShopViewTest, ACartItemLetGoBeforeTheConveyorGoesBack) {
   EXPECT_EQ(sprite("cart1").localZOrder(), 7);
 }
 
-// The exit pop-up opened during a drag swallows its lift; the drag ends cleanly with the next
-// touch of that finger, and shopping goes on.
+// The exit pop-up opened during a drag swallows its lift: the drag ends when it opens, and after
+// No the other fingers shop on.
 TEST_F(ShopViewTest, TheExitPopUpInterruptsADragCleanly) {
   start();
   wait(0.5);
@@ -298,11 +298,8 @@ TEST_F(ShopViewTest, TheExitPopUpInterruptsADragCleanly) {
   tap(popUp->convertToWorldSpace(popUp->noButton().position()));
   wait(0.5);
   ASSERT_FALSE(isExitShow);
-  touch(1, {700, 700}, Phase::Down);
-  frames(1);
-  touch(1, {700, 700}, Phase::Up);
-  wait(0.3);
   EXPECT_EQ(find("dragCopy"), nullptr);
+  // Another finger than the lost one shops on.
   buy(1, 2);
   EXPECT_EQ(cartCount(), 1);
 }
