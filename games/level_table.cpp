@@ -20,6 +20,7 @@
 #include "games/pretend/chat_view.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
+#include "games/pretend/shop_view.h"
 #include "games/puzzles/animal_shape_matching.h"
 #include "games/puzzles/candy_in_correct_box.h"
 #include "games/puzzles/doll_matching.h"
@@ -32,6 +33,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_GirlDressUp>(),
       levelRow<HairDoDesignLevel1>(),
       levelRow<Lvl_ChatView>(),
+      levelRow<Lvl_ShopView>(),
       levelRow<PetCare>(),
       levelRow<RoomDecoration>(),
       levelRow<PetDressUp>(),
