@@ -135,6 +135,8 @@ void SurpriseToy::buildLayout() {
   dimmer_->setColor({0, 0, 0});
   dimmer_->setOpacity(kDimmerOpacity);
   for (vel::Sprite* s : {egg_, leftHalf_, rightHalf_, toy_}) s->setVisible(false);
+  // An empty place shows nothing, as after the shelf has been cleared.
+  for (vel::Sprite* s : shelf_) s->setVisible(false);
 }
 
 // The frame and the front part swell a little and settle, for ever.
