@@ -1,5 +1,6 @@
 #include "games/pretend/surprise_toy.h"
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 namespace {
 
 using vel::Vec2;
+using ST = SurpriseToy;
 
 // Where each row goes: the button and the machine eggs ride on the frame.
 enum class In { Layer, Frame };
@@ -38,23 +40,23 @@ constexpr Placed kLayout[] = {
     {In::Layer, {"ST_toymachine_machine-front-part.png", {377, 402}, 2, 1, NodeAnchor::BottomCenter, -1, "frontPart"}},
     {In::Frame, {"ST_toymachine_rotate-button.png", {422, 198}, 2, 1, NodeAnchor::Center, -1, "button"}},
     {In::Layer, {"ST_panel.png", {385, 230}, 0, 1, NodeAnchor::Center, -1, "shelfPanel"}},
-    {In::Layer, {"", {83, 228}, 3, 0.25f, NodeAnchor::Center, -1, "shelf1"}},
-    {In::Layer, {"", {222, 228}, 3, 0.25f, NodeAnchor::Center, -1, "shelf2"}},
-    {In::Layer, {"", {384, 228}, 3, 0.25f, NodeAnchor::Center, -1, "shelf3"}},
-    {In::Layer, {"", {526, 228}, 3, 0.25f, NodeAnchor::Center, -1, "shelf4"}},
-    {In::Layer, {"", {684, 228}, 3, 0.25f, NodeAnchor::Center, -1, "shelf5"}},
-    {In::Frame, {"ST_egg1_main.png", {139, 371}, 0, 0.25f, NodeAnchor::Center, -1, "machineEgg1"}},
-    {In::Frame, {"ST_egg2_main.png", {236, 354}, 0, 0.25f, NodeAnchor::Center, -1, "machineEgg2"}},
-    {In::Frame, {"ST_egg3_main.png", {347, 360}, 0, 0.25f, NodeAnchor::Center, -1, "machineEgg3"}},
-    {In::Frame, {"ST_egg4_main.png", {450, 392}, 0, 0.25f, NodeAnchor::Center, -1, "machineEgg4"}},
-    {In::Frame, {"ST_egg5_main.png", {188, 485}, 0, 0.25f, NodeAnchor::Center, -1, "machineEgg5"}},
-    {In::Frame, {"ST_egg6_main.png", {290, 485}, 0, 0.25f, NodeAnchor::Center, -1, "machineEgg6"}},
-    {In::Frame, {"ST_egg7_main.png", {398, 514}, 0, 0.25f, NodeAnchor::Center, -1, "machineEgg7"}},
-    {In::Frame, {"ST_egg8_main.png", {86, 493}, 0, 0.25f, NodeAnchor::Center, -1, "machineEgg8"}},
-    {In::Layer, {"", SurpriseToy::kTray, 0, 0.25f, NodeAnchor::Center, -1, "egg"}},
+    {In::Layer, {"", ST::kShelfPlaces[0], 3, 0.25f, NodeAnchor::Center, -1, "shelf1"}},
+    {In::Layer, {"", ST::kShelfPlaces[1], 3, 0.25f, NodeAnchor::Center, -1, "shelf2"}},
+    {In::Layer, {"", ST::kShelfPlaces[2], 3, 0.25f, NodeAnchor::Center, -1, "shelf3"}},
+    {In::Layer, {"", ST::kShelfPlaces[3], 3, 0.25f, NodeAnchor::Center, -1, "shelf4"}},
+    {In::Layer, {"", ST::kShelfPlaces[4], 3, 0.25f, NodeAnchor::Center, -1, "shelf5"}},
+    {In::Frame, {"ST_egg1_main.png", ST::kEggHomes[0], 0, 0.25f, NodeAnchor::Center, -1, "machineEgg1"}},
+    {In::Frame, {"ST_egg2_main.png", ST::kEggHomes[1], 0, 0.25f, NodeAnchor::Center, -1, "machineEgg2"}},
+    {In::Frame, {"ST_egg3_main.png", ST::kEggHomes[2], 0, 0.25f, NodeAnchor::Center, -1, "machineEgg3"}},
+    {In::Frame, {"ST_egg4_main.png", ST::kEggHomes[3], 0, 0.25f, NodeAnchor::Center, -1, "machineEgg4"}},
+    {In::Frame, {"ST_egg5_main.png", ST::kEggHomes[4], 0, 0.25f, NodeAnchor::Center, -1, "machineEgg5"}},
+    {In::Frame, {"ST_egg6_main.png", ST::kEggHomes[5], 0, 0.25f, NodeAnchor::Center, -1, "machineEgg6"}},
+    {In::Frame, {"ST_egg7_main.png", ST::kEggHomes[6], 0, 0.25f, NodeAnchor::Center, -1, "machineEgg7"}},
+    {In::Frame, {"ST_egg8_main.png", ST::kEggHomes[7], 0, 0.25f, NodeAnchor::Center, -1, "machineEgg8"}},
+    {In::Layer, {"", ST::kTray, 0, 0.25f, NodeAnchor::Center, -1, "egg"}},
     {In::Layer, {"ST_egg1_animation-4(left-side).png", {154, 505}, 10, 1, NodeAnchor::Center, -1, "leftHalf"}},
     {In::Layer, {"ST_egg1_animation-4(right-side).png", {601, 506}, 10, 1, NodeAnchor::Center, -1, "rightHalf"}},
-    {In::Layer, {"ST_toys_1.png", SurpriseToy::kToyHome, 10, 1, NodeAnchor::Center, -1, "toy"}},
+    {In::Layer, {"ST_toys_1.png", ST::kToyHome, 10, 1, NodeAnchor::Center, -1, "toy"}},
 };
 
 constexpr char kInstruction[] = "Press on the button to get a surprise toy";

@@ -12,9 +12,9 @@
 #include "furniture/hint.h"
 #include "furniture/particle.h"
 #include "games/pretend/surprise_toy.h"
-#include "toolkit/layout.h"
 #include "tests/games/game_scene_fixture.h"
 #include "tests/games/puzzles/named_nodes.h"
+#include "toolkit/layout.h"
 
 namespace {
 
