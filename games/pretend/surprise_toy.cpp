@@ -117,13 +117,12 @@ void SurpriseToy::buildLayout() {
     if (p.row.name == "frame") frame_ = &sprite;
     placed.push_back(&sprite);
   }
-  size_t i = 0;
-  background_ = placed[i++];
+  size_t i = 1;  // past the background
   dimmer_ = placed[i++];
   ++i;  // the frame
   frontPart_ = placed[i++];
   button_ = placed[i++];
-  shelfPanel_ = placed[i++];
+  ++i;  // the shelf panel
   for (vel::Sprite*& s : shelf_) s = placed[i++];
   for (int k = 1; k <= kMachineEggs; ++k) {
     machineEggs_[k] = placed[i++];

@@ -73,12 +73,10 @@ class SurpriseToy : public LevelScene<SurpriseToy> {
   std::string instructionText_;
   std::string crackText_;
 
-  vel::Sprite* background_ = nullptr;
   vel::Sprite* dimmer_ = nullptr;
   vel::Sprite* frame_ = nullptr;
   vel::Sprite* frontPart_ = nullptr;
   vel::Sprite* button_ = nullptr;
-  vel::Sprite* shelfPanel_ = nullptr;
   OneBased<vel::Sprite*, kSetSize> shelf_{};
   OneBased<vel::Sprite*, kMachineEggs> machineEggs_{};
   vel::Sprite* egg_ = nullptr;
