@@ -21,6 +21,7 @@
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/pet_care.h"
 #include "games/pretend/shop_view.h"
+#include "games/pretend/surprise_toy.h"
 #include "games/puzzles/animal_shape_matching.h"
 #include "games/puzzles/candy_in_correct_box.h"
 #include "games/puzzles/doll_matching.h"
@@ -46,6 +47,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<CandyInCorrectBox>(),
       levelRow<Lvl_AnimalShapeMatching>(),
       levelRow<MemoryGame>(),
+      levelRow<SurpriseToy>(),
       levelRow<ObjectsMatching>(),
       levelRow<Lvl_StickerWall>(),
       levelRow<Lvl_LoveCalculator>(),
