@@ -9,6 +9,7 @@
 #include "games/arcade/planet_jump.h"
 #include "games/arcade/skating_game.h"
 #include "games/decoration/coloring_page.h"
+#include "games/decoration/diary_decoration.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
 #include "games/music/musical_notes.h"
@@ -29,6 +30,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_GirlDressUp>(),
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
+      levelRow<Lvl_DiaryDecoration>(),
       levelRow<ColoringPage>(),
       levelRow<MusicalNotes>(),
       levelRow<MusicalTiles>(),
