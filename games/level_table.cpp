@@ -10,6 +10,7 @@
 #include "games/arcade/skating_game.h"
 #include "games/decoration/coloring_page.h"
 #include "games/decoration/diary_decoration.h"
+#include "games/decoration/phone_case_decoration.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
 #include "games/music/musical_notes.h"
@@ -31,6 +32,7 @@ std::vector<LevelRow> gameLevels() {
       levelRow<Lvl_ChatView>(),
       levelRow<PetCare>(),
       levelRow<Lvl_DiaryDecoration>(),
+      levelRow<Lvl_PhoneCaseDecoration>(),
       levelRow<ColoringPage>(),
       levelRow<MusicalNotes>(),
       levelRow<MusicalTiles>(),
