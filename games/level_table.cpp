@@ -9,6 +9,8 @@
 #include "games/arcade/planet_jump.h"
 #include "games/arcade/skating_game.h"
 #include "games/decoration/coloring_page.h"
+#include "games/decoration/diary_decoration.h"
+#include "games/decoration/phone_case_decoration.h"
 #include "games/decoration/room_decoration.h"
 #include "games/decoration/sticker_wall.h"
 #include "games/dressup/girl_dress_up.h"
@@ -38,6 +40,8 @@ std::vector<LevelRow> gameLevels() {
       levelRow<PetCare>(),
       levelRow<RoomDecoration>(),
       levelRow<PetDressUp>(),
+      levelRow<Lvl_DiaryDecoration>(),
+      levelRow<Lvl_PhoneCaseDecoration>(),
       levelRow<ColoringPage>(),
       levelRow<MusicalNotes>(),
       levelRow<MusicalTiles>(),
