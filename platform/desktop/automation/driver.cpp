@@ -122,13 +122,14 @@ int Driver::run(const std::vector<script::Step>& steps) {
 
 LoadedScript loadScript(const std::string& path) {
   LoadedScript loaded;
-  std::optional<std::string> text = Files::readWholeFile(path);
-  if (!text) {
-    std::fprintf(stderr, "velmira: cannot read the script %s\n", path.c_str());
+  // A regular file only: a device or a pipe would stream forever.
+  Files::Read read = Files::readRegularFile(path, kMaxScriptBytes);
+  if (!read.ok()) {
+    std::fprintf(stderr, "velmira: cannot read the script %s: it %s\n", path.c_str(), read.reason.c_str());
     loaded.status = 1;
     return loaded;
   }
-  script::ParseResult parsed = script::parse(*text);
+  script::ParseResult parsed = script::parse(read.text);
   if (!parsed.ok()) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), parsed.error->message().c_str());
     loaded.status = 2;
