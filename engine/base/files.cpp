@@ -193,8 +193,13 @@ std::string Files::writablePath() const {
 }
 
 void Files::setWritablePath(std::string path) {
-  if (!path.empty() && path.back() != '/') path += '/';
+  // Absolute, so every path built from it means the same folder to the host and after a chdir.
   std::error_code ec;
+  if (!path.empty() && path.front() != '/') {
+    fs::path abs = fs::absolute(path, ec);
+    if (!ec) path = abs.lexically_normal().string();
+  }
+  if (!path.empty() && path.back() != '/') path += '/';
   fs::create_directories(path, ec);
   writable_ = std::move(path);
 }

@@ -24,7 +24,8 @@ class Files {
   bool isFileExist(std::string_view name) const;
   std::optional<std::string> readFile(std::string_view name) const;
 
-  // Desktop default: $XDG_DATA_HOME/velmira, else ~/.local/share/velmira. Ends with '/'.
+  // Desktop default: $XDG_DATA_HOME/velmira, else ~/.local/share/velmira. Ends with '/'; a
+  // relative folder given to setWritablePath is made absolute against the current folder.
   std::string writablePath() const;
   void setWritablePath(std::string path);
 

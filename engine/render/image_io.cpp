@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 
 namespace vel {
@@ -49,17 +50,45 @@ std::optional<Image> decodeImage(const void* data, size_t size) {
   return img;
 }
 
-bool savePngFile(const Image& image, const std::string& path) {
-  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return false;
+std::optional<std::string> encodePng(const Image& image) {
+  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return std::nullopt;
   // SDL only reads the pixels; the const_cast is for its C signature.
   SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
                                                   image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
-  if (!s) return false;
-  if (IMG_SavePNG(s.get(), path.c_str()) != 0) {
-    log::warn(log::format("image: cannot write %s: %s", path.c_str(), IMG_GetError()));
-    return false;
-  }
-  return true;
+  if (!s) return std::nullopt;
+  // A write-only stream that grows a string; SDL_image never seeks or reads back a PNG it writes.
+  std::string out;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return std::nullopt;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* ops) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+    auto* text = static_cast<std::string*>(ops->hidden.unknown.data1);
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return static_cast<Sint64>(text->size());
+    return SDL_SetError("a PNG being written cannot seek");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(ops->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* ops) -> int {
+    SDL_FreeRW(ops);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(s.get(), rw, 1) != 0 || out.empty()) return std::nullopt;
+  return out;
+}
+
+bool savePngFile(const Image& image, const std::string& path, std::string* reason) {
+  std::string why;
+  std::optional<std::string> png = encodePng(image);
+  bool ok = png.has_value();
+  if (!ok) why = log::format("cannot encode a %d x %d picture: %s", image.width, image.height, IMG_GetError());
+  else ok = Files::writeAtomically(path, *png, why);
+  if (!ok && reason) *reason = why;
+  return ok;
 }
 
 void premultiplyAlpha(Image& image) {

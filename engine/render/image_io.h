@@ -12,7 +12,12 @@ namespace vel {
 // PNG, JPEG and whatever else SDL2_image decodes; straight alpha, top row first.
 std::optional<Image> loadImageFile(const std::string& path);
 std::optional<Image> decodeImage(const void* data, size_t size);
-bool savePngFile(const Image& image, const std::string& path);
+// PNG bytes of the picture; nullopt for an empty or inconsistent picture.
+std::optional<std::string> encodePng(const Image& image);
+// Encodes in memory and writes through a temporary file renamed over `path` (Files::writeAtomically):
+// readers never see a half-written picture, and a failed write (a full disk) leaves nothing at
+// `path` and says why in `reason`. Logs nothing; the caller owns the one warning.
+bool savePngFile(const Image& image, const std::string& path, std::string* reason = nullptr);
 
 void premultiplyAlpha(Image& image);
 void unpremultiplyAlpha(Image& image);

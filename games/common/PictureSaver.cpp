@@ -5,7 +5,6 @@
 
 #include "app/host_calls.h"
 #include "engine/base/files.h"
-#include "engine/base/log.h"
 #include "engine/core/director.h"
 #include "engine/nodes/render_texture.h"
 #include "engine/render/texture_cache.h"
@@ -52,10 +51,7 @@ bool PictureSaver::capture(vel::Node& layer) {
   picture->saveToFile(kFileName, [weak, owner](bool ok, const std::string&) {
     std::shared_ptr<State> state = weak.lock();
     if (!state) return;  // the scene went while the file was being written
-    if (!ok) {
-      vel::log::warn("picture could not be written; nothing to hand over");
-      return;
-    }
+    if (!ok) return;  // the writer has warned; a missing or partial picture is never handed over
     state->savedPath = vel::Files::instance().writablePath() + kFileName;
     PictureHandOff(state->handOff).poll(*owner, state->savedPath);
   });

@@ -89,7 +89,8 @@ bool Driver::execute(const script::Step& step) {
             else host->setMethods({c.names.begin(), c.names.end()});
           }
         } else if constexpr (std::is_same_v<C, Screenshot>) {
-          if (!runner_.saveScreenshot(c.file)) return fail(step, "cannot write the screenshot " + c.file);
+          std::string reason;
+          if (!runner_.saveScreenshot(c.file, &reason)) return fail(step, "cannot write the screenshot " + c.file + " (" + reason + ")");
         } else if constexpr (std::is_same_v<C, Dump>) {
           // Drawn first: what a frame computes on drawing (label sizes, render textures) shows.
           runner_.drawFrame();

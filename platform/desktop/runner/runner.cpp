@@ -227,12 +227,9 @@ Image Runner::captureFrame() {
   return renderer_->readFramebuffer();
 }
 
-bool Runner::saveScreenshot(const std::string& path) {
+bool Runner::saveScreenshot(const std::string& path, std::string* reason) {
   Image frame = captureFrame();
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  return savePngFile(frame, path);
+  return savePngFile(frame, path, reason);
 }
 
 void Runner::toBackground() {

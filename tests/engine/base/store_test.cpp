@@ -240,28 +240,6 @@ TEST(StoreTest, EntriesOfUnknownTypeAreDroppedWithOneWarning) {
   EXPECT_EQ(logs.warnings.size(), 1u);
 }
 
-// Caps the size of any file this process writes, the way a full disk would stop the write.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
 TEST(StoreTest, FailedWriteKeepsTheOldFileWhole) {
   test::TempDir dir;
   const std::string path = dir.file("store.json");
@@ -274,7 +252,7 @@ TEST(StoreTest, FailedWriteKeepsTheOldFileWhole) {
   store.setString("long", std::string(4096, 'x'));
   test::LogRecorder logs;
   {
-    FileSizeLimit limit(64);
+    test::FileSizeLimit limit(64);
     EXPECT_FALSE(store.flush());
     EXPECT_FALSE(store.flush());
   }
