@@ -4,11 +4,14 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/render/image_header.h"
 
 namespace vel {
 namespace {
@@ -17,6 +20,32 @@ struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Formats whose header claimedImageSize() does not read (or reads only in part, as a GIF's frames)
+// could still ask SDL for any size; one allocation beyond what the largest allowed picture needs
+// (twice, for the RGBA conversion) is refused, and the load fails as it would on a small device.
+constexpr size_t kMaxDecoderAllocation = static_cast<size_t>(kMaxImagePixels) * 4 * 2;
+
+SDL_malloc_func gMalloc = nullptr;
+SDL_calloc_func gCalloc = nullptr;
+SDL_realloc_func gRealloc = nullptr;
+SDL_free_func gFree = nullptr;
+
+void* cappedMalloc(size_t n) { return n > kMaxDecoderAllocation ? nullptr : gMalloc(n); }
+void* cappedCalloc(size_t count, size_t n) {
+  if (n != 0 && count > kMaxDecoderAllocation / n) return nullptr;
+  return gCalloc(count, n);
+}
+void* cappedRealloc(void* p, size_t n) { return n > kMaxDecoderAllocation ? nullptr : gRealloc(p, n); }
+
+void capDecoderAllocations() {
+  // The capped functions call SDL's own, so memory SDL handed out before is freed as before.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
+    SDL_SetMemoryFunctions(cappedMalloc, cappedCalloc, cappedRealloc, gFree);
+  });
+}
 
 std::optional<Image> fromSurface(SDL_Surface* raw) {
   SurfacePtr src(raw);
@@ -34,19 +63,38 @@ std::optional<Image> fromSurface(SDL_Surface* raw) {
 
 }  // namespace
 
-std::optional<Image> loadImageFile(const std::string& path) {
-  auto img = fromSurface(IMG_Load(path.c_str()));
+std::optional<Image> loadImageFile(const std::string& path, std::string* reason) {
+  Files::Read read = Files::readRegularFile(path, kMaxImageFileBytes);
+  if (!read.ok()) {
+    if (reason) *reason = read.reason;
+    return std::nullopt;
+  }
+  // The extension names formats without a magic number (TGA), as IMG_Load does.
+  std::string ext = std::filesystem::path(path).extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  auto img = decodeImage(read.text.data(), read.text.size(), reason, ext.empty() ? nullptr : ext.c_str());
   // The caller says what stands in for the picture; this only keeps the decoder's reason.
   if (!img) log::debug(log::format("image: cannot decode %s: %s", path.c_str(), IMG_GetError()));
   return img;
 }
 
-std::optional<Image> decodeImage(const void* data, size_t size) {
-  if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+std::optional<Image> decodeImage(const void* data, size_t size, std::string* reason, const char* typeHint) {
+  auto refuse = [reason](std::string why) -> std::optional<Image> {
+    if (reason) *reason = std::move(why);
+    return std::nullopt;
+  };
+  if (!data || size == 0) return refuse("is empty");
+  if (size > kMaxImageFileBytes) return refuse("is larger than 256 MB");
+  if (std::optional<ClaimedSize> claimed = claimedImageSize(data, size); claimed && !withinImageLimits(*claimed))
+    return refuse(log::format("claims %lld x %lld pixels, more than a picture may have",
+                              static_cast<long long>(claimed->width), static_cast<long long>(claimed->height)));
+  capDecoderAllocations();
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  if (!rw) return std::nullopt;
-  auto img = fromSurface(IMG_Load_RW(rw, 1));
-  if (!img) log::debug(log::format("image: cannot decode %zu bytes: %s", size, IMG_GetError()));
+  if (!rw) return refuse("cannot be read");
+  auto img = fromSurface(IMG_LoadTyped_RW(rw, 1, typeHint));
+  if (!img) return refuse("cannot be decoded");
+  // Formats whose header was not read above, checked now that the size is known.
+  if (!withinImageLimits({img->width, img->height})) return refuse("is larger than a picture may be");
   return img;
 }
 

@@ -23,7 +23,8 @@
 #include "platform/desktop/runner/runner.h"
 #include "tests/soak/monkey.h"
 
-#if __has_include(<sanitizer/common_interface_defs.h>)
+// The header is there whatever the build; the hook links only into a sanitized one.
+#if defined(VELMIRA_SANITIZED)
 #include <sanitizer/common_interface_defs.h>
 #define VELMIRA_SOAK_DEATH_CALLBACK 1
 #endif

@@ -28,7 +28,7 @@ struct SoakSettings {
   uint32_t seed = 1;
   // Main-thread CPU time in one frame that counts as stuck: a second, three under the sanitizers,
   // where a first visit's placeholder pictures alone take most of one.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMIRA_SANITIZED)
   int stallMillis = 3000;
 #else
   int stallMillis = 1000;

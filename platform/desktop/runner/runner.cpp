@@ -102,6 +102,11 @@ bool Runner::init() {
     Random::seed(std::random_device{}());
   }
 
+#if defined(VELMIRA_SANITIZED)
+  // The same number of software-GL threads on every machine: LeakSanitizer's exit check has been
+  // seen to crash while stopping some of llvmpipe's thread layouts. Read when the context starts.
+  setenv("LP_NUM_THREADS", "2", 0);
+#endif
   GLContextOptions gl;
   gl.title = "Velmira";
   gl.width = options_.width;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -198,6 +199,16 @@ TEST_F(DriverTest, ARelativeDataFolderIsTheSameFolderEverywhere) {
   KeyValueStore::instance().setInt("1Rew", 1);
   ASSERT_TRUE(KeyValueStore::instance().flush());
   EXPECT_TRUE(std::filesystem::exists(folder + KeyValueStore::kFileName));
+}
+
+TEST_F(DriverTest, SanitizedRunsPinTheSoftwareRenderersThreadCount) {
+#if !defined(VELMIRA_SANITIZED)
+  GTEST_SKIP() << "only sanitized builds pin it";
+#endif
+  unsetenv("LP_NUM_THREADS");  // as the program and the soak start, without the test main's
+  start();
+  ASSERT_NE(std::getenv("LP_NUM_THREADS"), nullptr);
+  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "2");
 }
 
 TEST_F(DriverTest, LevelFlagStoresTheLevelAndRunsTheRouter) {
