@@ -51,7 +51,8 @@ std::optional<Image> fromSurface(SDL_Surface* raw) {
   SurfacePtr src(raw);
   if (!src) return std::nullopt;
   SurfacePtr rgba(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) return std::nullopt;
+  // Some loaders hand back a surface with no pixels at all.
+  if (!rgba || rgba->w <= 0 || rgba->h <= 0 || !rgba->pixels) return std::nullopt;
   Image img = Image::blank(rgba->w, rgba->h);
   if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
   const auto* p = static_cast<const uint8_t*>(rgba->pixels);

@@ -60,12 +60,14 @@ class Runner {
   Size windowPixels() const;
   const std::string& writablePath() const { return writable_; }
 
+  // The app leaving the screen and coming back (the window's focus, the soak's monkey).
+  void toBackground();
+  void toForeground();
+
  private:
   void installHost();
   void setFolders();
   void frameStart();
-  void toBackground();
-  void toForeground();
 
   Options options_;
   Application app_;
