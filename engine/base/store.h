@@ -70,6 +70,7 @@ class KeyValueStore {
   const Map& values() const;
   Map& values();
   bool moveUnreadableAside();
+  void removeStaleTemporaries() const;
 
   std::string path_;
   bool loaded_ = false;

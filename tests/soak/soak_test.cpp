@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include <set>
 
@@ -28,14 +30,24 @@ TEST_P(SceneSoak, SurvivesTheMonkey) {
   SoakResult result = soakScene(scene, settings);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   const MonkeyCounts& c = result.counts;
-  std::printf("soak: %s: %.1f game seconds in %d runs, %.1f s wall, slowest frame %.0f ms (%s), %ld frames drawn\n"
-              "soak: %s: reached %s\n"
-              "soak: %s: %d gestures, %d of %d taps and drags aimed, %d texts, exit pop-up no %d / yes %d / open %d / "
-              "missed %d, %d backgrounds, up to %d fingers\n",
-              scene.id.c_str(), result.seconds, result.runs, seconds, result.slowestFrame * 1000, result.slowestAt.c_str(),
-              result.framesDrawn, scene.id.c_str(), result.reach.summary().c_str(), scene.id.c_str(), c.gestures, c.aimed,
-              c.aimed + c.unaimed, c.texts, c.popUpNo, c.popUpYes, c.popUpLeftOpen, c.popUpMissed, c.backgrounds,
-              c.maxFingers);
+  const std::string report =
+      log::format("soak: %s: %.1f game seconds in %d runs, %.1f s wall, slowest frame %.0f ms (%s), %ld frames drawn\n",
+                  scene.id.c_str(), result.seconds, result.runs, seconds, result.slowestFrame * 1000,
+                  result.slowestAt.c_str(), result.framesDrawn) +
+      "soak: " + scene.id + ": reached " + result.reach.summary() + "\n" +
+      log::format("soak: %s: %d gestures, %d of %d taps and drags aimed, %d texts, exit pop-up no %d / yes %d / "
+                  "open %d / answer not taken %d, %d backgrounds, up to %d fingers%s\n",
+                  scene.id.c_str(), c.gestures, c.aimed, c.aimed + c.unaimed, c.texts, c.popUpNo, c.popUpYes,
+                  c.popUpLeftOpen, c.popUpMissed, c.backgrounds, c.maxFingers,
+                  result.failures.empty() ? "" : " -- FAILED");
+  std::fputs(report.c_str(), stdout);
+  // `make soak` gathers every scene's lines here (one append each, so parallel scenes never mix).
+  if (const char* path = std::getenv("VELMIRA_SOAK_REPORT"); path && *path) {
+    if (std::FILE* f = std::fopen(path, "a")) {
+      std::fputs(report.c_str(), f);
+      std::fclose(f);
+    }
+  }
   for (const std::string& f : result.failures) ADD_FAILURE() << f;
   EXPECT_GE(result.seconds, settings.gameSeconds - 1.0) << "the monkey did not get its game time";
   EXPECT_TRUE(result.manifestFound) << "the stand-ins are sized by the game's placeholder manifest";

@@ -274,8 +274,10 @@ TEST(StoreTest, LeftoverTemporaryFileFromACrashIsHarmless) {
     s.setBool("rectads", true);
     ASSERT_TRUE(s.flush());
   }
-  writeText(path + ".tmp", "{\"rectads\": fal");  // a write that died half way
+  writeText(path + ".tmp", "{\"rectads\": fal");  // a write that died half way (older builds)
+  writeText(path + ".tmp-Ab12Cd", "{\"rectads\": fal");
   KeyValueStore store(path);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp-Ab12Cd")) << "a stale temporary file is cleared away";
   EXPECT_TRUE(store.getBool("rectads"));
   store.setBool("rectads", false);
   EXPECT_TRUE(store.flush());
