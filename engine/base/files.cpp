@@ -125,7 +125,8 @@ Files::Read Files::readRegularFile(const std::string& path, size_t maxBytes) {
     }
     if (n == 0) break;
     // The file may grow after the check.
-    if (r.text.size() + static_cast<size_t>(n) > maxBytes) return fail(Status::TooLarge, "is larger than " + sizeText(maxBytes));
+    if (r.text.size() + static_cast<size_t>(n) > maxBytes)
+      return fail(Status::TooLarge, "is larger than " + sizeText(maxBytes));
     r.text.append(buf, static_cast<size_t>(n));
   }
   return r;

@@ -11,7 +11,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/render/image_header.h"
+#include "engine/base/image_header.h"
 
 namespace vel {
 namespace {
@@ -111,7 +111,9 @@ std::optional<std::string> encodePng(const Image& image) {
   if (!rw) return std::nullopt;
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = &out;
-  rw->size = [](SDL_RWops* ops) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size()); };
+  rw->size = [](SDL_RWops* ops) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size());
+  };
   rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
     auto* text = static_cast<std::string*>(ops->hidden.unknown.data1);
     if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return static_cast<Sint64>(text->size());

@@ -37,15 +37,16 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
   if (!tex) {
     std::string n(name);
     // "texture: missing a.png", "texture: cannot decode a.png", "texture: a.png claims 9 x 9 pixels, ..."
-    const std::string what = !onDisk ? "missing " + n : why.empty() || why == "cannot be decoded" ? "cannot decode " + n : n + " " + why;
+    const bool plain = why.empty() || why == "cannot be decoded";
+    const std::string what = !onDisk ? "missing " + n : plain ? "cannot decode " + n : n + " " + why;
     std::optional<Image> img = provider_ ? provider_(name) : std::nullopt;
     if (!img || img->empty()) {
       log::warnOnce("texture:" + n, "texture: " + what);
       return nullptr;
     }
     // One warning per name, whether the file is absent or broken.
-    log::warnOnce("texture:" + n, "texture: " + what +
-                                              log::format("; using a %d x %d placeholder", img->width, img->height));
+    log::warnOnce("texture:" + n,
+                  "texture: " + what + log::format("; using a %d x %d placeholder", img->width, img->height));
     tex = Texture::fromImage(*img);
     if (!tex) return nullptr;
     key = n;  // placeholders live under the asked name

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/render/image_header.h"
+#include "engine/base/image_header.h"
 #include "engine/render/image_io.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/sdl_image_hooks.h"

@@ -22,7 +22,7 @@
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
 #include "engine/particles/particle_library.h"
-#include "engine/render/image_header.h"
+#include "engine/base/image_header.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"

@@ -90,7 +90,8 @@ bool Driver::execute(const script::Step& step) {
           }
         } else if constexpr (std::is_same_v<C, Screenshot>) {
           std::string reason;
-          if (!runner_.saveScreenshot(c.file, &reason)) return fail(step, "cannot write the screenshot " + c.file + " (" + reason + ")");
+          if (!runner_.saveScreenshot(c.file, &reason))
+            return fail(step, "cannot write the screenshot " + c.file + " (" + reason + ")");
         } else if constexpr (std::is_same_v<C, Dump>) {
           // Drawn first: what a frame computes on drawing (label sizes, render textures) shows.
           runner_.drawFrame();

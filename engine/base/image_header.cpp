@@ -1,4 +1,4 @@
-#include "engine/render/image_header.h"
+#include "engine/base/image_header.h"
 
 #include <cstring>
 #include <string_view>
@@ -11,7 +11,9 @@ struct Bytes {
   size_t n;
 
   bool has(size_t at, size_t len) const { return at <= n && len <= n - at; }
-  bool starts(size_t at, std::string_view s) const { return has(at, s.size()) && std::memcmp(p + at, s.data(), s.size()) == 0; }
+  bool starts(size_t at, std::string_view s) const {
+    return has(at, s.size()) && std::memcmp(p + at, s.data(), s.size()) == 0;
+  }
   int64_t be16(size_t at) const { return (int64_t{p[at]} << 8) | p[at + 1]; }
   int64_t le16(size_t at) const { return (int64_t{p[at + 1]} << 8) | p[at]; }
   int64_t be32(size_t at) const { return (be16(at) << 16) | be16(at + 2); }
