@@ -32,6 +32,30 @@ std::unique_ptr<vel::ActionInterval> idlePulse() {
 }  // namespace
 
 ExitPopUp::ExitPopUp() = default;
+ExitPopUp::~ExitPopUp() = default;
+
+void ExitPopUp::onEnter() {
+  vel::Layer::onEnter();
+  if (modal_) return;
+  modal_ = true;
+  vel::Director& director = vel::Director::instance();
+  // Cancel the fingers the scene holds while it still hears them, then close it off.
+  const bool wasShown = isExitShow;
+  isExitShow = false;
+  director.eventDispatcher().setModalRoot(this);
+  isExitShow = wasShown;
+  director.holdSceneChanges();
+}
+
+void ExitPopUp::onExit() {
+  if (modal_) {
+    modal_ = false;
+    vel::Director& director = vel::Director::instance();
+    if (director.eventDispatcher().modalRoot() == this) director.eventDispatcher().setModalRoot(nullptr);
+    director.releaseSceneChanges(true);
+  }
+  vel::Layer::onExit();
+}
 
 std::unique_ptr<ExitPopUp> ExitPopUp::create() {
   auto popUp = std::make_unique<ExitPopUp>();
@@ -86,11 +110,13 @@ void ExitPopUp::build() {
 }
 
 void ExitPopUp::onTouchEnded(vel::Vec2 point) {
+  if (answered_) return;
   if (BoBx(*yes_, point)) answerYes();
   else if (BoBx(*no_, point)) answerNo();
 }
 
 void ExitPopUp::answerYes() {
+  answered_ = true;
   vel::KeyValueStore::instance().flush();
   sendLevelCompleteStatus("ExitY");
   playEffectOnce("button_tap_1.mp3");
@@ -102,12 +128,15 @@ void ExitPopUp::answerYes() {
   scheduleOnce(
       [](float) {
         isExitShow = false;
+        // Whatever the game's own timers asked for meanwhile gives way to the level screen.
+        vel::Director::instance().releaseSceneChanges(false);
         MenuScenes::showLevelScreen();
       },
       0.5f, "toLevelScreen");
 }
 
 void ExitPopUp::answerNo() {
+  answered_ = true;
   sendLevelCompleteStatus("ExitN");
   vel::KeyValueStore::instance().flush();
   playEffectOnce("button_tap_1.mp3");

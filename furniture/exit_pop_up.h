@@ -1,7 +1,10 @@
 #pragma once
 // The yes/no question behind the back button and key. In a game yes leads to the level screen
 // 0.5 s later; on the main screen (whichVelmiraLevelSelected -1) it quits at once. No closes it.
-// While it is open isExitShow is set, so the scene below ignores touches and the back key.
+// While it is open isExitShow is set and the pop-up is modal: nothing below it hears touches,
+// keys or text, and the fingers held when it opens are cancelled (the scene sees them end).
+// The scene's own scene changes wait while it is open: No lets the latest one go ahead, Yes
+// drops it. It answers once.
 #include <memory>
 
 #include "engine/core/scene.h"
@@ -19,6 +22,10 @@ class ExitPopUp : public vel::Layer {
   vel::Sprite& noButton() const { return *no_; }
 
   ExitPopUp();
+  ~ExitPopUp() override;
+
+  void onEnter() override;
+  void onExit() override;
 
  private:
   void build();
@@ -28,4 +35,6 @@ class ExitPopUp : public vel::Layer {
 
   vel::Sprite* yes_ = nullptr;
   vel::Sprite* no_ = nullptr;
+  bool answered_ = false;
+  bool modal_ = false;
 };

@@ -6,7 +6,7 @@
 #include "engine/core/director.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 
 LevelLayer::LevelLayer() = default;
 LevelLayer::~LevelLayer() = default;
@@ -53,4 +53,12 @@ void LevelLayer::deliver(std::span<const vel::Touch> touches, Handler handler) {
     list.push_back({t.id, convertToNodeSpace(t.location), convertToNodeSpace(t.previousLocation),
                     convertToNodeSpace(t.startLocation)});
   (this->*handler)(list);
+}
+
+void LevelLayer::replaceRunningScene(std::unique_ptr<vel::Scene> scene) {
+  if (scene) vel::Director::instance().replaceScene(std::move(scene));
+}
+
+void LevelLayer::replaceRunningScene(std::unique_ptr<vel::Scene> scene, float fadeSeconds, vel::Color3B colour) {
+  if (scene) vel::Director::instance().replaceScene(std::move(scene), vel::TransitionFade{fadeSeconds, colour});
 }

@@ -16,6 +16,7 @@
 
 #include "engine/core/event_listener.h"
 #include "engine/core/scene.h"
+#include "engine/math/geometry.h"
 
 class setting_penal;
 class Particle;
@@ -64,14 +65,18 @@ class LevelLayer : public vel::Layer {
   virtual void EntrySound() {}
 
   bool hasPanel() const { return panel_ != nullptr; }
-  // Only with ContractOptions::settingsPanel.
-  setting_penal& panel() const { return *panel_; }
+  // Null without ContractOptions::settingsPanel; game scenes use LevelScene::panel().
+  setting_penal* panelIfAny() const { return panel_; }
   Particle& particles() const { return *particles_; }
   Hint& hints() const { return *hints_; }
 
  protected:
   void buildContract(const ContractOptions& options);
   void buildContract(const std::string& screenName) { buildContract(ContractOptions{screenName}); }
+
+  // Replaces the running scene at the end of the frame (nothing when scene is null).
+  static void replaceRunningScene(std::unique_ptr<vel::Scene> scene);
+  static void replaceRunningScene(std::unique_ptr<vel::Scene> scene, float fadeSeconds, vel::Color3B colour);
 
   // Every finger of the event; never empty.
   virtual void onTouchBegan(const std::vector<LayerTouch>&) {}

@@ -11,9 +11,26 @@ namespace {
 constexpr int kShapeMatchingLevel = 19;
 constexpr float kFadeSeconds = 0.3f;
 
-std::vector<LevelRow>& table() {
-  static std::vector<LevelRow> rows = levelTable();
+std::vector<LevelRow>& installed() {
+  static std::vector<LevelRow> rows;
   return rows;
+}
+
+// Rows set on top of the installed table; they outlive a re-install.
+std::vector<LevelRow>& overrides() {
+  static std::vector<LevelRow> rows;
+  return rows;
+}
+
+std::vector<LevelRow>& table() {
+  static std::vector<LevelRow> rows = installed();
+  return rows;
+}
+
+void put(std::vector<LevelRow>& rows, LevelRow row) {
+  auto it = std::find_if(rows.begin(), rows.end(), [&](const LevelRow& r) { return r.level == row.level; });
+  if (it != rows.end()) *it = std::move(row);
+  else rows.push_back(std::move(row));
 }
 
 }  // namespace
@@ -32,15 +49,25 @@ std::vector<const LevelRow*> LevelRouter::rows() {
 }
 
 void LevelRouter::set(LevelRow row) {
-  auto& rows = table();
-  auto it = std::find_if(rows.begin(), rows.end(), [&](const LevelRow& r) { return r.level == row.level; });
-  if (it != rows.end()) *it = std::move(row);
-  else rows.push_back(std::move(row));
+  put(overrides(), row);
+  put(table(), std::move(row));
 }
 
-void LevelRouter::reset() { table() = levelTable(); }
+void LevelRouter::install(std::vector<LevelRow> rows) {
+  installed() = std::move(rows);
+  table() = installed();
+  for (const LevelRow& row : overrides()) put(table(), row);
+}
 
-void LevelRouter::clear() { table().clear(); }
+void LevelRouter::reset() {
+  overrides().clear();
+  table() = installed();
+}
+
+void LevelRouter::clear() {
+  overrides().clear();
+  table().clear();
+}
 
 void LevelRouter::route(int level) {
   if (level <= kLevelCount) ShowInterstitial();

@@ -1,6 +1,7 @@
 #pragma once
-// Level numbers to game scenes. The rows start from the level table (level_table.cpp), one row
-// per game that exists; tests and tools may set rows of their own on top.
+// Level numbers to game scenes. The games install their level table at start-up (the way the
+// menus install their factories), one row per game that exists; tests and tools may set rows
+// of their own on top.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +15,6 @@ struct LevelRow {
   std::function<std::unique_ptr<vel::Scene>()> create;
 };
 
-// The game rows, defined in level_table.cpp.
-std::vector<LevelRow> levelTable();
-
 class LevelRouter {
  public:
   static constexpr int kLevelCount = 28;
@@ -27,7 +25,9 @@ class LevelRouter {
   static std::vector<const LevelRow*> rows();
   // Adds the row or replaces the one with its level.
   static void set(LevelRow row);
-  // Back to the level table alone.
+  // The game rows the router starts from (and goes back to on reset); rows set on top stay.
+  static void install(std::vector<LevelRow> table);
+  // Back to the installed table alone.
   static void reset();
   // No rows at all (tests, tools).
   static void clear();

@@ -7,7 +7,8 @@
 #include "engine/nodes/sprite.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
-#include "furniture/setting_penal.h"
+#include "furniture/level_router.h"
+#include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/action_helpers.h"
 #include "toolkit/drawable_helpers.h"
@@ -49,7 +50,7 @@ bool LevelScreen::init() {
   buildContract("LevelScreen");
   whichVelmiraLevelSelected = 0;
   // A looping sound the level just left may still be running.
-  panel().stopSound();
+  if (setting_penal* panel = panelIfAny()) panel->stopSound();
   createSprite(*this, "LS_BG.png", 1, 1, {384, 683});
 
   petcare_page_no = 0;
@@ -113,11 +114,24 @@ vel::Button* LevelScreen::button(int entry) const {
 bool LevelScreen::isBusy(const vel::Button& b) { return b.actionByTag(kBusyTag) != nullptr; }
 
 void LevelScreen::onLevelTapped(vel::Button& b, int entry) {
+  // A level and the back button's return to the main screen exclude each other: first wins.
+  setting_penal* panel = panelIfAny();
+  if (isScheduled("redirect") || (panel && panel->isLeaving())) return;
   setting_penal::PlaySound("button_tap_2.mp3");
   if (!isBusy(b)) ActionSmartSimpleJelly(b, 0.9f, 0.5f, 0);
   LevelScreenSelectedIndex = entry;
   whichVelmiraLevelSelected = b.tag();
-  scheduleOnce([](float) { setting_penal::ReDirectToLevel(); }, kRedirectDelay, "redirect");
+  if (panel) panel->setBackEnabled(false);
+  scheduleOnce(
+      [panel](float) {
+        setting_penal::ReDirectToLevel();
+        // A level without its game leaves the player here, on the level screen.
+        if (!LevelRouter::find(whichVelmiraLevelSelected)) {
+          whichVelmiraLevelSelected = 0;
+          if (panel) panel->setBackEnabled(true);
+        }
+      },
+      kRedirectDelay, "redirect");
 }
 
 void LevelScreen::AnimateBtns() {

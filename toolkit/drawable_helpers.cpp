@@ -17,6 +17,13 @@ vel::Sprite& createSprite(vel::Node& parent, const std::string& fileName, float 
   return parent.addChild(std::move(sprite));
 }
 
+vel::Sprite& createSprite(vel::Node& parent, const std::string& fileName, float scaleX, float scaleY,
+                          vel::Vec2 position, int z) {
+  vel::Sprite& sprite = createSprite(parent, fileName, scaleX, scaleY, position);
+  sprite.setLocalZOrder(z);
+  return sprite;
+}
+
 vel::Label* createLabel(vel::Node& parent, const std::string& text, float fontSize, const std::string& fontFile,
                         vel::Vec2 position) {
   if (text.empty()) return nullptr;

@@ -15,6 +15,9 @@ class ParticleSystem;
 // An empty file name gives an empty sprite that still takes position, scale and parent.
 vel::Sprite& createSprite(vel::Node& parent, const std::string& fileName, float scaleX, float scaleY,
                           vel::Vec2 position);
+// The same at local z-order z.
+vel::Sprite& createSprite(vel::Node& parent, const std::string& fileName, float scaleX, float scaleY,
+                          vel::Vec2 position, int z);
 
 // Left and top aligned, no fixed dimensions, scale 1. Empty text adds nothing and gives null.
 vel::Label* createLabel(vel::Node& parent, const std::string& text, float fontSize, const std::string& fontFile,

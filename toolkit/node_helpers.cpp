@@ -21,7 +21,10 @@ void setNodeAnchorPoint(vel::Node& node, NodeAnchor anchor) { node.setAnchorPoin
 
 void setNodeAnchorPoint(vel::Node& node, int anchor) { setNodeAnchorPoint(node, static_cast<NodeAnchor>(anchor)); }
 
-bool BoBx(const vel::Node& node, vel::Vec2 point) { return node.boundingBox().containsPoint(point); }
+// A zero scale on the node or above leaves a box of no area (or a point in the wrong space): no hit.
+bool BoBx(const vel::Node& node, vel::Vec2 point) {
+  return node.hasInvertibleTransform() && node.boundingBox().containsPoint(point);
+}
 
 bool BoBxWithRnActionZro(const vel::Node& node, vel::Vec2 point) {
   return BoBx(node, point) && node.numberOfRunningActions() == 0;

@@ -21,7 +21,8 @@ void setNodeAnchorPoint(vel::Node& node, NodeAnchor anchor);
 // Scenes name the anchor by its number (1-8; anything else is the centre).
 void setNodeAnchorPoint(vel::Node& node, int anchor);
 
-// Bounding box (in the parent's space) contains point; edges count.
+// Bounding box (in the parent's space) contains point; edges count. Never while a zero scale
+// on the node or an ancestor flattens it.
 bool BoBx(const vel::Node& node, vel::Vec2 point);
 // Same, and only while the node runs no action, so a node still animating ignores taps.
 bool BoBxWithRnActionZro(const vel::Node& node, vel::Vec2 point);

@@ -20,7 +20,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
-#include "games/decoration/ColoringPage.h"
+#include "games/decoration/coloring_page.h"
 
 namespace {
 

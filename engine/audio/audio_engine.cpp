@@ -11,6 +11,7 @@
 #include "engine/audio/placeholder_synth.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/core/director.h"
 
 namespace vel {
 namespace {
@@ -257,7 +258,28 @@ int AudioEngine::playEffect(std::string_view name, bool loop, float pitch, float
   const int id = nextId_++;
   if (const Sound* sound = bank_.get(name, pitch); sound && open_) start(*sound, id, loop, pan, gain);
   emit(AudioEvent::Kind::EffectStarted, std::string(name), loop, id);
+  if (loop) tieLoopToScene(id);
   return id;
+}
+
+// A loop never ends by itself, so one the scene forgot (a finger that never lifted) would play on
+// over every scene after it.
+void AudioEngine::tieLoopToScene(int id) {
+  if (slot().get() != this) return;
+  Director& director = Director::instance();
+  const Scene* scene = director.activeScene();
+  if (!scene) return;
+  sceneLoops_.push_back({id, scene->serial()});
+  if (guardedScene_ == scene->serial()) return;
+  guardedScene_ = scene->serial();
+  director.whenSceneLeaves(*scene, [serial = scene->serial()] { instance().stopLoopingEffectsOf(serial); });
+}
+
+void AudioEngine::stopLoopingEffectsOf(uint64_t scene) {
+  std::vector<int> ids;
+  for (const SceneLoop& l : sceneLoops_)
+    if (l.scene == scene) ids.push_back(l.id);
+  for (int id : ids) stopEffect(id);
 }
 
 int AudioEngine::playPcm(std::vector<int16_t> monoSamples, int sampleRate, float gain) {
@@ -275,6 +297,7 @@ int AudioEngine::playPcm(std::vector<int16_t> monoSamples, int sampleRate, float
 }
 
 void AudioEngine::stopEffect(int id) {
+  std::erase_if(sceneLoops_, [id](const SceneLoop& l) { return l.id == id; });
   if (const int ch = channelOf(id); ch > 0) {
     Mix_HaltChannel(ch);
     voices_[static_cast<size_t>(ch)] = Voice{};
@@ -283,6 +306,7 @@ void AudioEngine::stopEffect(int id) {
 }
 
 void AudioEngine::stopAllEffects() {
+  sceneLoops_.clear();
   for (int ch = 1; ch <= kEffectChannels; ++ch) {
     if (open_ && voices_[static_cast<size_t>(ch)].id != 0) Mix_HaltChannel(ch);
     voices_[static_cast<size_t>(ch)] = Voice{};

@@ -47,7 +47,9 @@ class AudioEngine {
   bool isBackgroundMusicPlaying() const;  // started, not paused, not finished
   const std::string& backgroundMusic() const { return musicName_; }
 
-  // Effects: ids start at 1 and are never reused.
+  // Effects: ids start at 1 and are never reused. A looping effect played on the program's engine
+  // (instance()) belongs to the director's active scene and is stopped (EffectStopped) once that
+  // scene has left; one-shot effects and music play on.
   int playEffect(std::string_view name, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
   int playPcm(std::vector<int16_t> monoSamples, int sampleRate, float gain = 1.0f);
   void stopEffect(int id);
@@ -57,6 +59,8 @@ class AudioEngine {
   void setEffectsVolume(float volume);
   float effectsVolume() const { return effectsVolume_; }
   void preloadEffect(std::string_view name);
+  // Stops the looping effects started while the scene with this serial was active.
+  void stopLoopingEffectsOf(uint64_t scene);
 
   // Playing or paused; false once it finished, was stopped or cut.
   bool isEffectPlaying(int id) const;
@@ -77,7 +81,14 @@ class AudioEngine {
     void operator()(Mix_Music* m) const;
   };
 
+  // A loop and the scene it belongs to; kept without a device too, so the events stay the same.
+  struct SceneLoop {
+    int id = 0;
+    uint64_t scene = 0;
+  };
+
   void emit(AudioEvent::Kind kind, std::string file = {}, bool loop = false, int id = 0);
+  void tieLoopToScene(int id);
   bool live(int channel) const;
   int claimChannel();
   int start(const Sound& sound, int id, bool loop, float pan, float gain);
@@ -93,6 +104,8 @@ class AudioEngine {
   Observer observer_;
   SoundBank bank_;
   std::array<Voice, kEffectChannels + 1> voices_{};  // indexed by channel; 0 unused
+  std::vector<SceneLoop> sceneLoops_;
+  uint64_t guardedScene_ = 0;  // the scene last asked to stop its loops when it leaves
 
   std::string musicName_;
   bool musicLoop_ = false;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <complex>
+#include <initializer_list>
 #include <numbers>
 
 namespace vel::synth {
@@ -120,6 +121,53 @@ std::vector<float> buzz(uint32_t hash, int sampleRate) {
   return s;
 }
 
+// An animal call: a soft voice that rises and falls with a vibrato, its pitch and length set by
+// the number, so no two animals (and no note) sound alike.
+std::vector<float> animalVoice(int number, int sampleRate) {
+  const double base = 280.0 + 65.0 * (number % 9);
+  const double seconds = 0.4 + 0.05 * (number % 4);
+  const double rise = 0.5 + 0.15 * (number % 3);  // the glide's height, as a share of the pitch
+  auto s = makeBuffer(seconds, sampleRate);
+  Phasor osc(base, sampleRate), vibrato(5.5 + number % 3, sampleRate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i % 32 == 0) {
+      const double t = static_cast<double>(i) / static_cast<double>(s.size());
+      osc.setFrequency(base * (1 + rise * std::sin(std::numbers::pi * t)) * (1 + 0.04 * vibrato.sin()), sampleRate);
+    }
+    const auto z = osc.z();
+    const auto z2 = z * z;
+    const double v = z.imag() + 0.3 * z2.imag() + 0.12 * (z2 * z).imag();
+    const double t = static_cast<double>(i) / static_cast<double>(s.size());
+    s[i] = static_cast<float>(0.5 * v * std::sin(std::numbers::pi * t));
+    osc.advance();
+    vibrato.advance();
+  }
+  fadeEdges(s, sampleRate, 0.01, 0.03);
+  return s;
+}
+
+// A vehicle: a low engine rumble (odd harmonics) that revs up, throbbing at a rate set by the
+// number.
+std::vector<float> vehicle(int number, int sampleRate) {
+  const double base = 70.0 + 18.0 * (number % 7);
+  auto s = makeBuffer(0.6, sampleRate);
+  Phasor osc(base, sampleRate), throb(7.0 + 2.0 * (number % 5), sampleRate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(s.size());
+    if (i % 64 == 0) osc.setFrequency(base * (1 + 0.4 * t), sampleRate);
+    const auto z = osc.z();
+    const auto z2 = z * z;
+    auto zk = z;
+    double v = 0;
+    for (int k = 1; k <= 7; k += 2, zk *= z2) v += zk.imag() / k;
+    s[i] = static_cast<float>(0.5 * v * (0.65 + 0.35 * throb.sin()));
+    osc.advance();
+    throb.advance();
+  }
+  fadeEdges(s, sampleRate, 0.03, 0.1);
+  return s;
+}
+
 // Anything else: a short blip whose pitch, length, waveform and glide come from the hash.
 std::vector<float> generic(uint32_t hash, int sampleRate) {
   const double hz = 260.0 + (hash % 740);
@@ -163,12 +211,14 @@ std::string stemOf(std::string_view name) {
   return out;
 }
 
-int noteNumber(std::string_view name) {
+namespace {
+// n of a stem "<...><word>_<n>" whose head ends with one of the words; 0 otherwise.
+int numberAfter(std::string_view name, std::initializer_list<std::string_view> words) {
   const std::string stem = stemOf(name);
   const size_t underscore = stem.rfind('_');
   if (underscore == std::string::npos || underscore + 1 == stem.size()) return 0;
   const std::string_view head = std::string_view(stem).substr(0, underscore);
-  if (!(head.ends_with("note") || head.ends_with("notes"))) return 0;
+  if (std::none_of(words.begin(), words.end(), [&](std::string_view w) { return head.ends_with(w); })) return 0;
   int n = 0;
   for (size_t i = underscore + 1; i < stem.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(stem[i])) || n > 1000) return 0;
@@ -176,6 +226,11 @@ int noteNumber(std::string_view name) {
   }
   return n;
 }
+}  // namespace
+
+int noteNumber(std::string_view name) { return numberAfter(name, {"note", "notes"}); }
+int animalNumber(std::string_view name) { return numberAfter(name, {"animal", "animals"}); }
+int vehicleNumber(std::string_view name) { return numberAfter(name, {"vehicle", "vehicles"}); }
 
 double noteFrequency(int number) {
   static constexpr std::array<int, 7> kMajor = {0, 2, 4, 5, 7, 9, 11};
@@ -194,6 +249,8 @@ uint32_t nameHash(std::string_view name) {
 
 PlaceholderKind classify(std::string_view name) {
   if (noteNumber(name) > 0) return PlaceholderKind::Note;
+  if (animalNumber(name) > 0) return PlaceholderKind::Animal;
+  if (vehicleNumber(name) > 0) return PlaceholderKind::Vehicle;
   const std::string stem = stemOf(name);
   if (startsWith(stem, "appreciation_sound") || startsWith(stem, "particles_")) return PlaceholderKind::Chime;
   if (startsWith(stem, "wrong_item") || startsWith(stem, "fail")) return PlaceholderKind::Buzz;
@@ -206,6 +263,8 @@ std::vector<float> synthesizeEffect(std::string_view name, int sampleRate) {
     case PlaceholderKind::Note: return note(noteFrequency(noteNumber(name)), sampleRate);
     case PlaceholderKind::Chime: return chime(hash, startsWith(stemOf(name), "appreciation"), sampleRate);
     case PlaceholderKind::Buzz: return buzz(hash, sampleRate);
+    case PlaceholderKind::Animal: return animalVoice(animalNumber(name), sampleRate);
+    case PlaceholderKind::Vehicle: return vehicle(vehicleNumber(name), sampleRate);
     case PlaceholderKind::Generic: break;
   }
   return generic(hash, sampleRate);

@@ -42,6 +42,7 @@ void Director::shutdown() {
   if (scene_) retireScene(std::move(scene_));
   transition_ = nullptr;
   pool_.drain();
+  runLeaveTasks(true);
   input_.clear();
 }
 
@@ -64,7 +65,31 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
 void Director::replaceScene(std::unique_ptr<Scene> scene, TransitionFade fade) {
   if (!scene) return;
   if (pending_) pool_.add(std::move(pending_->scene));
-  pending_ = PendingScene{std::move(scene), fade};
+  pending_ = PendingScene{std::move(scene), fade, inputAsked_.value_or(true)};
+}
+
+Scene* Director::activeScene() const { return transition_ ? transition_->incoming() : scene_.get(); }
+
+void Director::whenSceneLeaves(const Scene& scene, std::function<void()> task) {
+  if (task) leaveTasks_.push_back({scene.serial(), std::move(task)});
+}
+
+bool Director::isSceneAlive(uint64_t serial) const {
+  if (!scene_) return false;
+  if (scene_->serial() == serial) return true;
+  return transition_ && ((transition_->incoming() && transition_->incoming()->serial() == serial) ||
+                         (transition_->outgoing() && transition_->outgoing()->serial() == serial));
+}
+
+void Director::runLeaveTasks(bool all) {
+  std::vector<std::function<void()>> due;
+  std::erase_if(leaveTasks_, [&](LeaveTask& t) {
+    if (!all && isSceneAlive(t.scene)) return false;
+    due.push_back(std::move(t.task));
+    return true;
+  });
+  // A task may register more; they wait for their own scene.
+  for (auto& task : due) task();
 }
 
 void Director::retireScene(std::unique_ptr<Scene> scene) {
@@ -85,7 +110,7 @@ void Director::startScene(std::unique_ptr<Scene> scene) {
   if (sceneObserver_) sceneObserver_(s);
 }
 
-void Director::startFade(std::unique_ptr<Scene> scene, TransitionFade fade) {
+void Director::startFade(std::unique_ptr<Scene> scene, TransitionFade fade, bool inputAfterFade) {
   std::unique_ptr<Node> cover = coverFactory_ ? coverFactory_(fade.color) : nullptr;
   if (!cover) {
     cover = Node::create();
@@ -107,6 +132,7 @@ void Director::startFade(std::unique_ptr<Scene> scene, TransitionFade fade) {
   transition_ = t;
 
   dispatcher_.setEnabled(false);
+  inputAfterFade_ = inputAfterFade;  // from here every switch lands here (see setInputEnabled)
   t->running_ = true;
   t->cover_->onEnter();
   t->incoming_->onEnter();
@@ -130,33 +156,45 @@ void Director::finishTransition() {
 
   scene_.reset(static_cast<Scene*>(in.release()));
   scene_->setVisible(true);
-  dispatcher_.setEnabled(true);
+  dispatcher_.setEnabled(inputAfterFade_);
   scene_->onEnterTransitionDidFinish();
+}
+
+void Director::releaseSceneChanges(bool apply) {
+  if (!held_) return;
+  held_ = false;
+  if (!apply && pending_) {
+    pool_.add(std::move(pending_->scene));
+    pending_.reset();
+  }
 }
 
 void Director::applyPendingScene() {
   bool released = false;
-  if (transition_ && (transition_->finished() || pending_)) {
+  const bool change = pending_ && !held_;
+  if (transition_ && (transition_->finished() || change)) {
     finishTransition();
     released = true;
   }
-  if (pending_) {
+  if (change) {
     PendingScene p = std::move(*pending_);
     pending_.reset();
     if (p.fade && scene_ && p.fade->duration > 0) {
-      startFade(std::move(p.scene), *p.fade);
+      startFade(std::move(p.scene), *p.fade, p.inputAfterFade);
     } else {
       released = released || scene_ != nullptr;
       startScene(std::move(p.scene));
     }
   }
   pool_.drain();
+  if (released) runLeaveTasks(false);
   if (released && sceneReleasedHook_) sceneReleasedHook_();
 }
 
 // --- frame ---
 void Director::mainLoopStep(float dt) {
   stepping_ = true;
+  inputAsked_.reset();
   if (!paused_) {
     if (frameStartHook_) frameStartHook_();
     dispatchQueuedInput();
@@ -175,31 +213,43 @@ void Director::mainLoopStep(float dt) {
 }
 
 // --- input ---
+void Director::setInputEnabled(bool enabled) {
+  inputAsked_ = enabled;
+  if (transition_) inputAfterFade_ = enabled;
+  else dispatcher_.setEnabled(enabled);
+}
+
 void Director::queue(InputKind kind, std::span<const TouchPoint> points) {
-  input_.push_back({kind, std::vector<TouchPoint>(points.begin(), points.end()), KeyCode::Unknown, {}});
+  input_.events.push_back({kind, input_.points.size(), points.size(), KeyCode::Unknown, {}});
+  input_.points.insert(input_.points.end(), points.begin(), points.end());
 }
 void Director::touchesBegan(std::span<const TouchPoint> p) { queue(InputKind::Began, p); }
 void Director::touchesMoved(std::span<const TouchPoint> p) { queue(InputKind::Moved, p); }
 void Director::touchesEnded(std::span<const TouchPoint> p) { queue(InputKind::Ended, p); }
 void Director::touchesCancelled(std::span<const TouchPoint> p) { queue(InputKind::Cancelled, p); }
-void Director::keyPressed(KeyCode key) { input_.push_back({InputKind::KeyDown, {}, key, {}}); }
-void Director::keyReleased(KeyCode key) { input_.push_back({InputKind::KeyUp, {}, key, {}}); }
-void Director::textInput(std::string utf8) { input_.push_back({InputKind::Text, {}, KeyCode::Unknown, std::move(utf8)}); }
+void Director::keyPressed(KeyCode key) { input_.events.push_back({InputKind::KeyDown, 0, 0, key, {}}); }
+void Director::keyReleased(KeyCode key) { input_.events.push_back({InputKind::KeyUp, 0, 0, key, {}}); }
+void Director::textInput(std::string utf8) {
+  input_.events.push_back({InputKind::Text, 0, 0, KeyCode::Unknown, std::move(utf8)});
+}
 
 void Director::dispatchQueuedInput() {
-  std::vector<QueuedInput> batch;
-  batch.swap(input_);
-  for (const auto& in : batch) {
+  // Input queued by handlers waits for the next frame.
+  std::swap(input_, dispatching_);
+  const InputQueue& batch = dispatching_;
+  for (const auto& in : batch.events) {
+    const std::span<const TouchPoint> points(batch.points.data() + in.first, in.count);
     switch (in.kind) {
-      case InputKind::Began: dispatcher_.dispatchTouchesBegan(in.points); break;
-      case InputKind::Moved: dispatcher_.dispatchTouchesMoved(in.points); break;
-      case InputKind::Ended: dispatcher_.dispatchTouchesEnded(in.points); break;
-      case InputKind::Cancelled: dispatcher_.dispatchTouchesCancelled(in.points); break;
+      case InputKind::Began: dispatcher_.dispatchTouchesBegan(points); break;
+      case InputKind::Moved: dispatcher_.dispatchTouchesMoved(points); break;
+      case InputKind::Ended: dispatcher_.dispatchTouchesEnded(points); break;
+      case InputKind::Cancelled: dispatcher_.dispatchTouchesCancelled(points); break;
       case InputKind::KeyDown: dispatcher_.dispatchKeyPressed(in.key); break;
       case InputKind::KeyUp: dispatcher_.dispatchKeyReleased(in.key); break;
       case InputKind::Text: dispatcher_.dispatchTextInput(in.text); break;
     }
   }
+  dispatching_.clear();
 }
 
 // --- view ---

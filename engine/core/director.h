@@ -47,6 +47,18 @@ class Director {
   Scene* runningScene() const { return scene_.get(); }
   FadeTransitionScene* transition() const { return transition_; }
   bool hasPendingScene() const { return pending_.has_value(); }
+  // While held, a scene change waits (the latest one asked for is kept) instead of happening
+  // at the end of the frame; releasing with apply true lets it go ahead, false drops it.
+  void holdSceneChanges() { held_ = true; }
+  void releaseSceneChanges(bool apply);
+  bool sceneChangesHeld() const { return held_; }
+  // The scene whose game is playing: the incoming one while a fade runs (it runs from the fade's
+  // start), otherwise the running scene; null before the first.
+  Scene* activeScene() const;
+  // Runs `task` once, right after `scene` has been released (a fade releases the old scene at its
+  // end), before the scene-released hook; and for every scene still alive at resetInstance().
+  // Where something a scene started but does not own (a looping sound) ends with it.
+  void whenSceneLeaves(const Scene& scene, std::function<void()> task);
 
   // --- hooks ---
   void setRenderHook(std::function<void(Scene&)> hook) { renderHook_ = std::move(hook); }
@@ -79,8 +91,11 @@ class Director {
   void keyPressed(KeyCode key);
   void keyReleased(KeyCode key);
   void textInput(std::string utf8);
-  // TouchOn / TouchOff.
-  void setInputEnabled(bool enabled) { dispatcher_.setEnabled(enabled); }
+  // TouchOn / TouchOff. A fade keeps input off while it runs and ends with what its incoming
+  // scene asked for: the last switch made in the frame the scene was handed to replaceScene, before
+  // that call (while it was built), or any switch made while the fade runs; on when it asked nothing.
+  void setInputEnabled(bool enabled);
+  // The dispatcher's state: off while a fade runs whatever was asked.
   bool isInputEnabled() const { return dispatcher_.isEnabled(); }
 
   // --- view ---
@@ -98,22 +113,35 @@ class Director {
   enum class InputKind { Began, Moved, Ended, Cancelled, KeyDown, KeyUp, Text };
   struct QueuedInput {
     InputKind kind;
-    std::vector<TouchPoint> points;
+    size_t first = 0, count = 0;  // its fingers in InputQueue::points
     KeyCode key = KeyCode::Unknown;
     std::string text;
+  };
+  // One frame's input; two of them take turns, so queueing reuses their storage.
+  struct InputQueue {
+    std::vector<QueuedInput> events;
+    std::vector<TouchPoint> points;
+    void clear() {
+      events.clear();
+      points.clear();
+    }
   };
   struct PendingScene {
     std::unique_ptr<Scene> scene;
     std::optional<TransitionFade> fade;
+    bool inputAfterFade = true;
   };
 
   void queue(InputKind kind, std::span<const TouchPoint> points);
   void dispatchQueuedInput();
   void applyPendingScene();
   void startScene(std::unique_ptr<Scene> scene);
-  void startFade(std::unique_ptr<Scene> scene, TransitionFade fade);
+  void startFade(std::unique_ptr<Scene> scene, TransitionFade fade, bool inputAfterFade);
   void finishTransition();
   void retireScene(std::unique_ptr<Scene> scene);
+  bool isSceneAlive(uint64_t serial) const;
+  // Runs the leave tasks of the scenes no longer alive (all of them with `all`).
+  void runLeaveTasks(bool all);
   void refit();
   void shutdown();
 
@@ -126,13 +154,21 @@ class Director {
   std::unique_ptr<Scene> scene_;
   FadeTransitionScene* transition_ = nullptr;
   std::optional<PendingScene> pending_;
+  // The last TouchOn/TouchOff of this frame: how a scene being built says what it wants.
+  std::optional<bool> inputAsked_;
+  bool inputAfterFade_ = true;
 
   std::function<void(Scene&)> renderHook_;
   std::function<void()> frameStartHook_;
   std::function<void()> sceneReleasedHook_;
   std::function<std::unique_ptr<Node>(Color3B)> coverFactory_;
   std::function<void(Scene&)> sceneObserver_;
-  std::vector<QueuedInput> input_;
+  InputQueue input_, dispatching_;
+  struct LeaveTask {
+    uint64_t scene;
+    std::function<void()> task;
+  };
+  std::vector<LeaveTask> leaveTasks_;
 
   Size window_{768, 1366};
   Size design_{768, 1366};
@@ -143,6 +179,7 @@ class Director {
   bool paused_ = false;
   bool quit_ = false;
   bool stepping_ = false;
+  bool held_ = false;
 };
 
 }  // namespace vel

@@ -51,6 +51,7 @@ void EventDispatcher::add(std::unique_ptr<EventListener> listener, Node* node, i
   listener->order_ = ++order_;
   if (node) ++node->listenerCount_;
   listeners_.push_back(std::move(listener));
+  ++listenersVersion_;
 }
 
 void EventDispatcher::kill(EventListener& l) {
@@ -85,9 +86,15 @@ size_t EventDispatcher::listenerCount() const {
 void EventDispatcher::sweep() {
   std::erase_if(listeners_, [](const auto& l) { return l->dead_; });
   dirty_ = false;
+  ++listenersVersion_;
 }
 
 void EventDispatcher::setEnabled(bool enabled) {
+  // A modal layer keeps its input: switches meanwhile take effect when it closes.
+  if (modal_) {
+    enabledAfterModal_ = enabled;
+    return;
+  }
   if (enabled_ && !enabled) {
     touches_.clear();
     swallowed_.clear();
@@ -98,26 +105,72 @@ void EventDispatcher::setEnabled(bool enabled) {
 }
 
 bool EventDispatcher::live(const EventListener& l) const {
-  return !l.dead_ && l.enabled_ && (!l.node_ || l.node_->isActive());
+  return !l.dead_ && l.enabled_ && (!l.node_ || l.node_->isActive()) && insideModal(l);
 }
 
-std::vector<EventListener*> EventDispatcher::ordered(EventListener::Kind kind) const {
+bool EventDispatcher::insideModal(const EventListener& l) const {
+  if (!modal_) return true;
+  for (const Node* n = l.node_; n; n = n->parent())
+    if (n == modal_) return true;
+  return false;
+}
+
+void EventDispatcher::setModalRoot(Node* root) {
+  if (root && root != modal_ && !touches_.empty()) {
+    std::vector<TouchPoint> held;
+    held.reserve(touches_.size());
+    for (const Touch& t : touches_) held.push_back({t.id, t.windowLocation});
+    endTouches(held, true);
+  }
+  if (root && !modal_) enabledAfterModal_ = enabled_;
+  const bool closing = modal_ && !root;
+  modal_ = root;
+  if (closing) setEnabled(enabledAfterModal_);
+}
+
+EventDispatcher::Scratch& EventDispatcher::scratch() {
+  const auto depth = static_cast<size_t>(std::max(depth_, 1));
+  while (scratch_.size() < depth) scratch_.push_back(std::make_unique<Scratch>());
+  Scratch& s = *scratch_[depth - 1];
+  s.ids.clear();
+  s.list.clear();
+  return s;
+}
+
+std::span<EventListener* const> EventDispatcher::ordered(EventListener::Kind kind, Scratch& scratch) {
+  Order& o = orders_[static_cast<size_t>(kind)];
+  const bool fresh = o.built && o.listenersVersion == listenersVersion_ && o.treeGeneration == Node::treeGeneration();
+  if (!fresh) {
+    // An outer dispatch may be walking the kept order: a nested one builds its own.
+    std::vector<EventListener*>& into = depth_ > 1 ? scratch.order : o.listeners;
+    into.clear();
+    buildOrder(kind, into);
+    if (depth_ > 1) return into;
+    o.listenersVersion = listenersVersion_;
+    o.treeGeneration = Node::treeGeneration();
+    o.built = true;
+  }
+  return o.listeners;
+}
+
+// Inactive nodes are ordered too (their paths still compare); live() skips them at delivery, so
+// pausing or starting a node needs no rebuild.
+void EventDispatcher::buildOrder(EventListener::Kind kind, std::vector<EventListener*>& out) const {
   std::vector<EventListener*> before, after;
   std::vector<std::pair<std::vector<int64_t>, EventListener*>> graph;
   for (const auto& l : listeners_) {
     if (l->dead_ || l->kind_ != kind) continue;
     if (!l->node_) (l->fixedPriority_ < 0 ? before : after).push_back(l.get());
-    else if (l->node_->isActive()) graph.emplace_back(drawKey(*l->node_), l.get());
+    else graph.emplace_back(drawKey(*l->node_), l.get());
   }
   auto byPriority = [](const EventListener* a, const EventListener* b) { return a->fixedPriority_ < b->fixedPriority_; };
   std::stable_sort(before.begin(), before.end(), byPriority);
   std::stable_sort(after.begin(), after.end(), byPriority);
   // Drawn last hears first; listeners of one node in the order they were added.
   std::stable_sort(graph.begin(), graph.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<EventListener*> out = std::move(before);
+  out.insert(out.end(), before.begin(), before.end());
   for (auto& g : graph) out.push_back(g.second);
   out.insert(out.end(), after.begin(), after.end());
-  return out;
 }
 
 Touch* EventDispatcher::find(int id) {
@@ -135,7 +188,7 @@ void EventDispatcher::update(Touch& t, const TouchPoint& p) {
 
 namespace {
 template <class Member>
-void deliverAll(const std::vector<EventListener*>& order, const std::vector<Touch>& list, Member member,
+void deliverAll(std::span<EventListener* const> order, const std::vector<Touch>& list, Member member,
                 const bool& enabled, const auto& live) {
   if (list.empty()) return;
   for (EventListener* l : order) {
@@ -153,7 +206,8 @@ void deliverAll(const std::vector<EventListener*>& order, const std::vector<Touc
 void EventDispatcher::dispatchTouchesBegan(std::span<const TouchPoint> points) {
   if (!enabled_) return;
   Scope scope(*this);
-  std::vector<int> ids;
+  Scratch& work = scratch();
+  std::vector<int>& ids = work.ids;
   for (const auto& p : points) {
     if (find(p.id) || contains(ids, p.id)) continue;
     Touch t;
@@ -166,7 +220,7 @@ void EventDispatcher::dispatchTouchesBegan(std::span<const TouchPoint> points) {
   if (ids.empty()) return;
   auto isLive = [this](const EventListener& l) { return live(l); };
 
-  const auto oneByOne = ordered(EventListener::Kind::TouchOneByOne);
+  const auto oneByOne = ordered(EventListener::Kind::TouchOneByOne, work);
   for (int id : ids) {
     for (EventListener* l : oneByOne) {
       if (!enabled_) return;
@@ -186,31 +240,31 @@ void EventDispatcher::dispatchTouchesBegan(std::span<const TouchPoint> points) {
       if (e.isStopped()) break;
     }
   }
-  std::vector<Touch> list;
+  std::vector<Touch>& list = work.list;
   for (int id : ids)
     if (const Touch* t = find(id); t && !contains(swallowed_, id)) list.push_back(*t);
-  deliverAll(ordered(EventListener::Kind::TouchAllAtOnce), list, &TouchAllAtOnceListener::onTouchesBegan, enabled_,
-             isLive);
+  deliverAll(ordered(EventListener::Kind::TouchAllAtOnce, work), list, &TouchAllAtOnceListener::onTouchesBegan,
+             enabled_, isLive);
 }
 
-std::vector<int> EventDispatcher::updateKnownFingers(std::span<const TouchPoint> points) {
-  std::vector<int> ids;
+void EventDispatcher::updateKnownFingers(std::span<const TouchPoint> points, std::vector<int>& ids) {
   for (const auto& p : points)
     if (Touch* t = find(p.id)) {
       update(*t, p);
       ids.push_back(p.id);
     }
-  return ids;
 }
 
 void EventDispatcher::dispatchTouchesMoved(std::span<const TouchPoint> points) {
   if (!enabled_) return;
   Scope scope(*this);
-  const std::vector<int> ids = updateKnownFingers(points);
+  Scratch& work = scratch();
+  const std::vector<int>& ids = work.ids;
+  updateKnownFingers(points, work.ids);
   if (ids.empty()) return;
   auto isLive = [this](const EventListener& l) { return live(l); };
 
-  const auto oneByOne = ordered(EventListener::Kind::TouchOneByOne);
+  const auto oneByOne = ordered(EventListener::Kind::TouchOneByOne, work);
   for (int id : ids) {
     for (EventListener* l : oneByOne) {
       if (!enabled_) return;
@@ -226,21 +280,23 @@ void EventDispatcher::dispatchTouchesMoved(std::span<const TouchPoint> points) {
   // Every finger that is down, as long as one that others may hear has moved.
   bool anyHeard = std::any_of(ids.begin(), ids.end(), [&](int id) { return !contains(swallowed_, id); });
   if (!anyHeard) return;
-  std::vector<Touch> list;
+  std::vector<Touch>& list = work.list;
   for (const auto& t : touches_)
     if (!contains(swallowed_, t.id)) list.push_back(t);
-  deliverAll(ordered(EventListener::Kind::TouchAllAtOnce), list, &TouchAllAtOnceListener::onTouchesMoved, enabled_,
-             isLive);
+  deliverAll(ordered(EventListener::Kind::TouchAllAtOnce, work), list, &TouchAllAtOnceListener::onTouchesMoved,
+             enabled_, isLive);
 }
 
 void EventDispatcher::endTouches(std::span<const TouchPoint> points, bool cancelled) {
   if (!enabled_) return;
   Scope scope(*this);
-  const std::vector<int> ids = updateKnownFingers(points);
+  Scratch& work = scratch();
+  const std::vector<int>& ids = work.ids;
+  updateKnownFingers(points, work.ids);
   if (ids.empty()) return;
   auto isLive = [this](const EventListener& l) { return live(l); };
 
-  const auto oneByOne = ordered(EventListener::Kind::TouchOneByOne);
+  const auto oneByOne = ordered(EventListener::Kind::TouchOneByOne, work);
   for (int id : ids) {
     for (EventListener* l : oneByOne) {
       if (!enabled_) return;
@@ -257,10 +313,10 @@ void EventDispatcher::endTouches(std::span<const TouchPoint> points, bool cancel
       if (ob->swallow_ || e.isStopped()) break;
     }
   }
-  std::vector<Touch> list;
+  std::vector<Touch>& list = work.list;
   for (int id : ids)
     if (const Touch* t = find(id); t && !contains(swallowed_, id)) list.push_back(*t);
-  deliverAll(ordered(EventListener::Kind::TouchAllAtOnce), list,
+  deliverAll(ordered(EventListener::Kind::TouchAllAtOnce, work), list,
              cancelled ? &TouchAllAtOnceListener::onTouchesCancelled : &TouchAllAtOnceListener::onTouchesEnded,
              enabled_, isLive);
   std::erase_if(touches_, [&](const Touch& t) { return contains(ids, t.id); });
@@ -273,7 +329,7 @@ void EventDispatcher::dispatchTouchesCancelled(std::span<const TouchPoint> point
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
   if (!enabled_) return;
   Scope scope(*this);
-  for (EventListener* l : ordered(EventListener::Kind::Keyboard)) {
+  for (EventListener* l : ordered(EventListener::Kind::Keyboard, scratch())) {
     if (!enabled_) return;
     auto* kb = static_cast<KeyboardListener*>(l);
     if (!live(*kb) || !kb->onKeyPressed) continue;
@@ -286,7 +342,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
   if (!enabled_) return;
   Scope scope(*this);
-  for (EventListener* l : ordered(EventListener::Kind::Keyboard)) {
+  for (EventListener* l : ordered(EventListener::Kind::Keyboard, scratch())) {
     if (!enabled_) return;
     auto* kb = static_cast<KeyboardListener*>(l);
     if (!live(*kb) || !kb->onKeyReleased) continue;
@@ -299,7 +355,7 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
 void EventDispatcher::dispatchTextInput(const std::string& utf8) {
   if (!enabled_) return;
   Scope scope(*this);
-  for (EventListener* l : ordered(EventListener::Kind::Keyboard)) {
+  for (EventListener* l : ordered(EventListener::Kind::Keyboard, scratch())) {
     if (!enabled_) return;
     auto* kb = static_cast<KeyboardListener*>(l);
     if (!live(*kb) || !kb->onTextInput) continue;

@@ -15,7 +15,10 @@ uint64_t nextArrival() {
   return ++counter;
 }
 uint8_t mul255(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint64_t gTreeGeneration = 0;
 }  // namespace
+
+uint64_t Node::treeGeneration() { return gTreeGeneration; }
 
 Node::Node() : arrival_(nextArrival()) {}
 
@@ -27,6 +30,7 @@ std::unique_ptr<Node> Node::create() { return std::make_unique<Node>(); }
 void Node::adopt(std::unique_ptr<Node> child, int z, int tag) {
   if (!child) return;
   Node* c = child.get();
+  ++gTreeGeneration;
   c->parent_ = this;
   c->z_ = z;
   if (tag != kInvalidTag) c->tag_ = tag;
@@ -61,6 +65,7 @@ std::unique_ptr<Node> Node::releaseChildSilently(Node& child) {
   if (it == children_.end()) return nullptr;
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
+  ++gTreeGeneration;
   owned->parent_ = nullptr;
   return owned;
 }
@@ -130,6 +135,7 @@ void Node::setLocalZOrder(int z) {
   if (z == z_) return;
   z_ = z;
   arrival_ = nextArrival();
+  ++gTreeGeneration;
   if (parent_) parent_->childrenDirty_ = true;
 }
 
@@ -168,6 +174,21 @@ Affine Node::nodeToWorldTransform() const {
 
 Rect Node::boundingBox() const {
   return nodeToParentTransform().applyRect({0, 0, contentSize_.width, contentSize_.height});
+}
+
+std::optional<Vec2> Node::worldToNodeSpace(Vec2 worldPoint) const {
+  const std::optional<Affine> m = nodeToWorldTransform().inverted();
+  if (!m) return std::nullopt;
+  return m->apply(worldPoint);
+}
+
+bool Node::hitTest(Vec2 worldPoint) const {
+  return hitsArea(worldPoint, {0, 0, contentSize_.width, contentSize_.height});
+}
+
+bool Node::hitsArea(Vec2 worldPoint, const Rect& localArea) const {
+  const std::optional<Vec2> p = worldToNodeSpace(worldPoint);
+  return p && localArea.containsPoint(*p);
 }
 
 Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }

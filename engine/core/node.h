@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,8 @@ class Node {
   std::unique_ptr<Node> takeFromParent();
 
   Node* parent() const { return parent_; }
+  // Changes whenever any node gains or loses a child or changes its z: draw order may differ.
+  static uint64_t treeGeneration();
   // In draw order: local z, then insertion order. Do not remove children while iterating it.
   const std::vector<std::unique_ptr<Node>>& children() const;
   size_t childCount() const { return children_.size(); }
@@ -116,7 +119,18 @@ class Node {
   // --- transforms and spaces (world = the scene root's space, design units) ---
   const Affine& nodeToParentTransform() const;
   Affine nodeToWorldTransform() const;
+  // The identity when a zero scale on this node or an ancestor leaves no inverse; see hitTest.
   Affine worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+  // This node and every ancestor keep an area (no zero scale anywhere up the tree): only then can
+  // a point on screen land on it.
+  bool hasInvertibleTransform() const { return nodeToWorldTransform().inverted().has_value(); }
+  // The world point in this node's space; none when the node has no invertible transform.
+  std::optional<Vec2> worldToNodeSpace(Vec2 worldPoint) const;
+  // The one touch rule: the world point lies on `localArea` (this node's space, edges count), and
+  // never on a node that a zero scale flattens.
+  bool hitsArea(Vec2 worldPoint, const Rect& localArea) const;
+  // hitsArea on the content box; widgets add their visibility and clipping.
+  virtual bool hitTest(Vec2 worldPoint) const;
   // Axis-aligned box of the transformed content rectangle, in the parent's space.
   virtual Rect boundingBox() const;
   Vec2 convertToNodeSpace(Vec2 worldPoint) const;

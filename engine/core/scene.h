@@ -1,6 +1,7 @@
 #pragma once
 // Root and grouping nodes. Both cover the design size, ignore their anchor for positioning and
 // scale about it (set the anchor to (0, 0) to scale about the origin).
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/node.h"
@@ -12,6 +13,11 @@ class Scene : public Node {
   Scene();
   static std::unique_ptr<Scene> create();
   const char* typeName() const override { return "Scene"; }
+  // Unique for the whole run, never reused: what outlives the scene (a looping sound) names it by this.
+  uint64_t serial() const { return serial_; }
+
+ private:
+  uint64_t serial_;
 };
 
 class Layer : public Node {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace vel {
 
@@ -113,12 +114,20 @@ struct Affine {
     return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
             a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
-  constexpr Affine inverse() const {
-    float det = a * d - b * c;
-    if (det == 0) return identity();
-    float id = 1.f / det;
-    return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
+  // None when the transform flattens the plane (a zero scale) or its inverse does not fit in a
+  // float (a scale so small that 1/det overflows): such a node covers no area and is hit by nothing.
+  std::optional<Affine> inverted() const {
+    const float det = a * d - b * c;
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
+    const float id = 1.f / det;
+    const Affine m{d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
+    for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+      if (!std::isfinite(v)) return std::nullopt;
+    return m;
   }
+  // The identity where inverted() has none: for drawing code that needs some frame. Hit tests
+  // must use inverted() (or Node::hitTest), never this.
+  Affine inverse() const { return inverted().value_or(identity()); }
   // Axis-aligned box around the transformed rectangle.
   Rect applyRect(const Rect& r) const {
     Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),

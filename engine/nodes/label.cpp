@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/director.h"
 #include "engine/nodes/sprite.h"
 #include "engine/placeholder/placeholder_fonts.h"
 #include "engine/render/renderer.h"
@@ -17,6 +18,24 @@ constexpr float kMaxScale = 4;
 float wantedScale(const Affine& m) {
   float s = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
   return std::clamp(std::ceil(s * 2.f) / 2.f, 1.f, kMaxScale);
+}
+
+// Text in a stand-in face runs wider than the font it replaces. Where such a label would run
+// off the window's left or right edge, it is drawn smaller around its anchor (not below half
+// size) so that it stays inside with a small margin; its content size does not change.
+Affine keptInsideWindow(const Affine& m, Size content, Vec2 anchor) {
+  const float windowWidth = Director::instance().windowSize().width;
+  const Rect box = m.applyRect({0, 0, content.width, content.height});
+  const Vec2 pivot{anchor.x * content.width, anchor.y * content.height};
+  const float ax = m.apply(pivot).x;
+  const float margin = windowWidth * 0.02f, left = margin, right = windowWidth - margin;
+  if (windowWidth <= 0 || ax <= left || ax >= right) return m;
+  float s = 1;
+  if (box.minX() < left) s = std::min(s, (ax - left) / (ax - box.minX()));
+  if (box.maxX() > right) s = std::min(s, (right - ax) / (box.maxX() - ax));
+  if (s >= 1) return m;
+  s = std::max(s, 0.5f);
+  return m * Affine::translation(pivot.x, pivot.y) * Affine::scaling(s, s) * Affine::translation(-pivot.x, -pivot.y);
 }
 
 }  // namespace
@@ -109,8 +128,14 @@ const std::shared_ptr<Texture>& Label::texture() {
   return texture_;
 }
 
-void Label::draw(Renderer& r, const Affine& nodeToWorld, const VisitState& self) {
+bool Label::usesStandInFont() const {
+  return !fontFile_.empty() && (style_.fontPath == PlaceholderFonts::fallbackFontPath() ||
+                                style_.fontPath == PlaceholderFonts::boldFallbackFontPath());
+}
+
+void Label::draw(Renderer& r, const Affine& placed, const VisitState& self) {
   if (layout_.lines.empty()) return;
+  const Affine nodeToWorld = usesStandInFont() ? keptInsideWindow(placed, contentSize(), anchorPoint()) : placed;
   float want = wantedScale(nodeToWorld);
   // Grows at once; shrinks only when far too big, so a wobbling label is not remade each frame.
   if (stale_ || want > scale_ || want * 2 <= scale_) rebuild(want);

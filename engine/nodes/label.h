@@ -54,6 +54,9 @@ class Label : public Node {
   void setBlendFunc(BlendFunc blend) { blend_ = blend; }
 
   size_t lineCount() const { return layout_.lines.size(); }
+  // The font file was asked for but is missing, so DejaVu Sans stands in (and the label is kept
+  // from running off the window's sides when drawn).
+  bool usesStandInFont() const;
   // Makes the pixels now if they are stale (draw does it on its own); null for empty text.
   const std::shared_ptr<Texture>& texture();
   float textureScale() const { return scale_; }

@@ -8,11 +8,57 @@
 
 #include "engine/base/utf8.h"
 #include "engine/nodes/font_cache.h"
+#include "engine/placeholder/placeholder_fonts.h"
 
 namespace vel {
 namespace {
 
 int points(const TextStyle& s, float scale) { return std::max(1, static_cast<int>(std::lround(s.fontSize * scale))); }
+
+// The label's face first, then the faces that stand in for characters it lacks.
+struct Faces {
+  std::vector<TTF_Font*> list;
+  TTF_Font* main() const { return list.front(); }
+};
+
+Faces facesFor(const TextStyle& style, int pts, int outline = 0) {
+  Faces faces;
+  TTF_Font* own = FontCache::instance().font(style.fontPath, pts, outline);
+  if (!own) return faces;
+  faces.list.push_back(own);
+  for (const std::string& path : PlaceholderFonts::glyphFallbackPaths())
+    if (path != style.fontPath)
+      if (TTF_Font* f = FontCache::instance().font(path, pts, outline)) faces.list.push_back(f);
+  return faces;
+}
+
+struct Run {
+  TTF_Font* face;
+  std::string text;
+};
+
+// Character by character, the first face that has it (the label's own when none has).
+std::vector<Run> runsOf(const Faces& faces, std::string_view text) {
+  std::vector<Run> runs;
+  while (!text.empty()) {
+    const utf8::Unit u = utf8::decodeFront(text);
+    const size_t n = std::max<size_t>(1, u.size);
+    TTF_Font* face = faces.main();
+    if (faces.list.size() > 1 && !TTF_GlyphIsProvided32(face, u.codePoint)) {
+      for (size_t i = 1; i < faces.list.size(); ++i)
+        if (TTF_GlyphIsProvided32(faces.list[i], u.codePoint)) {
+          face = faces.list[i];
+          break;
+        }
+    }
+    // Joiners and variation selectors stay with what they join.
+    const bool joining = u.codePoint == 0x200D || (u.codePoint >= 0xFE00 && u.codePoint <= 0xFE0F);
+    if (!runs.empty() && (runs.back().face == face || joining)) runs.back().text.append(text.substr(0, n));
+    else runs.push_back({face, std::string(text.substr(0, n))});
+    text.remove_prefix(std::min(n, text.size()));
+  }
+  return runs;
+}
 
 int widthOf(TTF_Font* f, const std::string& s) {
   if (s.empty()) return 0;
@@ -20,8 +66,14 @@ int widthOf(TTF_Font* f, const std::string& s) {
   return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
 }
 
+int widthOf(const Faces& faces, const std::string& s) {
+  int w = 0;
+  for (const Run& r : runsOf(faces, s)) w += widthOf(r.face, r.text);
+  return w;
+}
+
 // Greedy word wrap; a word wider than the line is cut between characters.
-void wrapParagraph(TTF_Font* f, std::string_view para, int maxWidth, std::vector<std::string>& out) {
+void wrapParagraph(const Faces& f, std::string_view para, int maxWidth, std::vector<std::string>& out) {
   std::string line;
   size_t pos = 0;
   while (pos <= para.size()) {
@@ -54,7 +106,7 @@ void wrapParagraph(TTF_Font* f, std::string_view para, int maxWidth, std::vector
 }
 
 // Alpha of blended white text, maxed into `mask` at (x, y).
-void stamp(TTF_Font* f, const std::string& text, Image& mask, int x0, int y0, int rowOffset, int rows) {
+void stampRun(TTF_Font* f, const std::string& text, Image& mask, int x0, int y0, int rowOffset, int rows) {
   if (text.empty()) return;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return;
@@ -81,13 +133,23 @@ void stamp(TTF_Font* f, const std::string& text, Image& mask, int x0, int y0, in
   SDL_FreeSurface(s);
 }
 
+// Run by run, each face's baseline on the label's own.
+void stamp(const Faces& faces, const std::string& text, Image& mask, int x0, int y0, int rowOffset, int rows) {
+  int x = x0;
+  for (const Run& r : runsOf(faces, text)) {
+    const int drop = TTF_FontAscent(faces.main()) - TTF_FontAscent(r.face);
+    stampRun(r.face, r.text, mask, x, y0 + drop, rowOffset, rows);
+    x += widthOf(r.face, r.text);
+  }
+}
+
 }  // namespace
 
 TextLayout layoutText(std::string_view text, const TextStyle& style) {
   TextLayout out;
   if (text.empty()) return out;
-  TTF_Font* f = FontCache::instance().font(style.fontPath, points(style, 1));
-  if (!f) return out;
+  const Faces f = facesFor(style, points(style, 1));
+  if (f.list.empty()) return out;
   const int wrap = static_cast<int>(std::floor(style.dimensions.width));
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -101,7 +163,7 @@ TextLayout layoutText(std::string_view text, const TextStyle& style) {
   int widest = 0;
   for (const auto& l : out.lines) widest = std::max(widest, widthOf(f, l));
   const int n = static_cast<int>(out.lines.size());
-  const float tall = static_cast<float>((n - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f));
+  const float tall = static_cast<float>((n - 1) * TTF_FontLineSkip(f.main()) + TTF_FontHeight(f.main()));
   out.box = {style.dimensions.width > 0 ? style.dimensions.width : static_cast<float>(widest),
              style.dimensions.height > 0 ? style.dimensions.height : tall};
   const float o = 2.f * static_cast<float>(style.outline);
@@ -113,22 +175,23 @@ TextPixels renderText(const TextLayout& layout, const TextStyle& style, float sc
   TextPixels px;
   if (layout.lines.empty() || layout.size.width <= 0 || layout.size.height <= 0) return px;
   const int pts = points(style, scale);
-  TTF_Font* fill = FontCache::instance().font(style.fontPath, pts);
+  const Faces fill = facesFor(style, pts);
   const int o = style.outline > 0 ? std::max(1, static_cast<int>(std::lround(style.outline * scale))) : 0;
-  TTF_Font* ring = o > 0 ? FontCache::instance().font(style.fontPath, pts, o) : nullptr;
-  if (!fill) return px;
+  const Faces ring = o > 0 ? facesFor(style, pts, o) : Faces{};
+  if (fill.list.empty()) return px;
 
   const int boxW = static_cast<int>(std::ceil(layout.box.width * scale));
   const int boxH = static_cast<int>(std::ceil(layout.box.height * scale));
   px.maskWidth = boxW + 2 * o;
   px.maskHeight = boxH + 2 * o;
-  px.outlineRow = ring ? px.maskHeight + 2 : 0;
-  px.image = Image::blank(px.maskWidth, ring ? px.outlineRow + px.maskHeight : px.maskHeight);
+  const bool ringed = !ring.list.empty();
+  px.outlineRow = ringed ? px.maskHeight + 2 : 0;
+  px.image = Image::blank(px.maskWidth, ringed ? px.outlineRow + px.maskHeight : px.maskHeight);
   for (size_t i = 0; i < px.image.pixels.size(); i += 4) std::memset(&px.image.pixels[i], 255, 3);
 
-  const int skip = TTF_FontLineSkip(fill);
+  const int skip = TTF_FontLineSkip(fill.main());
   const int n = static_cast<int>(layout.lines.size());
-  const int tall = (n - 1) * skip + TTF_FontHeight(fill);
+  const int tall = (n - 1) * skip + TTF_FontHeight(fill.main());
   int top = 0;
   if (style.vAlign == TextVAlign::Center) top = (boxH - tall) / 2;
   if (style.vAlign == TextVAlign::Bottom) top = boxH - tall;
@@ -141,7 +204,7 @@ TextPixels renderText(const TextLayout& layout, const TextStyle& style, float sc
     const int y = top + i * skip;
     stamp(fill, line, px.image, o + x, o + y, 0, px.maskHeight);
     // The outlined face draws each glyph grown by o on every side.
-    if (ring) stamp(ring, line, px.image, x, y, px.outlineRow, px.maskHeight);
+    if (ringed) stamp(ring, line, px.image, x, y, px.outlineRow, px.maskHeight);
   }
   return px;
 }

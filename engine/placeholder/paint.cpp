@@ -103,6 +103,29 @@ void disc(Image& img, float cx, float cy, float radius, Color4B top, Color4B bot
   }
 }
 
+void trapezoid(Image& img, float y0, float y1, float topLeft, float topRight, float bottomLeft, float bottomRight,
+               Color4B color) {
+  if (y1 <= y0) return;
+  const int r0 = std::max(0, static_cast<int>(std::floor(y0))), r1 = std::min(img.height, static_cast<int>(std::ceil(y1)));
+  for (int y = r0; y < r1; ++y) {
+    const float yc = std::clamp(y + 0.5f, y0, y1);
+    const float rowCover = std::clamp(std::min(y + 1.f, y1) - std::max(static_cast<float>(y), y0), 0.f, 1.f);
+    const float t = (yc - y0) / (y1 - y0);
+    const float left = topLeft + (bottomLeft - topLeft) * t, right = topRight + (bottomRight - topRight) * t;
+    const int c0 = std::max(0, static_cast<int>(std::floor(left))), c1 = std::min(img.width, static_cast<int>(std::ceil(right)));
+    uint8_t* row = img.at(0, y);
+    for (int x = c0; x < c1; ++x) {
+      const float cover = std::clamp(std::min(x + 1.f, right) - std::max(static_cast<float>(x), left), 0.f, 1.f);
+      blend(row + x * 4, color, cover * rowCover);
+    }
+  }
+}
+
+void plot(Image& img, int x, int y, Color4B color, float coverage) {
+  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+  blend(img.at(x, y), color, coverage);
+}
+
 void stampMask(Image& img, const Image& mask, int x, int y, Color4B color) {
   for (int my = 0; my < mask.height; ++my) {
     int ty = y + my;

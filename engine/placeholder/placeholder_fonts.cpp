@@ -1,5 +1,7 @@
 #include "engine/placeholder/placeholder_fonts.h"
 
+#include <filesystem>
+
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 
@@ -13,6 +15,26 @@ const std::string& PlaceholderFonts::fallbackFontPath() {
 const std::string& PlaceholderFonts::boldFallbackFontPath() {
   static const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   return path;
+}
+
+const std::vector<std::string>& PlaceholderFonts::glyphFallbackPaths() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> found;
+    std::error_code ec;
+    if (std::filesystem::exists(fallbackFontPath(), ec)) found.push_back(fallbackFontPath());
+    // SDL_ttf draws outline faces at any size; a colour bitmap face comes last.
+    for (const char* emoji : {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+                              "/usr/share/fonts/truetype/symbola/Symbola.ttf",
+                              "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+                              "/system/fonts/NotoColorEmoji.ttf"}) {
+      if (std::filesystem::exists(emoji, ec)) {
+        found.emplace_back(emoji);
+        break;
+      }
+    }
+    return found;
+  }();
+  return paths;
 }
 
 std::string PlaceholderFonts::resolveFont(std::string_view name) {

@@ -8,6 +8,8 @@
 #include "engine/base/log.h"
 #include "engine/placeholder/label_font.h"
 #include "engine/placeholder/paint.h"
+#include "engine/placeholder/picture_colors.h"
+#include "engine/placeholder/picture_kinds.h"
 #include "engine/placeholder/placeholder_fonts.h"
 #include "engine/placeholder/placeholder_label.h"
 
@@ -17,37 +19,25 @@ namespace {
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
-// A soft pastel from the name, so neighbouring pictures differ.
-Color4B baseColor(std::string_view name, const PictureEntry& picture) {
-  if (picture.color) return *picture.color;
-  uint32_t h = nameHash(name);
-  float hue = static_cast<float>(h % 360);
-  float saturation = 0.32f + static_cast<float>((h >> 10) & 15) / 100.f;
-  float value = 0.86f + static_cast<float>((h >> 16) & 7) / 100.f;
-  return colorFromHsv(hue, saturation, value);
-}
-
-// Filled: the body colour with a rim of `edge`; outlined: only a line of `thick` pixels inside
-// the edge. Both give the same outer edge, so a filled picture and its outline line up.
-void drawShape(Image& img, PictureShape shape, bool filled, int thick, Color4B body, Color4B edge) {
-  const ShapeField f = shapeField(shape, img.width, img.height);
-  for (size_t i = 0; i < f.coverage.size(); ++i) {
-    const float line = std::clamp(static_cast<float>(thick) + 0.5f - f.depth[i], 0.f, 1.f);
-    const float alpha = f.coverage[i] * (filled ? 1.f : line);
-    if (alpha <= 0) continue;
-    const Color4B c = filled ? paint::mix(body, edge, line) : edge;
-    uint8_t* px = img.pixels.data() + i * 4;
-    px[0] = c.r;
-    px[1] = c.g;
-    px[2] = c.b;
-    px[3] = static_cast<uint8_t>(std::lround(alpha * static_cast<float>(c.a)));
-  }
-}
-
 void drawLabel(Image& img, LabelFont& font, const std::string& text, int boxW, int boxH, Color4B color) {
   Image mask = font.render(text, boxW, boxH);
   if (mask.empty()) return;
   paint::stampMask(img, mask, (img.width - mask.width) / 2, (img.height - mask.height) / 2, color);
+}
+
+void drawLabelIn(Image& img, LabelFont& font, const std::string& text, Rect box, Color4B color) {
+  if (box.size.width <= 0 || box.size.height <= 0) return;
+  Image mask = font.render(text, static_cast<int>(box.size.width), static_cast<int>(box.size.height));
+  if (mask.empty()) return;
+  paint::stampMask(img, mask, static_cast<int>(box.midX()) - mask.width / 2, static_cast<int>(box.midY()) - mask.height / 2,
+                   color);
+}
+
+// A screen-sized background grows to cover every portrait window, centred on the screen.
+void coverScreen(PictureEntry& e) {
+  if (e.look != PictureLook::Gradient || e.width < kScreenWidth || e.height < kScreenHeight) return;
+  e.width = std::max(e.width, kCoverWidth);
+  e.height = std::max(e.height, kCoverHeight);
 }
 
 }  // namespace
@@ -122,59 +112,61 @@ void PlaceholderImages::ensureManifest() {
 
 PictureEntry PlaceholderImages::entryFor(std::string_view name) {
   ensureManifest();
-  return manifest_.lookup(name);
+  PictureEntry e = manifest_.lookup(name);
+  coverScreen(e);
+  return e;
 }
 
 Image PlaceholderImages::generate(std::string_view name) {
   const PictureEntry s = entryFor(name);
   if (s.look == PictureLook::Transparent) return Image::blank(s.width, s.height);
 
-  const Color4B base = baseColor(name, s);
+  const PictureColor named = pictureColor(name, s);
+  if (s.look == PictureLook::Gradient) {
+    const Ramp ramp = backgroundRamp(named);
+    Image img = paint::verticalGradient(s.width, s.height, ramp.top, ramp.bottom);
+    const std::string label = s.label ? *s.label : placeholderLabel(name);
+    const int shortSide = std::min(s.width, s.height);
+    drawLabel(img, *font_, label, s.width * 3 / 4, shortSide / 12, paint::mix(named.color, kBlack, 0.45f));
+    return img;
+  }
+
+  // Never the colour of the scene's background: a swatch or a named colour is its meaning, though.
+  Color4B base = named.color;
+  if (!named.exact && s.look != PictureLook::Swatch && !s.backdrop.empty() && s.backdrop != name) {
+    const Ramp ramp = backgroundRamp(pictureColor(s.backdrop, manifest_.lookup(s.backdrop)));
+    const Color4B backdrop[] = {ramp.top, paint::mix(ramp.top, ramp.bottom, 0.5f), ramp.bottom};
+    // With room to spare: bodies are shaded a little either side of the base.
+    base = standOut(base, backdrop, kMinContrast + 6);
+  }
   const std::string label = s.label ? *s.label : placeholderLabel(name);
   const int shortSide = std::min(s.width, s.height);
-  const int border = std::max(2, shortSide / 40);
-  const Color4B edge = paint::mix(base, kBlack, 0.28f);
-  const Color4B ink = paint::mix(base, kBlack, 0.7f);
+  const kinds::Frame frame = kinds::frameFor(shortSide);
+  const Rim rim = rimFor(base);
+  const Color4B light = named.exact ? base : paint::mix(base, kWhite, 0.15f);
+  const Color4B deep = named.exact ? base : paint::mix(base, kBlack, 0.06f);
+  const Color4B ink = inkFor(base);
 
-  Image img = s.look == PictureLook::Gradient ? paint::verticalGradient(s.width, s.height, paint::mix(base, kWhite, 0.55f),
-                                                                          paint::mix(base, kBlack, 0.04f))
-                                               : Image::blank(s.width, s.height);
+  Image img = Image::blank(s.width, s.height);
   switch (s.look) {
     case PictureLook::Transparent:
-      break;
     case PictureLook::Gradient:
-      drawLabel(img, *font_, label, s.width * 3 / 4, shortSide / 12, paint::mix(base, kBlack, 0.45f));
       break;
-    case PictureLook::Panel: {
-      const float radius = shortSide * 0.18f;
-      paint::roundedRect(img, 0, 0, s.width, s.height, radius, edge, edge);
-      paint::roundedRect(img, border, border, s.width - border, s.height - border, radius - border,
-                         paint::mix(base, kWhite, 0.15f), paint::mix(base, kBlack, 0.06f));
+    case PictureLook::Panel:
+      kinds::framedRect(img, 0, 0, s.width, s.height, shortSide * 0.18f, light, deep, rim, frame);
       drawLabel(img, *font_, label, s.width * 4 / 5, std::min(s.height / 2, s.width / 2), ink);
       break;
-    }
-    case PictureLook::Circle: {
-      if (s.shape) {
-        drawShape(img, *s.shape, true, border, paint::mix(base, kWhite, 0.15f), edge);
-        drawLabel(img, *font_, label, shortSide * 2 / 3, shortSide * 2 / 5, ink);
-        break;
-      }
-      const float r = shortSide * 0.5f;
-      paint::disc(img, s.width * 0.5f, s.height * 0.5f, r, edge, edge);
-      paint::disc(img, s.width * 0.5f, s.height * 0.5f, r - border, paint::mix(base, kWhite, 0.15f),
-                  paint::mix(base, kBlack, 0.06f));
+    case PictureLook::Circle:
+      if (s.shape) kinds::framedShape(img, *s.shape, {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)}, light, rim, frame);
+      else kinds::framedDisc(img, s.width * 0.5f, s.height * 0.5f, shortSide * 0.5f, light, deep, rim, frame);
       drawLabel(img, *font_, label, shortSide * 2 / 3, shortSide * 2 / 5, ink);
       break;
-    }
     case PictureLook::Region: {
       // Each part a rimmed, fully rounded shape; the label goes on the largest part.
       const PictureRegion* largest = nullptr;
       for (const PictureRegion& r : s.regions) {
-        const int rim = std::max(2, std::min(r.w, r.h) / 20);
         const float radius = std::min(r.w, r.h) * 0.5f;
-        paint::roundedRect(img, r.x, r.y, r.x + r.w, r.y + r.h, radius, edge, edge);
-        paint::roundedRect(img, r.x + rim, r.y + rim, r.x + r.w - rim, r.y + r.h - rim, radius - rim,
-                           paint::mix(base, kWhite, 0.15f), paint::mix(base, kBlack, 0.06f));
+        kinds::framedRect(img, r.x, r.y, r.x + r.w, r.y + r.h, radius, light, deep, rim, kinds::frameFor(std::min(r.w, r.h) * 2));
         if (!largest || r.w * r.h > largest->w * largest->h) largest = &r;
       }
       if (largest) {
@@ -188,21 +180,49 @@ Image PlaceholderImages::generate(std::string_view name) {
     case PictureLook::Outline: {
       if (s.shape) {
         // A drawn line, thinner than the frame, as line art over a filled twin.
-        drawShape(img, *s.shape, false, std::max(2, shortSide / 60), base, edge);
-        drawLabel(img, *font_, label, shortSide * 2 / 3, shortSide * 2 / 5, edge);
+        const int thin = std::max(2, shortSide / 60);
+        kinds::framedShape(img, *s.shape, {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)}, base,
+                           {rim.light, named.exact ? base : paint::mix(base, kBlack, 0.28f)}, {std::max(1, thin / 2), thin},
+                           true);
+        drawLabel(img, *font_, label, shortSide * 2 / 3, shortSide * 2 / 5, rim.dark);
         break;
       }
+      // A frame: the rim's halo on both sides of a line in the picture's colour, the middle see-through.
       const int thick = std::max(3, shortSide / 16);
       const float radius = shortSide * 0.18f;
-      Image ring = Image::blank(s.width, s.height);
-      paint::roundedRect(img, 0, 0, s.width, s.height, radius, edge, edge);
+      const Color4B edge = named.exact ? base : paint::mix(base, kBlack, 0.28f);
+      const int h = frame.halo;
+      paint::roundedRect(img, 0, 0, s.width, s.height, radius, rim.light, rim.light);
+      paint::roundedRect(img, h, h, s.width - h, s.height - h, radius - h, edge, edge);
+      const int in = thick - h;
+      paint::roundedRect(img, in, in, s.width - in, s.height - in, radius - in, rim.light, rim.light);
       // Punch the inside out again: the frame stays, the middle is see-through.
-      paint::roundedRect(ring, thick, thick, s.width - thick, s.height - thick, radius - thick, kWhite, kWhite);
+      Image hole = Image::blank(s.width, s.height);
+      paint::roundedRect(hole, thick, thick, s.width - thick, s.height - thick, radius - thick, kWhite, kWhite);
       for (size_t i = 3; i < img.pixels.size(); i += 4)
-        img.pixels[i] = static_cast<uint8_t>(img.pixels[i] * (255 - ring.pixels[i]) / 255);
+        img.pixels[i] = static_cast<uint8_t>(img.pixels[i] * (255 - hole.pixels[i]) / 255);
       drawLabel(img, *font_, label, s.width * 4 / 5, std::min(s.height / 3, s.width / 3), edge);
       break;
     }
+    case PictureLook::Board:
+      kinds::drawBoard(img, s, base, rim, frame);
+      if (s.label && !s.label->empty()) drawLabel(img, *font_, label, s.width * 3 / 5, shortSide / 5, ink);
+      break;
+    case PictureLook::Character:
+      kinds::drawCharacter(img, base, rim, frame);
+      break;
+    case PictureLook::Card: {
+      const bool labelled = !label.empty() && s.label.has_value();
+      const Rect where = kinds::drawCard(img, base, rim, frame, labelled);
+      if (labelled) drawLabelIn(img, *font_, label, where, inkFor(kWhite));
+      break;
+    }
+    case PictureLook::Button:
+      drawLabelIn(img, *font_, label, kinds::drawButton(img, base, rim, frame), ink);
+      break;
+    case PictureLook::Swatch:
+      kinds::drawSwatch(img, base, rim, frame);
+      break;
   }
   return img;
 }

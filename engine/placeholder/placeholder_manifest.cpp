@@ -51,6 +51,11 @@ std::optional<PictureLook> pictureLookFromName(std::string_view name) {
   if (name == "circle") return PictureLook::Circle;
   if (name == "outline") return PictureLook::Outline;
   if (name == "region") return PictureLook::Region;
+  if (name == "board") return PictureLook::Board;
+  if (name == "character") return PictureLook::Character;
+  if (name == "card") return PictureLook::Card;
+  if (name == "button") return PictureLook::Button;
+  if (name == "swatch") return PictureLook::Swatch;
   return std::nullopt;
 }
 
@@ -85,8 +90,8 @@ PictureEntry PlaceholderManifest::lookup(std::string_view name) const {
   PictureEntry picture;
   for (std::string_view word : {"Bg", "BG", "Background"}) {
     if (name.find(word) != std::string_view::npos) {
-      picture.width = kScreenWidth;
-      picture.height = kScreenHeight;
+      picture.width = kCoverWidth;
+      picture.height = kCoverHeight;
       picture.look = PictureLook::Gradient;
       break;
     }
@@ -102,6 +107,8 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
     return result;
   }
   PlaceholderManifest manifest;
+  std::vector<std::pair<std::string, PictureEntry>> entries;
+  std::string backdrop;
   auto pictures = doc.find("pictures");
   if (pictures != doc.end() && !pictures->is_array()) result.problems.emplace_back("\"pictures\" is not an array");
   if (pictures != doc.end() && pictures->is_array()) {
@@ -144,17 +151,48 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
         else ok = false;
       }
       if (picture.look == PictureLook::Region && picture.regions.empty()) ok = false;
+      auto readCount = [&](const char* key, int& out) {
+        auto v = item.find(key);
+        if (v == item.end()) return;
+        if (picture.look != PictureLook::Board || !v->is_number_integer() || v->get<int>() < 1 || v->get<int>() > 24)
+          ok = false;
+        else out = v->get<int>();
+      };
+      readCount("rows", picture.rows);
+      readCount("columns", picture.columns);
+      if (auto v = item.find("grid"); v != item.end()) {
+        auto one = nlohmann::json::array({*v});
+        auto grid = picture.look == PictureLook::Board ? parseRegions(one) : std::nullopt;
+        if (grid) picture.grid = grid->front();
+        else ok = false;
+      }
       if (auto v = item.find("shape"); v != item.end()) {
         auto shape = v->is_string() ? pictureShapeFromName(v->get_ref<const std::string&>()) : std::nullopt;
         if (shape && (picture.look == PictureLook::Circle || picture.look == PictureLook::Outline)) picture.shape = shape;
         else ok = false;
       }
       if (!ok) {
-        result.problems.push_back(where + " (" + pattern + "): bad width, height, look, color, label, regions or shape");
+        result.problems.push_back(where + " (" + pattern + "): bad width, height, look, color, label, regions, shape, rows, columns or grid");
         continue;
       }
-      manifest.add(pattern, std::move(picture));
+      if (auto v = item.find("background"); v != item.end()) {
+        if (!v->is_string()) {
+          result.problems.push_back(where + " (" + pattern + "): \"background\" is not a picture name");
+          continue;
+        }
+        picture.backdrop = v->get<std::string>();
+      }
+      if (picture.look == PictureLook::Gradient && backdrop.empty()) backdrop = pattern;
+      entries.emplace_back(pattern, std::move(picture));
     }
+  }
+  if (auto v = doc.find("background"); v != doc.end()) {
+    if (v->is_string()) backdrop = v->get<std::string>();
+    else result.problems.emplace_back("\"background\" is not a picture name");
+  }
+  for (auto& [pattern, picture] : entries) {
+    if (picture.look != PictureLook::Gradient && pattern != backdrop && picture.backdrop.empty()) picture.backdrop = backdrop;
+    manifest.add(pattern, std::move(picture));
   }
   result.manifest = std::move(manifest);
   return result;

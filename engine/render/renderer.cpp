@@ -192,12 +192,17 @@ void Renderer::startBatch(const Texture* texture, BlendFunc blend) {
   batchTextureRef_ = texture->weak_from_this().lock();
 }
 
+// Both buffers bound a batch: a mesh with many indices per vertex fills the indices first.
+bool Renderer::roomFor(int vertices, int indices) const {
+  return vertexCount_ + vertices <= kMaxVertices && indexCount_ + indices <= kMaxIndices;
+}
+
 void Renderer::drawQuad(const Texture* texture, const Affine& m, const Rect& r, const Rect& uv, Color4F color,
                         BlendFunc blend) {
   if (discardDraws_) return;
   const Texture* t = texture ? texture : white_.get();
   if (t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
-  if (vertexCount_ + 4 > kMaxVertices) flush();
+  if (!roomFor(4, 6)) flush();
 
   const float x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
   const float ax0 = m.a * x0 + m.tx, ax1 = m.a * x1 + m.tx, bx0 = m.b * x0 + m.ty, bx1 = m.b * x1 + m.ty;
@@ -220,7 +225,7 @@ void Renderer::drawQuad(const Texture* texture, std::span<const Vertex, 4> corne
   if (discardDraws_) return;
   const Texture* t = texture ? texture : white_.get();
   if (t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
-  if (vertexCount_ + 4 > kMaxVertices) flush();
+  if (!roomFor(4, 6)) flush();
   std::copy(corners.begin(), corners.end(), vertices_.begin() + vertexCount_);
   appendQuad();
   ++stats_.quads;
@@ -254,7 +259,7 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
   const Texture* t = texture ? texture : white_.get();
   if (t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
   const int nv = static_cast<int>(vertices.size()), ni = static_cast<int>(indices.size());
-  if (vertexCount_ + nv > kMaxVertices || indexCount_ + ni > kMaxIndices) flush();
+  if (!roomFor(nv, ni)) flush();
   if (quadsOnly_) {
     // Spell out the quads so far, then carry on with explicit indices.
     std::copy(quadIndices_.begin(), quadIndices_.begin() + indexCount_, indices_.begin());

@@ -118,6 +118,7 @@ class Renderer {
   explicit Renderer(GLContext& context);
   bool init();
   void startBatch(const Texture* texture, BlendFunc blend);
+  bool roomFor(int vertices, int indices) const;
   void appendQuad();  // the four vertices at vertexCount_ are written
   void applyTarget();
   void applyClipState();

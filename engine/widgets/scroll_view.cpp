@@ -327,7 +327,7 @@ void ScrollView::interceptTouch(TouchEventType type, Widget& sender, const Touch
 bool ScrollView::showsChildrenAt(Vec2 worldPoint) const {
   if (!clipping_) return true;
   const Size s = viewSize();
-  return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(worldPoint));
+  return hitsArea(worldPoint, {0, 0, s.width, s.height});
 }
 
 // --- drawing ---

@@ -276,7 +276,7 @@ bool TextField::inTouchArea(Vec2 worldPoint) const {
   const Size box = contentSize();
   const Size t = touchSize();
   const Rect area(box.width / 2 - t.width / 2, box.height / 2 - t.height / 2, t.width, t.height);
-  return area.containsPoint(convertToNodeSpace(worldPoint)) && isReachableAt(worldPoint);
+  return hitsArea(worldPoint, area) && isReachableAt(worldPoint);
 }
 
 // Focus comes with the finger going down, in the same dispatch in which a field that loses it

@@ -30,8 +30,7 @@ bool Widget::isReachableAt(Vec2 worldPoint) const {
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {
-  const Size s = contentSize();
-  return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(worldPoint)) && isReachableAt(worldPoint);
+  return Node::hitTest(worldPoint) && isReachableAt(worldPoint);
 }
 
 void Widget::forwardToAncestors(TouchEventType type, const Touch& touch) {

@@ -22,7 +22,7 @@ class Widget : public Node {
 
   // Inside this widget's content box, with the widget and every ancestor visible and no
   // ancestor widget clipping the point away.
-  bool hitTest(Vec2 worldPoint) const;
+  bool hitTest(Vec2 worldPoint) const override;
   // Only the visibility and clipping part of hitTest.
   bool isReachableAt(Vec2 worldPoint) const;
 

@@ -8,8 +8,8 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/decoration/Lvl_StickerWall.h"
+#include "furniture/settings_panel.h"
+#include "games/decoration/sticker_wall.h"
 #include "toolkit/drawable_helpers.h"
 #include "toolkit/node_helpers.h"
 
@@ -65,7 +65,7 @@ void Lvl_StickerWall::onTouchBegan(const std::vector<LayerTouch>& fingers) {
     wallCleared_ = true;
     setting_penal::PlaySound(kDeleteSound);
     // They stay in the scene, invisible; their slots are taken again from index 1.
-    for (int j = 1; j <= count_; ++j) placed_[static_cast<size_t>(j)]->runAction(vel::ScaleTo::create(0.2f, 0));
+    for (int j = 1; j <= count_; ++j) placed_[j]->runAction(vel::ScaleTo::create(0.2f, 0));
     count_ = 0;
   }
 
@@ -84,15 +84,14 @@ void Lvl_StickerWall::takeSticker(Vec2 p) {
   for (int n = 1; n <= kStickerCount; ++n) {
     // The table is full until the next reset: the panel gives nothing and stays silent.
     if (count_ >= kMaxPlaced) return;
-    if (!touches(*panelStickers_[static_cast<size_t>(n)], p)) continue;
+    if (!touches(*panelStickers_[n], p)) continue;
     hints().HideHandHint();
     setting_penal::PlaySound(kTapSound);
     newDrag_ = true;
     ++count_;
     wallCleared_ = false;
-    vel::Sprite& sticker = createSprite(*this, stickerPicture(n), 1, 1, p);
-    sticker.setLocalZOrder(kRestZ);
-    placed_[static_cast<size_t>(count_)] = &sticker;
+    vel::Sprite& sticker = createSprite(*this, stickerPicture(n), 1, 1, p, kRestZ);
+    placed_[count_] = &sticker;
     if (count_ == 1) pinchHint_ = true;
   }
 }
@@ -100,7 +99,7 @@ void Lvl_StickerWall::takeSticker(Vec2 p) {
 void Lvl_StickerWall::pickPlaced(Vec2 p) {
   // The last hit wins, so the newest sticker under the finger is the one taken.
   for (int j = 1; j <= count_; ++j) {
-    if (!touches(*placed_[static_cast<size_t>(j)], p)) continue;
+    if (!touches(*placed_[j], p)) continue;
     setting_penal::PlaySound(kTapSound);
     existingDrag_ = true;
     selected_ = j;

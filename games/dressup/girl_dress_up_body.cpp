@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/nodes/sprite.h"
-#include "games/dressup/Lvl_GirlDressUp.h"
+#include "games/dressup/girl_dress_up.h"
 
 vel::Sprite& Lvl_GirlDressUp::categoryLayer(int c) const {
   static constexpr Part kLayerOf[kCategoryCount + 1] = {
@@ -15,8 +15,8 @@ vel::Sprite& Lvl_GirlDressUp::categoryLayer(int c) const {
 
 void Lvl_GirlDressUp::ChangeBodyParts() {
   // The slot just used stays off until another one is used, whatever the category.
-  for (int k = 1; k <= kOptionCount; ++k) optionBacks_[static_cast<size_t>(k)]->setTag(1);
-  optionBacks_[static_cast<size_t>(option_)]->setTag(0);
+  for (int k = 1; k <= kOptionCount; ++k) optionBacks_[k]->setTag(1);
+  optionBacks_[option_]->setTag(0);
 
   const int c = category_, k = option_;
   const std::string picture = "GD_MainPenalOption" + std::to_string(c) + "_" + std::to_string(k) + ".png";

@@ -4,8 +4,8 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/puzzles/MemoryGame.h"
+#include "furniture/settings_panel.h"
+#include "games/puzzles/memory_game.h"
 #include "toolkit/node_helpers.h"
 
 namespace {
@@ -23,21 +23,22 @@ constexpr float kRestartDelay = 3;
 
 }  // namespace
 
+// A card shows as its back or, once turned, its face; a side turned edge-on covers nothing.
 bool MemoryGame::hit(int k, vel::Vec2 point) const {
-  return BoBx(*backs_[static_cast<size_t>(k)], point) && !turned_[static_cast<size_t>(k + 1)];
+  return (BoBx(*backs_[k], point) || BoBx(*faces_[k], point)) && !turned_[k + 1];
 }
 
 void MemoryGame::onTouchBegan(const std::vector<LayerTouch>& touches) {
   const vel::Vec2 point = touches.front().point;
   // The background's idle action runs through the opening show.
-  if (isExitShow || background_->numberOfRunningActions() != 0) return;
+  if (background_->numberOfRunningActions() != 0) return;
 
   for (int k = 0; k < kMemoryCards; ++k) {
     if (pickState_ != kWaitFirst || !hit(k, point)) continue;
     hints().HideallHint();
     setting_penal::TapSound();
     turnUp(k);
-    firstTag_ = backs_[static_cast<size_t>(k)]->tag();
+    firstTag_ = backs_[k]->tag();
     firstIndex_ = k + 1;
     pickState_ = kWaitSecond;
   }
@@ -46,7 +47,7 @@ void MemoryGame::onTouchBegan(const std::vector<LayerTouch>& touches) {
     if (pickState_ != kWaitSecond || !hit(k, point)) continue;
     setting_penal::TapSound();
     turnUp(k);
-    secondTag_ = backs_[static_cast<size_t>(k)]->tag();
+    secondTag_ = backs_[k]->tag();
     secondIndex_ = k + 1;
     pickState_ = kBothChosen;
   }
@@ -57,22 +58,22 @@ void MemoryGame::onTouchBegan(const std::vector<LayerTouch>& touches) {
 }
 
 void MemoryGame::turnUp(int k) {
-  vel::Sprite& back = *backs_[static_cast<size_t>(k)];
-  vel::Sprite& face = *faces_[static_cast<size_t>(k)];
+  vel::Sprite& back = *backs_[k];
+  vel::Sprite& face = *faces_[k];
   // A card picked again right after a miss must not finish turning back.
   back.stopAllActions();
   face.stopAllActions();
   back.runAction(ScaleTo::create(kFlip, 1, 0));
   face.runAction(Sequence::create(DelayTime::create(kFlip), ScaleTo::create(kFlip, 1, 1)));
-  turned_[static_cast<size_t>(k + 1)] = true;
+  turned_[k + 1] = true;
 }
 
 void MemoryGame::pairMatched() {
   TouchOff();
-  particles().showParticle(backs_[static_cast<size_t>(secondIndex_ - 1)]->position(), false, 0.2f, true);
+  particles().showParticle(backs_[secondIndex_ - 1]->position(), false, 0.2f, true);
   scheduleOnce([this](float) { TouchOn(); }, kMatchInputBack, "TouchOn");
   for (int index : {firstIndex_, secondIndex_}) {
-    for (vel::Sprite* card : {backs_[static_cast<size_t>(index - 1)], faces_[static_cast<size_t>(index - 1)]})
+    for (vel::Sprite* card : {backs_[index - 1], faces_[index - 1]})
       card->runAction(Sequence::create(DelayTime::create(kVanishWait), ScaleTo::create(kFlip, 0, 0)));
   }
   pickState_ = kWaitFirst;
@@ -90,11 +91,11 @@ void MemoryGame::pairMissed() {
   TouchOff();
   scheduleOnce([this](float) { TouchOn(); }, kMissInputBack, "TouchOn");
   for (int index : {firstIndex_, secondIndex_}) {
-    backs_[static_cast<size_t>(index - 1)]->runAction(
+    backs_[index - 1]->runAction(
         Sequence::create(DelayTime::create(1.2f), ScaleTo::create(kFlip, 1, 1)));
-    faces_[static_cast<size_t>(index - 1)]->runAction(
+    faces_[index - 1]->runAction(
         Sequence::create(DelayTime::create(1.0f), ScaleTo::create(kFlip, 1, 0)));
-    turned_[static_cast<size_t>(index)] = false;
+    turned_[index] = false;
   }
   pickState_ = kWaitFirst;
 }

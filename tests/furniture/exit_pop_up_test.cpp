@@ -2,7 +2,7 @@
 #include "furniture/exit_pop_up.h"
 
 #include "engine/nodes/sprite.h"
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 #include "tests/furniture/furniture_fixture.h"
 
 namespace furniture_test {

@@ -1,7 +1,7 @@
 // The level scene contract: what a scene gets from buildContract and how input reaches it.
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 #include "engine/nodes/particle_system.h"
 #include "tests/furniture/furniture_fixture.h"
 

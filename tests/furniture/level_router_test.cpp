@@ -1,5 +1,5 @@
 // The level router: interstitial rule, the table, level 19's flag and the fade.
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 #include "tests/furniture/furniture_fixture.h"
 
 namespace furniture_test {

@@ -5,7 +5,7 @@
 
 #include "engine/nodes/particle_system.h"
 #include "engine/particles/particle_library.h"
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 #include "tests/furniture/furniture_fixture.h"
 
 namespace furniture_test {

@@ -1,5 +1,5 @@
 // The settings panel: progress bar and its celebrations, timed sounds, back button and key.
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 
 #include <set>
 

@@ -22,6 +22,8 @@ class TestLevel : public LevelLayer {
   }
 
   bool init() override;
+  // Only for setups with the settings panel.
+  setting_penal& panel() const { return *panelIfAny(); }
 
   std::vector<std::vector<LayerTouch>> began, moved, ended;
   std::vector<vel::KeyCode> keys;

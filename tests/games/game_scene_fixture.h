@@ -27,6 +27,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "furniture/level_router.h"
+#include "games/level_table.h"
 #include "tests/engine/base/test_support.h"
 
 namespace scenetest {
@@ -98,7 +99,7 @@ class SceneFixture : public ::testing::Test {
     vel::AudioEngine::instance().setObserver([this](const vel::AudioEvent& e) {
       if (e.kind == vel::AudioEvent::Kind::EffectStarted) sounds.push_back(e.file);
     });
-    LevelRouter::reset();
+    installGames();
     vel::Random::seed(1234);
   }
   void TearDown() override {

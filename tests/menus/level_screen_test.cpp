@@ -148,6 +148,26 @@ TEST_F(LevelScreenTest, ReturningFromALevelScrollsBackToItsButtonAfterTheGlide) 
   EXPECT_LT(at.y, kViewOrigin.y + list.viewSize().height);
 }
 
+// A level tap and the back key's return to the main screen: the first one wins.
+TEST_F(LevelScreenTest, ALevelTapAndBackExcludeEachOther) {
+  LevelRouter::set({23, "StandInLevel", [] { return LevelLayer::makeScene<StandInLevel>("StandInLevel"); }});
+  start(LevelScreen::createScene());
+  step();
+  backKey();
+  tap(onScreen(23));
+  run(1.5);
+  EXPECT_EQ(sceneName(), "MainScreen");
+  EXPECT_EQ(soundCount("button_tap_2.mp3"), 0);
+
+  start(LevelScreen::createScene());
+  step();
+  tap(onScreen(23));
+  backKey();
+  run(1.5);
+  EXPECT_EQ(sceneName(), "StandInLevel");
+  EXPECT_EQ(hostCalls("sendLevelCompleteStatus", "btnBack"), 0) << "no pop-up on the way in";
+}
+
 struct DeadButton {
   int entry;
   bool asksForAnAdvert;
@@ -176,6 +196,11 @@ TEST_P(DeadButtonTest, WobblesAndSoundsButStartsNothing) {
   EXPECT_EQ(director().transition(), nullptr);
   EXPECT_FALSE(director().hasPendingScene());
   EXPECT_EQ(hostCalls("showInterstitial"), c.asksForAnAdvert ? 1 : 0);
+
+  // Still the level screen: back leads to the main screen, not to a pop-up.
+  backKey();
+  run(0.6);
+  EXPECT_EQ(sceneName(), "MainScreen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, DeadButtonTest,

@@ -23,6 +23,7 @@
 #include "engine/core/director.h"
 #include "engine/host/host_bridge.h"
 #include "furniture/level_router.h"
+#include "games/level_table.h"
 #include "platform/desktop/automation/event_log.h"
 #include "platform/desktop/runner/game_setup.h"
 #include "platform/desktop/runner/runner.h"
@@ -152,6 +153,7 @@ std::vector<SoakScene> allScenes() {
   std::vector<SoakScene> scenes = {{"LoadingScreen", SoakScene::Kind::Loading, 0},
                                    {"MainScreen", SoakScene::Kind::Main, 0},
                                    {"LevelScreen", SoakScene::Kind::Levels, 0}};
+  installGames();
   for (const LevelRow* row : LevelRouter::rows()) scenes.push_back({row->name, SoakScene::Kind::Level, row->level});
   return scenes;
 }

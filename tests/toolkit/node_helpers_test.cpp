@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -55,6 +57,52 @@ TEST_F(NodeHelpersTest, BoundingBoxTestsUseTheParentSpaceBoxAndCountEdges) {
   node->stopAllActions();
   EXPECT_TRUE(BoBxWithRnActionZro(*node, {200, 300}));
   EXPECT_FALSE(BoBxWithRnActionZro(*node, {0, 0}));
+}
+
+// A scene converts each finger into a page's space and tests a tool on it, as games do.
+TEST_F(NodeHelpersTest, BoundingBoxTestMissesNodesFlattenedByAZeroScale) {
+  vel::Director& d = vel::Director::instance();
+  d.runWithScene(vel::Scene::create());
+  vel::Scene& scene = *d.runningScene();
+  vel::Node& page = scene.addChild(vel::Node::create());
+  page.setPosition(400, 600);
+  vel::Node& tool = page.addChild(vel::Node::create());
+  tool.setContentSize({80, 80});
+  tool.setAnchorPoint({0.5f, 0.5f});
+  tool.setPosition(100, 100);  // world (460..540, 660..740) at full size
+  std::vector<bool> hits;
+  auto l = vel::TouchAllAtOnceListener::create();
+  l->onTouchesBegan = [&](std::span<const vel::Touch> ts, vel::Event&) {
+    hits.push_back(BoBx(tool, page.convertToNodeSpace(ts[0].location)));
+  };
+  scene.addEventListener(std::move(l));
+  auto tap = [&](vel::Vec2 p) {
+    const vel::TouchPoint t{1, p};
+    d.touchesBegan({&t, 1});
+    d.touchesEnded({&t, 1});
+    d.mainLoopStep(1.f / 60);
+  };
+  struct Case {
+    const char* name;
+    vel::Node* shrunk;
+    float sx, sy;
+    vel::Vec2 at;
+  };
+  const Case cases[] = {
+      {"page hidden by scale: tap where the tool sits in page units", &page, 0, 0, {100, 100}},
+      {"page flat in x", &page, 0, 1, {100, 100}},
+      {"tool at scale 0: its box shrinks to its position", &tool, 0, 0, {500, 700}},
+      {"tool flat in y", &tool, 1, 0, {500, 700}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hits.clear();
+    c.shrunk->setScale(c.sx, c.sy);
+    tap(c.at);
+    c.shrunk->setScale(1);
+    tap({500, 700});
+    EXPECT_EQ(hits, (std::vector<bool>{false, true}));
+  }
 }
 
 TEST_F(NodeHelpersTest, CheckTypesCompareOpacityTagAndScale) {

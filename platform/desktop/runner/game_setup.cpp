@@ -8,12 +8,15 @@
 #include "engine/core/director.h"
 #include "furniture/level_router.h"
 #include "furniture/menu_scenes.h"
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 #include "platform/desktop/runner/demo_scene.h"
 #include "platform/desktop/runner/game_hooks.h"
 
 #ifdef VELMIRA_HAVE_MENUS
 #include "menus/install_menus.h"
+#endif
+#ifdef VELMIRA_HAVE_GAMES
+#include "games/level_table.h"
 #endif
 
 namespace vel::runner {
@@ -35,6 +38,9 @@ void installGame(bool demo) {
   setFirstSceneFactory([] { return createDemoScene(1); });
 #ifdef VELMIRA_HAVE_MENUS
   if (!demo) installMenus();
+#endif
+#ifdef VELMIRA_HAVE_GAMES
+  installGames();
 #endif
   setLevelRouterHook([] { setting_penal::ReDirectToLevel(); });
 

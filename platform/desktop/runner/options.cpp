@@ -35,7 +35,21 @@ std::string usageText() {
          "  --log FILE        write the automation log (JSON Lines; - for standard output)\n"
          "  --demo            start on the engine demo scene instead of the game\n"
          "  --tour DIR        visit every screen, one screenshot each and DIR/index.html (implies --headless)\n"
-         "  --help            this text\n";
+         "  --help            this text\n"
+         "\n"
+         "In the window (it can be resized; the picture keeps its shape, with bars):\n"
+         "  mouse             one finger: click to tap, drag to drag\n"
+         "  Ctrl + drag       two fingers, the second mirrored round the window's centre (pinch, turn)\n"
+         "  wheel, touchpad   scrolls the list under the pointer\n"
+         "  Esc, Backspace    the back key (Backspace deletes while a name is being typed)\n"
+         "\n"
+         "Without a display (no X11 or Wayland) there is no window: use --tour DIR or\n"
+         "--headless --script FILE (docs/automation.md).\n"
+         "\n"
+         "Saved pictures go to $XDG_PICTURES_DIR/Velmira (else ~/Pictures/Velmira). The store\n"
+         "(velmira-store.json) and the game's own files are in --data-dir, else\n"
+         "$XDG_DATA_HOME/velmira (else ~/.local/share/velmira); scripts and tours use a scratch\n"
+         "folder that is removed at the end.\n";
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& args, std::string defaultResources) {

@@ -28,8 +28,10 @@
 #include "engine/render/texture_cache.h"
 #include "engine/widgets/text_input.h"
 #include "platform/desktop/host/desktop_host.h"
+#include "platform/desktop/runner/display_check.h"
 #include "platform/desktop/runner/game_hooks.h"
 #include "platform/desktop/runner/window_input.h"
+#include "platform/desktop/runner/window_view.h"
 
 namespace vel::runner {
 namespace {
@@ -59,8 +61,10 @@ Runner::~Runner() {
   HostBridge::setHost(nullptr);
   AudioEngine::instance().setObserver({});
   AudioEngine::resetInstance();
-  KeyValueStore::instance().setWriteObserver({});
-  KeyValueStore::instance().flush();
+  if (!writable_.empty()) {  // a run that stopped before its folders has no store to keep
+    KeyValueStore::instance().setWriteObserver({});
+    KeyValueStore::instance().flush();
+  }
   log::resetWarnOnce();
   setDefaultRenderer(nullptr);
   // Textures belong to this GL context; a later runner in the same process makes its own.
@@ -76,6 +80,12 @@ Runner::~Runner() {
 }
 
 bool Runner::init() {
+  // Before anything else, so that the one line is all a run without a display prints.
+  if (!options_.headless && !displayAvailable()) {
+    std::fprintf(stderr, "%s\n", noDisplayMessage().c_str());
+    return false;
+  }
+
   if (options_.headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -124,7 +134,8 @@ bool Runner::init() {
   }
 
   Director& director = Director::instance();
-  director.setWindowSize(context_->drawableSize());
+  logical_ = context_->drawableSize();
+  director.setWindowSize(logical_);
   // Fade cover and placeholder pictures; frames are drawn by the runner, only when needed.
   installDrawableDefaults();
   setDefaultRenderer(renderer_.get());
@@ -142,6 +153,7 @@ bool Runner::init() {
     input_ = std::make_unique<WindowInput>(
         context_->window(),
         WindowInput::Callbacks{[this] { toBackground(); }, [this] { toForeground(); }});
+    SDL_SetWindowResizable(context_->window(), SDL_TRUE);
   }
   return true;
 }
@@ -219,7 +231,18 @@ void Runner::step() {
 Size Runner::windowPixels() const { return context_ ? context_->drawableSize() : Size{}; }
 
 void Runner::drawFrame() {
-  if (Scene* scene = Director::instance().runningScene()) {
+  const Size drawable = context_->drawableSize();
+  Scene* scene = Director::instance().runningScene();
+  if (scene && drawable != logical_) {
+    // A resized window: the visible area into the letterbox, black bars round it.
+    const Director& d = Director::instance();
+    const WindowView view = letterbox(d.visibleSize(), drawable);
+    renderer_->setView(view.logical, view.viewport);
+    renderer_->beginFrame({0, 0, 0, 1});
+    const Vec2 o = d.visibleOrigin();
+    scene->visit(*renderer_, Affine::translation(-o.x, -o.y), VisitState{});
+    renderer_->endFrame();
+  } else if (scene) {
     renderScene(*renderer_, *scene);
   } else {
     renderer_->beginFrame({0, 0, 0, 1});
@@ -235,6 +258,11 @@ Image Runner::captureFrame() {
 bool Runner::saveScreenshot(const std::string& path, std::string* reason) {
   Image frame = captureFrame();
   return savePngFile(frame, path, reason);
+}
+
+void Runner::windowResized() {
+  // The game keeps the window it was fitted to; the picture is scaled into the new one.
+  input_->setView(letterbox(logical_, context_->drawableSize()));
 }
 
 void Runner::toBackground() {
@@ -258,6 +286,7 @@ int Runner::runWindow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) open = false;
+      else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) windowResized();
       else input_->handle(e);
     }
     // Fixed steps of 1/60 s against the clock; a stall is not made up beyond a few frames.

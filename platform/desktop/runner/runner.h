@@ -68,6 +68,7 @@ class Runner {
   void installHost();
   void setFolders();
   void frameStart();
+  void windowResized();
 
   Options options_;
   Application app_;
@@ -79,6 +80,7 @@ class Runner {
   std::function<void()> afterFrame_;
   std::string writable_;
   std::string scratchDir_;  // removed at exit
+  Size logical_;  // the window the game was fitted to at start-up
   int speechId_ = 0;
   bool inBackground_ = false;
 };

@@ -37,13 +37,16 @@ Size WindowInput::drawable() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+Size WindowInput::logical() const { return view_ ? view_->logical : drawable(); }
+
 Vec2 WindowInput::toPixels(float windowX, float windowY) const {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   Size px = drawable();
   float sx = ww > 0 ? px.width / static_cast<float>(ww) : 1;
   float sy = wh > 0 ? px.height / static_cast<float>(wh) : 1;
-  return {windowX * sx, px.height - windowY * sy};
+  const Vec2 pixel{windowX * sx, px.height - windowY * sy};
+  return view_ ? view_->toLogical(pixel) : pixel;
 }
 
 void WindowInput::handle(const SDL_Event& e) {
@@ -72,6 +75,13 @@ void WindowInput::handle(const SDL_Event& e) {
     case SDL_KEYUP:
       key(e.key, false);
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || mouseDown_) break;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+      wheel_.scroll(toPixels(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)),
+                    {e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+      break;
+    }
     case SDL_TEXTINPUT:
       Director::instance().textInput(e.text.text);
       break;
@@ -102,7 +112,7 @@ void WindowInput::mouseDown(Vec2 p, bool ctrl) {
   began(kMouseFinger, p);
   if (ctrl) {
     mirrorDown_ = true;
-    began(kMirrorFinger, mirrored(p, drawable()));
+    began(kMirrorFinger, mirrored(p, logical()));
   }
 }
 
@@ -112,13 +122,13 @@ void WindowInput::mouseMove(Vec2 p, bool ctrl) {
   // Ctrl may be pressed or let go in the middle of a drag.
   if (ctrl && !mirrorDown_) {
     mirrorDown_ = true;
-    began(kMirrorFinger, mirrored(p, drawable()));
+    began(kMirrorFinger, mirrored(p, logical()));
   } else if (!ctrl && mirrorDown_) {
     mirrorDown_ = false;
-    ended(kMirrorFinger, mirrored(p, drawable()));
+    ended(kMirrorFinger, mirrored(p, logical()));
   }
   if (mirrorDown_) {
-    std::array<TouchPoint, 2> both{{{kMouseFinger, p}, {kMirrorFinger, mirrored(p, drawable())}}};
+    std::array<TouchPoint, 2> both{{{kMouseFinger, p}, {kMirrorFinger, mirrored(p, logical())}}};
     Director::instance().touchesMoved(both);
   } else {
     moved(kMouseFinger, p);
@@ -130,7 +140,7 @@ void WindowInput::mouseUp(Vec2 p) {
   mouseDown_ = false;
   if (mirrorDown_) {
     mirrorDown_ = false;
-    std::array<TouchPoint, 2> both{{{kMouseFinger, p}, {kMirrorFinger, mirrored(p, drawable())}}};
+    std::array<TouchPoint, 2> both{{{kMouseFinger, p}, {kMirrorFinger, mirrored(p, logical())}}};
     Director::instance().touchesEnded(both);
   } else {
     ended(kMouseFinger, p);
@@ -141,13 +151,14 @@ void WindowInput::cancelMouse() {
   if (!mouseDown_) return;
   mouseDown_ = false;
   cancelled(kMouseFinger, mouseAt_);
-  if (mirrorDown_) cancelled(kMirrorFinger, mirrored(mouseAt_, drawable()));
+  if (mirrorDown_) cancelled(kMirrorFinger, mirrored(mouseAt_, logical()));
   mirrorDown_ = false;
 }
 
 void WindowInput::finger(const SDL_TouchFingerEvent& f, uint32_t type) {
   Size px = drawable();
   Vec2 p{f.x * px.width, px.height - f.y * px.height};  // normalised, y down
+  if (view_) p = view_->toLogical(p);
   auto it = fingers_.find(f.fingerId);
   if (type == SDL_FINGERDOWN) {
     if (it != fingers_.end()) return;

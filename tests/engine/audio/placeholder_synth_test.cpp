@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "tests/engine/audio/audio_fixture.h"
 
@@ -45,7 +48,8 @@ TEST(PlaceholderSynth, ClassifiesByName) {
   const Case cases[] = {
       {"MN_Notes_3.mp3", PlaceholderKind::Note},       {"Quosel/MusicalNotes/mn_notes_12.mp3", PlaceholderKind::Note},
       {"MN_Notes_.mp3", PlaceholderKind::Generic},     {"MN_Notes_x2.mp3", PlaceholderKind::Generic},
-      {"notes.mp3", PlaceholderKind::Generic},         {"MN_Animals_2.mp3", PlaceholderKind::Generic},
+      {"notes.mp3", PlaceholderKind::Generic},         {"MN_Animals_2.mp3", PlaceholderKind::Animal},
+      {"MN_Vehicles_5.mp3", PlaceholderKind::Vehicle}, {"MN_Animals_.mp3", PlaceholderKind::Generic},
       {"appreciation_sound_10.mp3", PlaceholderKind::Chime}, {"particles_7.mp3", PlaceholderKind::Chime},
       {"wrong_item.mp3", PlaceholderKind::Buzz},       {"wrong_item1.mp3", PlaceholderKind::Buzz},
       {"fail.mp3", PlaceholderKind::Buzz},             {"button_tap_1.mp3", PlaceholderKind::Generic},
@@ -70,6 +74,42 @@ TEST(PlaceholderSynth, SoundFollowsTheNameAndStaysInRange) {
   EXPECT_GT(measuredHz("particles_1.mp3"), 1200.0);
   EXPECT_LT(measuredHz("wrong_item.mp3"), 200.0);
   EXPECT_LT(measuredHz("fail.mp3"), 200.0);
+}
+
+// Zero-crossing pitch of the part of s from `from` to `to` (shares of its length).
+double segmentHz(const std::vector<float>& s, double from, double to) {
+  const auto begin = static_cast<size_t>(from * static_cast<double>(s.size()));
+  const auto end = static_cast<size_t>(to * static_cast<double>(s.size()));
+  const std::span<const float> part(s.data() + begin, end - begin);
+  return test::zeroCrossingHz(part, kRate, 1, static_cast<double>(part.size()) / kRate);
+}
+
+TEST(PlaceholderSynth, AnimalVoicesGlideVehiclesRumbleAndNeitherPassesForANote) {
+  std::vector<std::vector<float>> all;
+  for (int n = 1; n <= 6; ++n) {
+    const std::string animal = "MN_Animals_" + std::to_string(n) + ".mp3";
+    const std::string vehicle = "MN_Vehicles_" + std::to_string(n) + ".mp3";
+    const auto a = synthesizeEffect(animal, kRate);
+    const auto v = synthesizeEffect(vehicle, kRate);
+    for (const auto* s : {&a, &v}) {
+      EXPECT_GT(peak(*s), 0.1f) << n;
+      EXPECT_LE(peak(*s), 1.0f) << n;
+      EXPECT_LT(s->size(), static_cast<size_t>(kRate)) << n;
+    }
+    // A note holds its pitch; a voice climbs a good way into its middle and comes back down.
+    const double start = segmentHz(a, 0.05, 0.2), middle = segmentHz(a, 0.4, 0.6), end = segmentHz(a, 0.8, 0.95);
+    EXPECT_GT(middle, start * 1.2) << animal;
+    EXPECT_GT(middle, end * 1.2) << animal;
+    // Vehicles sit far below the scale, which starts at C5.
+    EXPECT_LT(measuredHz(vehicle), 300.0) << vehicle;
+    all.push_back(a);
+    all.push_back(v);
+  }
+  for (int n = 1; n <= 6; ++n) all.push_back(synthesizeEffect("MN_Notes_" + std::to_string(n) + ".mp3", kRate));
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j) EXPECT_NE(all[i], all[j]) << i << " " << j;
+  const double middleA = segmentHz(synthesizeEffect("MN_Notes_6.mp3", kRate), 0.4, 0.6);
+  EXPECT_NEAR(middleA, 880.0, 20.0);
 }
 
 TEST(PlaceholderSynth, MusicLoopIsSoftSeveralSecondsAndSeamless) {

@@ -1,4 +1,6 @@
 // Scene replacement at the end of the frame, the fade transition, pause, end and the view fit.
+#include <optional>
+#include <span>
 #include <string>
 
 #include "engine/core/actions.h"
@@ -100,6 +102,70 @@ TEST_F(DirectorTest, FadeSwapsAtHalfTimeWithInputOffUntilTheEnd) {
   step();
   EXPECT_EQ(heard, 1);
   Director::resetInstance();
+}
+
+// A scene that switches input while it is built (an opening show keeps it off), counting the
+// fingers it hears.
+struct AskingScene : Scene {
+  int heard = 0;
+  explicit AskingScene(std::optional<bool> input) {
+    auto l = TouchAllAtOnceListener::create();
+    l->onTouchesBegan = [this](std::span<const Touch>, Event&) { ++heard; };
+    addEventListener(std::move(l));
+    if (input) Director::instance().setInputEnabled(*input);
+  }
+};
+
+TEST_F(DirectorTest, FadeEndsWithTheInputTheIncomingSceneAskedFor) {
+  struct Case {
+    const char* name;
+    bool oldSceneOffBefore;         // the old scene switched input off frames earlier
+    std::optional<bool> asked;      // what the new scene asks while it is built
+    bool oldSceneOffAfter;          // the old scene switches it off right after handing over
+    std::optional<bool> duringFade; // the new scene switches it from a timer while the fade runs
+    bool expected;
+  };
+  const Case cases[] = {
+      {"asks nothing", false, std::nullopt, false, std::nullopt, true},
+      {"asks nothing after the old scene switched off", true, std::nullopt, false, std::nullopt, true},
+      {"keeps input off for its opening", false, false, false, std::nullopt, false},
+      {"switches it on", true, true, false, std::nullopt, true},
+      {"the old scene's own switch after handing over is not the new scene's", false, std::nullopt, true,
+       std::nullopt, true},
+      {"opening off, turned on during the fade", false, false, false, true, true},
+      {"on, turned off during the fade", false, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Director::resetInstance();
+    director().runWithScene(Scene::create());
+    if (c.oldSceneOffBefore) director().setInputEnabled(false);
+    step();
+    auto handOver = [&](float) {
+      auto next = std::make_unique<AskingScene>(c.asked);
+      if (c.duringFade) next->scheduleOnce([v = *c.duringFade](float) { Director::instance().setInputEnabled(v); },
+                                           0.2f, "switch");
+      director().replaceScene(std::move(next), TransitionFade{0.5f, Color3B::black()});
+      if (c.oldSceneOffAfter) director().setInputEnabled(false);
+    };
+    director().runningScene()->scheduleOnce(handOver, 0.1f, "handOver");
+    step(8);
+    ASSERT_NE(director().transition(), nullptr);
+    auto* next = static_cast<AskingScene*>(director().transition()->incoming());
+    const TouchPoint p{1, {100, 100}};
+    director().touchesBegan({&p, 1});
+    director().touchesEnded({&p, 1});
+    step(20);
+    EXPECT_EQ(next->heard, 0) << "input stays off while the fade runs";
+    step(20);
+    ASSERT_EQ(director().transition(), nullptr);
+    ASSERT_EQ(director().runningScene(), next);
+    EXPECT_EQ(director().isInputEnabled(), c.expected);
+    director().touchesBegan({&p, 1});
+    director().touchesEnded({&p, 1});
+    step();
+    EXPECT_EQ(next->heard, c.expected ? 1 : 0);
+  }
 }
 
 TEST_F(DirectorTest, FadeUsesTheInstalledCoverFactory) {

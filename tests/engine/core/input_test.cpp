@@ -155,6 +155,70 @@ TEST_F(Input, StopPropagationAndListenersAddedDuringDispatch) {
   EXPECT_EQ(trace, "ba" "b");
 }
 
+// The order is kept between events: every change to the tree or the listeners must still show
+// in the very next touch.
+TEST_F(Input, KeptOrderFollowsEveryChangeOfTreeAndListeners) {
+  std::string heard;
+  auto claimer = [&heard](char c) {
+    auto l = TouchOneByOneListener::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [&heard, c](const Touch&, Event&) { heard += c; return true; };
+    return l;
+  };
+  Node& a = add(0);
+  Node& b = add(1);
+  a.addEventListener(claimer('a'));
+  b.addEventListener(claimer('b'));
+  int id = 0;
+  auto tap = [&] {
+    const TouchPoint p{++id, {10, 10}};
+    director().touchesBegan({&p, 1});
+    director().touchesEnded({&p, 1});
+    step();
+  };
+  tap();
+  tap();                   // the kept order
+  a.setLocalZOrder(2);     // a now drawn on top
+  tap();
+  Node& top = add(3);
+  std::unique_ptr<Node> moved = b.takeFromParent();
+  top.addChild(std::move(moved));  // b under a node above a
+  tap();
+  Node& c = add(4);
+  c.addEventListener(claimer('c'));  // a new listener on the topmost node
+  tap();
+  c.pause();
+  tap();
+  c.resume();
+  c.removeFromParent();
+  tap();
+  top.removeFromParent();  // b goes with it
+  tap();
+  EXPECT_EQ(heard, "bbabcbba");
+}
+
+TEST_F(Input, ADispatchInsideAHandlerLeavesTheOuterOrderIntact) {
+  std::string log;
+  Node& outer = add(5);  // hears first
+  for (int i = 0; i < 3; ++i) recorder(add(0), log);
+  auto l = TouchAllAtOnceListener::create();
+  bool nested = false;
+  l->onTouchesBegan = [&](std::span<const Touch>, Event&) {
+    if (nested) return;
+    nested = true;
+    for (int i = 0; i < 8; ++i) recorder(add(1), log);  // the kept order is stale now
+    dispatcher().dispatchTouchesBegan(pts({{2, {0, 0}}}));
+    log += "| ";
+  };
+  outer.addEventListener(std::move(l));
+  dispatcher().dispatchTouchesBegan(pts({{1, {0, 0}}}));
+  // All eleven hear the nested touch; the outer one goes on with the three it began with.
+  std::string expected;
+  for (int i = 0; i < 11; ++i) expected += "b2 ";
+  expected += "| b1 b1 b1 ";
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(Input, QueuedInputIsDispatchedAtTheStartOfTheNextFrame) {
   std::string log;
   recorder(add(), log);

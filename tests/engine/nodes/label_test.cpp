@@ -124,6 +124,69 @@ TEST_F(LabelTest, DimensionsWrapAndAlign) {
   EXPECT_LT(midHi, rightHi);
 }
 
+// A character the label's font lacks is drawn by the next font that has it, not as an empty box.
+TEST_F(LabelTest, CharactersTheFontLacksComeFromTheNextFontThatHasThem) {
+  const auto& fallbacks = PlaceholderFonts::glyphFallbackPaths();
+  ASSERT_GE(fallbacks.size(), 2u) << "DejaVu and an emoji font (fonts-symbola) are installed";
+  TextStyle own, emoji;
+  own.fontPath = PlaceholderFonts::fallbackFontPath();
+  emoji.fontPath = fallbacks.back();
+  own.fontSize = emoji.fontSize = 40;
+  const std::string smile = "\xF0\x9F\x92\x96";  // U+1F496, a sparkling heart
+  ASSERT_FALSE(TTF_GlyphIsProvided32(FontCache::instance().font(own.fontPath, 40), 0x1F496));
+
+  auto width = [](std::string_view text, const TextStyle& style) { return layoutText(text, style).box.width; };
+  EXPECT_EQ(width(smile, own), width(smile, emoji));
+  EXPECT_EQ(width("Hi" + smile + "!", own), width("Hi", own) + width(smile, emoji) + width("!", own));
+
+  // The same ink as the emoji font's own rendering.
+  auto ink = [](const TextPixels& px) {
+    long sum = 0;
+    for (size_t i = 3; i < px.image.pixels.size(); i += 4) sum += px.image.pixels[i];
+    return sum;
+  };
+  const long fallen = ink(renderText(layoutText(smile, own), own));
+  const long direct = ink(renderText(layoutText(smile, emoji), emoji));
+  EXPECT_GT(direct, 40 * 40 * 40);
+  EXPECT_NEAR(static_cast<double>(fallen), static_cast<double>(direct), direct * 0.05);
+
+  // A label in a missing font shows it too.
+  auto& l = scene_->addChild(Label::create(smile, "NoSuchFont.ttf", 40));
+  EXPECT_EQ(l.contentSize().width, width(smile, emoji));
+}
+
+// Text in a stand-in face is wider than its own font's would be; it must not run off the window.
+TEST_F(LabelTest, StandInTextStaysInsideTheWindowsSides) {
+  const float kWindow = static_cast<float>(test::kSize);
+  auto& own = scene_->addChild(Label::create("Second Name", "", 9));
+  auto& stand = scene_->addChild(Label::create("Second Name", "NoSuchFont.ttf", 9));
+  ASSERT_GT(stand.contentSize().width, kWindow * 0.8f);
+  ASSERT_LT(stand.contentSize().width, kWindow * 0.99f);
+  EXPECT_TRUE(stand.usesStandInFont());
+  EXPECT_FALSE(own.usesStandInFont());
+  const Size size = stand.contentSize();
+  struct Case {
+    float x;
+    bool inside;  // all of it on screen; else the own-font label runs off
+  };
+  for (const Case c : {Case{kWindow * 0.4f, false}, Case{kWindow * 0.62f, false}, Case{kWindow * 0.5f, true}}) {
+    for (Label* l : {&own, &stand}) l->setVisible(false);
+    for (Label* l : {&own, &stand}) {
+      l->setPosition(c.x, kWindow / 2);
+      l->setVisible(true);
+      const auto [lo, hi] = litColumns(render());
+      l->setVisible(false);
+      if (l == &stand) {
+        EXPECT_GT(lo, 0) << c.x;
+        EXPECT_LT(hi, test::kSize - 1) << c.x;
+      } else if (!c.inside) {
+        EXPECT_TRUE(lo <= 0 || hi >= test::kSize - 1) << "the fixture runs off the window at " << c.x;
+      }
+    }
+  }
+  EXPECT_EQ(stand.contentSize(), size) << "only the drawing is narrowed";
+}
+
 TEST_F(LabelTest, EnlargedLabelIsRenderedAtItsScale) {
   auto& l = scene_->addChild(Label::create("Hi", "", 12));
   l.setPosition(32, 32);

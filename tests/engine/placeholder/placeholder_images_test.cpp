@@ -30,7 +30,7 @@ TEST(PlaceholderImages, SizesComeFromTheManifest) {
   PlaceholderImages images(sample());
   const std::tuple<const char*, int, int> cases[] = {
       {"MemoryGame_Card.png", 200, 220}, {"MT_Stickers_12.png", 150, 150}, {"Tap_1.png", 120, 90},
-      {"Dot.png", 80, 60},               {"Nobody_Knows.png", 100, 100},  {"Level_Bg.png", 768, 1366},
+      {"Dot.png", 80, 60},               {"Nobody_Knows.png", 100, 100},  {"Level_Bg.png", kCoverWidth, kCoverHeight},
   };
   for (const auto& [name, w, h] : cases) {
     Image img = images.generate(name);

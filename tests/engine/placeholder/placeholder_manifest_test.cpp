@@ -61,9 +61,9 @@ TEST(PlaceholderManifest, LookupOrder) {
       {"MT_Stickers_12.png", 10, 20, PictureLook::Panel},     // first listed pattern wins
       {"RD_Room_Bg.png", 300, 200, PictureLook::Panel},       // listed, so not the background default
       {"Tap_4.png", 80, 60, PictureLook::Transparent},
-      {"MemoryGame_Bg.png", 768, 1366, PictureLook::Gradient},
-      {"LS_BG.png", 768, 1366, PictureLook::Gradient},
-      {"MainBackground.jpg", 768, 1366, PictureLook::Gradient},
+      {"MemoryGame_Bg.png", kCoverWidth, kCoverHeight, PictureLook::Gradient},
+      {"LS_BG.png", kCoverWidth, kCoverHeight, PictureLook::Gradient},
+      {"MainBackground.jpg", kCoverWidth, kCoverHeight, PictureLook::Gradient},
       {"EPU_Yes.png", 100, 100, PictureLook::Panel},          // unknown
   };
   for (const Case& c : cases) {

@@ -116,6 +116,21 @@ TEST(Renderer, FullBatchStillDrawsEveryQuad) {
   EXPECT_TRUE(test::nearRgb(test::pixelAt(r.readFramebuffer(), 40, 40), {255, 0, 0}));
 }
 
+TEST(Renderer, QuadAfterADenseMeshStartsANewBatchWhenTheIndicesAreFull) {
+  // Few vertices, every index slot used: the quad's six indices do not fit behind them.
+  const uint32_t clear = packColor({0, 0, 0, 0});
+  std::vector<Vertex> mesh = {{0, 0, 0, 0, clear}, {1, 0, 0, 0, clear}, {0, 1, 0, 0, clear}};
+  std::vector<uint16_t> idx(Renderer::kMaxIndices);
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint16_t>(i % 3);
+  Renderer& r = test::renderer();
+  r.beginFrame({0, 0, 0, 1});
+  r.drawTriangles(nullptr, mesh, idx);
+  r.drawQuad(nullptr, Affine::identity(), kFull, {}, {0, 1, 0, 1});
+  r.endFrame();
+  EXPECT_EQ(r.lastFrameStats().drawCalls, 2);
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(r.readFramebuffer(), 40, 40), {0, 255, 0}));
+}
+
 TEST(Renderer, TextureReleasedBeforeFlushIsStillDrawn) {
   Renderer& r = test::renderer();
   r.beginFrame({0, 0, 0, 1});

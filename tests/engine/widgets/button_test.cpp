@@ -121,5 +121,32 @@ TEST_F(ButtonTest, HiddenOrUntouchableButtonsAreNotHit) {
   EXPECT_THAT(events, ElementsAre(kBegan, kEnded));
 }
 
+TEST_F(ButtonTest, ZeroScaleOnTheButtonOrAboveTakesNoTap) {
+  // Tapped where a button without an inverse used to think it was: its box at the world origin.
+  Node& holder = scene->addChild(Node::create());
+  holder.setPosition(200, 300);
+  Events held;
+  addButton(holder, {50, 30}, held);
+  struct Case {
+    const char* name;
+    Node* shrunk;
+    float sx, sy;
+  };
+  for (const Case& c : {Case{"button", button, 0, 0}, Case{"button flat in x", button, 0, 1},
+                        Case{"button too small for a float inverse", button, 1e-30f, 1e-30f},
+                        Case{"parent", &holder, 0, 0}, Case{"parent flat in y", &holder, 1, 0}}) {
+    SCOPED_TRACE(c.name);
+    c.shrunk->setScale(c.sx, c.sy);
+    sceneHeard = 0;
+    for (Vec2 p : {Vec2{0, 0}, Vec2{50, 30}, Vec2{99, 59}}) tap(p);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(held.empty());
+    EXPECT_EQ(sceneHeard, 3) << "nothing swallows the taps";
+    c.shrunk->setScale(1);
+  }
+  tap({250, 330});  // the inner button shows again where it is
+  EXPECT_THAT(held, ElementsAre(kBegan, kEnded));
+}
+
 }  // namespace
 }  // namespace vel::test

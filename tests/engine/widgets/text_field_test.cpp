@@ -75,6 +75,16 @@ TEST_F(TextFieldTest, TapFocusesTypingGoesInTapElsewhereEnds) {
   EXPECT_EQ(field->string(), "abc");
 }
 
+TEST_F(TextFieldTest, ShrunkToNothingItTakesNoFocus) {
+  field->setScale(0);
+  tap({100, 20});  // where its touch area lies when read without the transform
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(starts, 0);
+  field->setScale(1);
+  tap({384, 700});
+  EXPECT_TRUE(field->isFocused());
+}
+
 TEST_F(TextFieldTest, MaximumCountsCharactersAndRefusesInvalidText) {
   struct Case {
     size_t max;

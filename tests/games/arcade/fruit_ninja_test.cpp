@@ -10,8 +10,8 @@
 #include "engine/nodes/motion_streak.h"
 #include "engine/nodes/sprite.h"
 #include "engine/widgets/button.h"
-#include "furniture/setting_penal.h"
-#include "games/arcade/Lvl_FruitNinja.h"
+#include "furniture/settings_panel.h"
+#include "games/arcade/fruit_ninja.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {

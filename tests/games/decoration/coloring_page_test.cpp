@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,9 +11,9 @@
 #include "engine/nodes/sprite.h"
 #include "engine/render/image_io.h"
 #include "engine/widgets/button.h"
-#include "furniture/setting_penal.h"
+#include "furniture/settings_panel.h"
 #include "game_scene_fixture.h"
-#include "games/decoration/ColoringPage.h"
+#include "games/decoration/coloring_page.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ bool near(Rgb a, vel::Color3B b, int tolerance = 3) {
 
 class ColoringPageTest : public scenetest::SceneFixture {
  protected:
+  // Pictures are written on a worker thread in real time; let them finish without game time.
+  void finishWrites() {
+    for (int i = 0; i < 50; ++i) {
+      SDL_Delay(10);
+      director().mainLoopStep(0);
+    }
+  }
   void SetUp() override {
     SceneFixture::SetUp();
     vel::setDefaultRenderer(scenetest::SceneGLEnvironment::renderer());
@@ -380,6 +389,7 @@ TEST_F(ColoringPageTest, ShareWhenPermissionIsGiven) {
   EXPECT_EQ(count("button_tap_5.mp3"), 1u);
   wait(0.5);
   tap(kShare);  // within 1 s: nothing
+  finishWrites();
   EXPECT_EQ(hostCalls("RequestPermission").size(), 1u);
   EXPECT_TRUE(hostCalls("isPermissionGiven").empty());
   wait(0.75);
@@ -418,12 +428,32 @@ TEST_F(ColoringPageTest, ShareWhenPermissionIsGiven) {
   EXPECT_TRUE(page.backPanel().isVisible());
 }
 
+// A picture that could not be written is never shared (the write fails: a file stands where
+// the folder should be).
+TEST_F(ColoringPageTest, AFailedWriteSharesNothing) {
+  start();
+  host->setPermissionGiven(true);
+  std::FILE* blocker = std::fopen((dir.path() + "/blocker").c_str(), "w");
+  ASSERT_NE(blocker, nullptr);
+  std::fclose(blocker);
+  vel::Files::instance().setWritablePath(dir.path() + "/blocker/");
+  tap(kShare);
+  wait(0.5);
+  finishWrites();
+  wait(1.5);
+  EXPECT_TRUE(hostCalls("Open_Share_Sheet").empty());
+  EXPECT_EQ(logCount("picture could not be written; nothing to hand over"), 1u);
+  EXPECT_TRUE(director().isInputEnabled());
+}
+
 TEST_F(ColoringPageTest, ShareWithoutPermissionTurnsInputBackOn) {
   start();
   host->setPermissionGiven(false);
   tap(kShare);
   director().setInputEnabled(false);
-  wait(1.5);
+  wait(0.5);
+  finishWrites();
+  wait(1.0);
   EXPECT_EQ(hostCalls("isPermissionGiven").size(), 1u);
   EXPECT_TRUE(hostCalls("Open_Share_Sheet").empty());
   EXPECT_TRUE(director().isInputEnabled());

@@ -20,8 +20,8 @@
 #include "engine/widgets/button.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/decoration/Lvl_StickerWall.h"
+#include "furniture/settings_panel.h"
+#include "games/decoration/sticker_wall.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {
@@ -489,7 +489,9 @@ class StickerWallSaveTest : public StickerWallTest {
   // The background picture's colour under design point d.
   static std::array<int, 3> background(Vec2 d) {
     auto img = vel::PlaceholderImages::instance().image("StickerWall-BG.png");
-    const uint8_t* px = img->at(static_cast<int>(d.x), 1365 - static_cast<int>(d.y));
+    // The picture is centred on the screen and may be larger than it.
+    const uint8_t* px = img->at(static_cast<int>(d.x) + (img->width - 768) / 2,
+                                (img->height + 1366) / 2 - 1 - static_cast<int>(d.y));
     return {px[0], px[1], px[2]};
   }
   // The scene as drawn now, panels and all.

@@ -12,8 +12,8 @@
 #include "engine/render/image_io.h"
 #include "engine/render/main_thread_queue.h"
 #include "engine/widgets/button.h"
-#include "furniture/setting_penal.h"
-#include "games/dressup/Lvl_GirlDressUp.h"
+#include "furniture/settings_panel.h"
+#include "games/dressup/girl_dress_up.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {
@@ -162,6 +162,26 @@ TEST_F(GirlDressUpTest, PageButtonsStopAtBothEnds) {
   wait(0.5);
   EXPECT_EQ(game().currentPage(), 3);
   EXPECT_EQ(game().downButton().opacity(), 255);
+}
+
+// During a page change the old page's categories shrink away under the new page's: a tap there
+// picks the category on screen only, and a hidden page's category takes no tap at its centre.
+TEST_F(GirlDressUpTest, OnlyTheCategoriesOfThePageOnScreenTakeTaps) {
+  start();
+  wait(1);
+  const Vec2 third = game().convertToWorldSpace(game().categoryBack(3).position());
+  tapNode(game().downButton());
+  frames(3);  // category 3 is shrinking, page 2's are not yet grown
+  ASSERT_GT(game().categoryBack(3).scale(), 0);
+  tap(third);
+  wait(0.6);
+  EXPECT_NE(game().selectedCategory(), 3);
+  const vel::Vec2 hiddenCentre = game().convertToWorldSpace(game().categoryBack(1).position());
+  const int before = game().selectedCategory();
+  tap(hiddenCentre);
+  wait(0.5);
+  const int now = game().selectedCategory();
+  EXPECT_TRUE(now == before || Lvl_GirlDressUp::pageOf(now) == 2) << "category " << now << " picked from page 2";
 }
 
 TEST_F(GirlDressUpTest, ColourPanelShowsForCategoriesOneAndTwoOnly) {
@@ -360,7 +380,10 @@ class GirlDressUpSaveTest : public GirlDressUpTest {
   }
   // The background picture's colour under design point d.
   static std::array<int, 3> background(Vec2 d) {
-    return pictureRgb("GirlDressup-Bg.png", static_cast<int>(d.x), 1365 - static_cast<int>(d.y));
+    // The picture is centred on the screen and may be larger than it.
+    auto img = vel::PlaceholderImages::instance().image("GirlDressup-Bg.png");
+    return pictureRgb("GirlDressup-Bg.png", static_cast<int>(d.x) + (img->width - 768) / 2,
+                      (img->height + 1366) / 2 - 1 - static_cast<int>(d.y));
   }
   static ::testing::AssertionResult near(std::array<int, 3> a, std::array<int, 3> e, int tolerance = 4) {
     for (int i = 0; i < 3; ++i)
@@ -421,9 +444,9 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   live->end();
   const vel::Image screen = live->readPixels();
 
-  const std::array<int, 3> white{255, 255, 255};
-  EXPECT_TRUE(near(rgb(*saved, {10, 683}), white));        // left margin
-  EXPECT_TRUE(near(rgb(*saved, {kW - 10, 400}), white));   // right margin
+  // The margins show the background, which covers the whole window.
+  for (Vec2 margin : {Vec2{10, 683}, Vec2{kW - 10.f, 400}})
+    EXPECT_TRUE(near(rgb(*saved, margin), background(game().convertToNodeSpace(margin))));
   EXPECT_TRUE(near(rgb(*saved, window({384, 80})), background({384, 80})));
   // The figure where it stands: the dress over the body, the hair behind the head still black.
   EXPECT_TRUE(near(rgb(*saved, window({404, 1052})), pictureRgb("GDDress.png", 180, 250)));
@@ -432,7 +455,7 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   struct Spot {
     const char* what;
     Vec2 design;
-    bool onBackground;  // else in the margin, white
+    bool inDesignArea;  // else in the margin, where the background reaches too
   };
   const vel::Button& back = game().panel().backButton();
   const Spot spots[] = {
@@ -448,7 +471,7 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   };
   for (const Spot& s : spots) {
     const Vec2 w = window(s.design);
-    const std::array<int, 3> expected = s.onBackground ? background(s.design) : white;
+    const std::array<int, 3> expected = background(s.design);
     EXPECT_TRUE(near(rgb(*saved, w), expected)) << s.what;
     EXPECT_FALSE(near(rgb(screen, w), expected, 2)) << s.what << " is not on screen there";
   }

@@ -1,4 +1,4 @@
-#include "games/common/PictureSaver.h"
+#include "games/common/picture_saver.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
 #include "furniture/hint.h"
-#include "games/pretend/Lvl_ChatView.h"
+#include "games/pretend/chat_view.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {

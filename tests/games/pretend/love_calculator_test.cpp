@@ -17,8 +17,8 @@
 #include "engine/widgets/text_field.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/pretend/Lvl_LoveCalculator.h"
+#include "furniture/settings_panel.h"
+#include "games/pretend/love_calculator.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {
@@ -176,6 +176,55 @@ TEST_F(LoveCalculatorTest, InactiveCalculateShowsTheArrowsOnceNamesAreIn) {
 
 // Calculate, the count-up to the result, the celebration, Replay and a second round that
 // needs everything entered again.
+TEST_F(LoveCalculatorTest, ADeletedNameIsNoNameAgain) {
+  start();
+  fillIn("ann", "bo", Gender::Female, Gender::Male);
+  ASSERT_TRUE(calculateActive());
+  tap(LC::kSecondFieldPlace);
+  for (int i = 0; i < 2; ++i) {
+    director().keyPressed(vel::KeyCode::Backspace);
+    frames(1);
+  }
+  ASSERT_EQ(game().secondField().string(), "");
+  EXPECT_FALSE(calculateActive());
+  tap(LC::kCalculatePlace);
+  wait(0.2);
+  EXPECT_FALSE(game().isCalculated());
+}
+
+// Replay during the count-up, after gender taps made while the input page was leaving.
+TEST_F(LoveCalculatorTest, ReplayStartsAFreshPageWhateverWasTappedOrCountingMeanwhile) {
+  start();
+  fillIn("romeo", "juliet", Gender::Male, Gender::Female);
+  tap(LC::kCalculatePlace);
+  choose(0, Gender::Female);  // still in place for half a second
+  choose(1, Gender::Male);
+  auto percentLabels = [] {
+    size_t n = 0;
+    for (const auto& child : game().children())
+      if (auto* l = dynamic_cast<vel::Label*>(child.get()); l && !l->text().empty() && l->text().back() == '%') ++n;
+    return n;
+  };
+  wait(1.7);  // the count-up runs from 1.5 s to 2.5 s
+  ASSERT_FALSE(visiblePercents().empty());
+  tap(LC::kReplayPlace);
+  wait(2.5);
+  EXPECT_TRUE(visiblePercents().empty()) << "a percentage floats over the input page";
+  EXPECT_EQ(percentLabels(), 0u);
+  ASSERT_TRUE(inputPageBack());
+  type(LC::kFirstFieldPlace, "a");
+  type(LC::kSecondFieldPlace, "b");
+  frames(1);
+  EXPECT_FALSE(calculateActive()) << "the genders must be chosen again";
+
+  // A whole round leaves no label behind.
+  fillIn("", "", Gender::Male, Gender::Female);
+  ASSERT_TRUE(calculateActive());
+  tap(LC::kCalculatePlace);
+  wait(3.5);
+  EXPECT_EQ(percentLabels(), 1u) << "only the settled result";
+}
+
 TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   start();
   wait(0.6);
@@ -228,7 +277,7 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   // At 2.5 s the count-up goes; the final label grows for 0.5 s, then the celebration.
   wait(0.3);
   ASSERT_NE(game().finalLabel(), nullptr);
-  EXPECT_EQ(game().countLabel()->opacity(), 0);
+  EXPECT_EQ(game().countLabel(), nullptr) << "the count-up's label goes with it";
   EXPECT_GT(game().finalLabel()->scale(), 0);
   EXPECT_LT(game().finalLabel()->scale(), 1);
   EXPECT_EQ(bursts(), 0u);
@@ -276,8 +325,10 @@ TEST_F(LoveCalculatorTest, ResultsStayWithinSixtyToHundredAndVary) {
     EXPECT_GE(result, 60);
     EXPECT_LE(result, 100);
     results.insert(result);
-    wait(2.6);
+    wait(2.45);
+    ASSERT_NE(game().countLabel(), nullptr);
     EXPECT_EQ(game().countLabel()->text(), std::to_string(result) + "%");
+    wait(0.15);
     tap(LC::kReplayPlace);
     wait(1.1);
   }

@@ -213,6 +213,44 @@ TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
   EXPECT_EQ(count("toolPickUp.mp3"), 3u);
 }
 
+// The next tool waits at scale 0 before it grows in: until then it takes no finger; and a
+// held tool belongs to its one finger.
+TEST_F(PetCareBathTest, OnlyAShownToolInPlaceCanBePickedAndByOneFingerAtATime) {
+  PetCare& p = open(PetCare::kBath);
+  wait(0.6);
+  for (int i = 1; i <= 4; ++i) {
+    press(kToolHome, soapFingerFor(kDirt[i - 1]));
+    lift(soapFingerFor(kDirt[i - 1]));
+    wait(i < 4 ? 1.8 : 1.3);
+  }
+  ASSERT_EQ(p.toolIndex(), PetCare::kSponge);
+  const size_t picks = count("toolPickUp.mp3");
+  for (int f = 0; f < 30 && p.tool(PetCare::kSponge).scale() == 0; ++f) {
+    tap(kToolHome);
+    EXPECT_EQ(count("toolPickUp.mp3"), picks) << "picked at scale 0";
+  }
+  wait(1.5);
+  press(kToolHome, kDirt[0]);
+  for (Vec2 d : kDirt) rub(d, 24);
+  lift(kDirt[3]);
+  wait(1.8);
+  ASSERT_EQ(p.toolIndex(), PetCare::kShower);
+
+  press(kToolHome, kWash[0]);
+  ASSERT_EQ(count("shower (2).mp3"), 1u);
+  const vel::TouchPoint second{1, p.tool(PetCare::kShower).position()};
+  director().touchesBegan({&second, 1});
+  frames(1);
+  EXPECT_EQ(count("shower (2).mp3"), 1u) << "a second finger started a second loop";
+  director().touchesEnded({&second, 1});
+  frames(1);
+  EXPECT_TRUE(p.isHolding()) << "the other finger's lift leaves the tool held";
+  EXPECT_TRUE(p.showerSpray().isActive());
+  up(kWash[0]);
+  frames(1);
+  EXPECT_FALSE(p.showerSpray().isActive());
+}
+
 TEST_F(PetCareBathTest, ReleasingTheShowerStopsSprayAndSoundAtOnce) {
   PetCare& p = open(PetCare::kBath);
   wait(0.6);

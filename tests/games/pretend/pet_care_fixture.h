@@ -14,8 +14,8 @@
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
-#include "furniture/setting_penal.h"
-#include "games/pretend/PetCare.h"
+#include "furniture/settings_panel.h"
+#include "games/pretend/pet_care.h"
 #include "game_scene_fixture.h"
 
 namespace petcaretest {

@@ -1,4 +1,5 @@
 // Pet care: the home page's needs, and the sleep, play and food pages from opening to home.
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -149,7 +150,7 @@ TEST_F(PetCareTest, PlayPageFourToysTheLastWithoutCelebrationThenHome) {
       wait(3.5 - (director().totalTime() - tappedAt) + 0.6);
       EXPECT_EQ(celebrations(), static_cast<size_t>(turn));
       EXPECT_FLOAT_EQ(p.bubble().scale(), 1);
-      wait(0.5);  // the played thumbnail settles
+      wait(5.2 - (director().totalTime() - tappedAt));  // the show's own end (the ball's is at 5 s)
     } else {
       untilFade(6);
       EXPECT_NEAR(director().totalTime() - tappedAt, 4.5, 0.05);
@@ -213,9 +214,10 @@ TEST_F(PetCareTest, EveryToyPlaysItsShow) {
     }
     EXPECT_TRUE(p.puppy().isVisible());
     EXPECT_FALSE(p.sleepingPuppy().isVisible());
-    if (c.loop || c.toy == 1) {
-      ASSERT_EQ(stopAllTimes.size(), 1u);
-      EXPECT_NEAR(stopAllTimes[0] - at, c.showEnds, 0.05);
+    if (c.loop) {
+      // Its own loop ends with the show, and nothing else is stopped.
+      EXPECT_TRUE(stopAllTimes.empty());
+      EXPECT_NE(std::find(stoppedIds.begin(), stoppedIds.end(), effects[1].id), stoppedIds.end());
     }
     if (c.toy == 4) {
       EXPECT_EQ(p.sleepingPuppy().position(), Vec2(358, 701));
@@ -229,6 +231,73 @@ TEST_F(PetCareTest, EveryToyPlaysItsShow) {
       EXPECT_TRUE(played);
     }
   }
+}
+
+// A show outlasting the 3.5 s turn (trampoline 4 s, ball 5 s): the next toy waits for its end,
+// and the end stops only the show's own sounds.
+TEST_F(PetCareTest, NoToyStartsWhileAnotherToysShowRuns) {
+  for (const auto& [toy, showEnds] : {std::pair{4, 4.0}, std::pair{1, 5.0}}) {
+    SCOPED_TRACE(toy);
+    for (int tries = 0; tries < 100 && (tries == 0 || pet().wantedItem() != toy); ++tries) open(PetCare::kPlay);
+    PetCare& p = pet();
+    ASSERT_EQ(p.wantedItem(), toy);
+    wait(2.6);
+    tap(thumbHome(PetCare::kPlay, toy));
+    const double at = director().totalTime();
+    const size_t taps = count("button_tap (3).mp3");
+    wait(3.7 - (director().totalTime() - at));
+    const int next = p.wantedItem();
+    wait(0.5);  // the first thumbnail is home again
+    if (director().totalTime() - at < showEnds - 0.1) {
+      tap(thumbHome(PetCare::kPlay, next));
+      EXPECT_EQ(count("button_tap (3).mp3"), taps) << "started during the show";
+    }
+    wait(showEnds + 0.1 - (director().totalTime() - at));
+    EXPECT_TRUE(p.puppy().isVisible());
+    stoppedIds.clear();
+    stopAllTimes.clear();
+    const size_t before = effects.size();
+    tap(thumbHome(PetCare::kPlay, next));
+    EXPECT_EQ(count("button_tap (3).mp3"), taps + 1);
+    wait(1);
+    EXPECT_TRUE(stopAllTimes.empty());
+    for (size_t i = before; i < effects.size(); ++i)
+      EXPECT_EQ(std::find(stoppedIds.begin(), stoppedIds.end(), effects[i].id), stoppedIds.end()) << effects[i].file;
+  }
+}
+
+// Two fingers: a second food held while the wanted one is eaten still goes home when its own
+// finger lifts, and moves with that finger alone.
+TEST_F(PetCareTest, EveryFoodNotEatenGoesHomeWhenItsFingerLifts) {
+  PetCare& p = open(PetCare::kFood);
+  wait(2.6);
+  const int wanted = p.needIcon().tag();
+  const int other = wanted % 6 + 1;
+  auto finger = [](int id, Vec2 at, int kind) {
+    const vel::TouchPoint t{id, at};
+    if (kind == 0) director().touchesBegan({&t, 1});
+    else if (kind == 1) director().touchesMoved({&t, 1});
+    else director().touchesEnded({&t, 1});
+  };
+  finger(1, thumbHome(PetCare::kFood, other), 0);
+  frames(1);
+  finger(1, {150, 300}, 1);
+  frames(1);
+  finger(0, thumbHome(PetCare::kFood, wanted), 0);
+  frames(1);
+  finger(0, kFeedAt, 1);
+  frames(1);
+  ASSERT_EQ(count("eating.mp3"), 1u);
+  EXPECT_EQ(p.thumbnail(other).position(), Vec2(150, 450)) << "held 150 above its own finger";
+  finger(0, kFeedAt, 2);
+  frames(1);
+  wait(0.6);
+  finger(1, {150, 300}, 2);
+  frames(1);
+  EXPECT_EQ(count("fallingTools.mp3"), 1u);
+  wait(0.6);
+  EXPECT_EQ(p.thumbnail(other).position(), thumbHome(PetCare::kFood, other));
+  EXPECT_EQ(p.thumbnail(other).tag(), other);
 }
 
 TEST_F(PetCareTest, FoodPageWrongFoodFallsBackAndFourEatenFoodsGoHome) {

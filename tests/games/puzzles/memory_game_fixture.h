@@ -10,8 +10,8 @@
 #include "engine/widgets/button.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
-#include "furniture/setting_penal.h"
-#include "games/puzzles/MemoryGame.h"
+#include "furniture/settings_panel.h"
+#include "games/puzzles/memory_game.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace memtest {

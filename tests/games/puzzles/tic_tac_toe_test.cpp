@@ -9,7 +9,7 @@
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/particle.h"
-#include "games/puzzles/TicTacToe.h"
+#include "games/puzzles/tic_tac_toe.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {

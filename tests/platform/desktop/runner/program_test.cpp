@@ -59,6 +59,21 @@ TEST(Program, BadFlagsPrintTheReasonAndTheUsageAndExitTwo) {
   EXPECT_EQ(runBinary(dir, "--help").status, 0);
 }
 
+// Without X11 or Wayland a window would play unseen until killed: one line says what to use, exit 1.
+TEST(Program, WithoutADisplayItSaysHowToSeeTheGameAndExitsOne) {
+  test::TempDir dir;
+  const std::string errFile = dir.file("stderr.txt");
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " + std::string(VELMIRA_BINARY) +
+                          " --mute --data-dir " + dir.file("data") + " >/dev/null 2>" + errFile;
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::vector<std::string> lines = splitLines(readText(errFile));
+  ASSERT_EQ(lines.size(), 1u) << readText(errFile);
+  EXPECT_NE(lines[0].find("--tour DIR"), std::string::npos);
+  EXPECT_NE(lines[0].find("--headless --script"), std::string::npos);
+}
+
 TEST(Program, AMalformedScriptStopsWithItsLineBeforeAnythingRuns) {
   test::TempDir dir;
   writeText(dir.file("bad.vsc"), "wait 1\n# fine\ntap 10\nwait 2\n");

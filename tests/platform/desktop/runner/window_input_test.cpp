@@ -7,6 +7,8 @@
 #include "engine/core/director.h"
 #include "engine/core/event_listener.h"
 #include "engine/render/gl_context.h"
+#include "engine/widgets/scroll_view.h"
+#include "platform/desktop/runner/display_check.h"
 #include "platform/desktop/runner/window_input.h"
 
 namespace vel::runner {
@@ -180,6 +182,103 @@ TEST_F(WindowInputTest, FocusAndAppEventsMoveTheGameToTheBackgroundAndBack) {
   // The finger that was down when focus went is cancelled, not left hanging.
   EXPECT_EQ(frame(), (std::vector<std::string>{"background", "foreground", "background", "foreground",
                                                "began 0 10,180", "cancelled 0 10,180"}));
+}
+
+}  // namespace
+}  // namespace vel::runner
+
+namespace vel::runner {
+namespace {
+
+// The window grown to 300 x 300 after the game was fitted to 100 x 200: the picture is 150 x 300
+// in the middle, and a click lands where the picture shows that point.
+TEST_F(WindowInputTest, AfterAResizeTouchesLandWhereTheyAreDrawn) {
+  const WindowView view = letterbox({100, 200}, {300, 300});
+  EXPECT_EQ(view.viewport, Rect(75, 0, 150, 300));
+  input->setView(view);
+  SDL_SetWindowSize(context->window(), 300, 300);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(context->window(), &w, &h);
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 300);
+  mouse(SDL_MOUSEBUTTONDOWN, 150, 150);  // the middle of the window is the middle of the picture
+  mouse(SDL_MOUSEBUTTONUP, 75 + 15, 300 - 30);
+  EXPECT_EQ(frame(), (std::vector<std::string>{"began 0 50,100", "ended 0 10,20"}));
+  SDL_SetWindowSize(context->window(), 100, 200);
+  EXPECT_EQ(view.toLogical({75, 0}), Vec2(0, 0));
+  EXPECT_EQ(view.toLogical({225, 300}), Vec2(100, 200));
+  EXPECT_LT(view.toLogical({10, 150}).x, 0);  // on the left bar: outside the picture
+}
+
+TEST(WindowView, LetterboxKeepsTheFittedPictureWhole) {
+  struct Case {
+    Size logical, drawable;
+    Rect viewport;
+  };
+  const Case cases[] = {
+      {{540, 960}, {540, 960}, {0, 0, 540, 960}},       // unchanged
+      {{540, 960}, {1080, 1920}, {0, 0, 1080, 1920}},   // same ratio, larger
+      {{540, 960}, {1000, 960}, {230, 0, 540, 960}},    // wider: bars left and right
+      {{540, 960}, {540, 1400}, {0, 220, 540, 960}},    // taller: bars above and below
+      {{540, 960}, {270, 300}, {50, 0, 169, 300}},      // smaller and wider
+  };
+  for (const Case& c : cases) {
+    const WindowView v = letterbox(c.logical, c.drawable);
+    EXPECT_EQ(v.viewport.origin.y, c.viewport.origin.y) << c.drawable.width << "x" << c.drawable.height;
+    EXPECT_EQ(v.viewport.size.height, c.viewport.size.height);
+    EXPECT_NEAR(v.viewport.origin.x, c.viewport.origin.x, 1);
+    EXPECT_NEAR(v.viewport.size.width, c.viewport.size.width, 1);
+  }
+}
+
+TEST(DisplayCheck, AWindowNeedsADisplay) {
+  EXPECT_TRUE(displayAvailable(nullptr, ":0", nullptr));
+  EXPECT_TRUE(displayAvailable(nullptr, nullptr, "wayland-0"));
+  EXPECT_TRUE(displayAvailable("x11", ":1", nullptr));
+  EXPECT_FALSE(displayAvailable(nullptr, nullptr, nullptr));
+  EXPECT_FALSE(displayAvailable(nullptr, "", ""));
+  EXPECT_FALSE(displayAvailable("offscreen", ":0", nullptr));  // a window nobody can see
+  EXPECT_FALSE(displayAvailable("dummy", ":0", nullptr));
+  const std::string says = noDisplayMessage();
+  EXPECT_EQ(says.find('\n'), std::string::npos);
+  EXPECT_NE(says.find("--tour DIR"), std::string::npos);
+  EXPECT_NE(says.find("--headless --script"), std::string::npos);
+}
+
+// The wheel moves the scroll view under the pointer the way a finger dragging up would.
+TEST_F(WindowInputTest, TheWheelScrollsTheScrollViewUnderThePointer) {
+  frame();
+  Scene* scene = Director::instance().runningScene();
+  ASSERT_TRUE(scene);
+  auto& list = scene->addChild(ScrollView::create({100, 100}, ScrollDirection::Vertical));
+  list.setPosition(0, 0);  // the window's lower half; SDL's y runs down, so rows 100 to 200
+  list.setInnerContainerSize({100, 1000});
+  frame();
+  auto wheel = [&](int x, int y, float steps) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.y = static_cast<Sint32>(steps);
+    e.wheel.preciseY = steps;
+    input->handle(e);
+    for (int i = 0; i < 20; ++i) frame();
+  };
+  const float top = list.container().position().y;
+  wheel(50, 150, -1);  // towards the user: the content moves up, showing what lies below
+  const float once = list.container().position().y;
+  EXPECT_NEAR(once - top, WheelScroll::kStep, 0.5);
+  EXPECT_TRUE(seen.empty()) << "no touch reaches the game";
+  wheel(50, 150, -0.5f);  // a touchpad's part of a notch
+  EXPECT_NEAR(list.container().position().y - once, WheelScroll::kStep / 2, 0.5);
+  wheel(50, 50, -1);  // above the list: nothing under the pointer
+  EXPECT_NEAR(list.container().position().y - once, WheelScroll::kStep / 2, 0.5);
+  wheel(50, 150, 3);  // back up, no further than the top
+  EXPECT_NEAR(list.container().position().y, top, 0.5);
+  Director::instance().setInputEnabled(false);  // TouchOff holds for the wheel too
+  wheel(50, 150, -1);
+  EXPECT_NEAR(list.container().position().y, top, 0.5);
+  Director::instance().setInputEnabled(true);
 }
 
 }  // namespace

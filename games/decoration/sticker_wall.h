@@ -1,0 +1,120 @@
+#pragma once
+// Level 20: a free sticker board. Stickers are pulled from a four-page panel of forty onto the
+// wall, dragged about, resized and turned with two fingers, thrown away on the delete button,
+// cleared all at once with reset, and the wall is saved to the gallery with the camera button.
+// Free play: it never ends.
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/geometry.h"
+#include "furniture/level_scene.h"
+#include "games/common/picture_saver.h"
+
+namespace vel {
+class Sprite;
+}
+
+class Lvl_StickerWall : public LevelScene<Lvl_StickerWall> {
+ public:
+  static constexpr LevelInfo kLevel{20, "Lvl_StickerWall", "StickerWall"};
+
+  static constexpr int kPageCount = 4;
+  static constexpr int kStickersPerPage = 10;
+  static constexpr int kStickerCount = kPageCount * kStickersPerPage;
+  // The placed-sticker table holds indices 1 to 99 since the last reset.
+  static constexpr int kMaxPlaced = 99;
+  static constexpr float kMinScale = 0.5f;
+  static constexpr float kMaxScale = 2.f;
+  // A new sticker let go below this line lies over the panel and is hidden.
+  static constexpr float kPanelTop = 440;
+  // Where the drag marker waits between drags, outside every screen.
+  static constexpr vel::Vec2 kMarkerParked{12345678848.f, 12345678848.f};
+  static constexpr vel::Vec2 kHandsParked{2000, 1500};
+  static constexpr const char* kSpeech =
+      "drag sticker and zoom in, zoom out , rotation and create your sticker wall";
+
+  // Shows the current page of the panel and dims the page button that would leave 1 to 4.
+  void ChangeStickerPnlPg();
+  void capturePhotoToSave();
+
+  // Panel sticker n (1 to 40): its page and its place there.
+  static int pageOf(int n) { return (n - 1) / kStickersPerPage + 1; }
+  static vel::Vec2 panelPosition(int n);
+  static std::string stickerPicture(int n);
+
+  int page() const { return page_; }
+  int placedCount() const { return count_; }
+  int selectedIndex() const { return selected_; }
+  bool isWallCleared() const { return wallCleared_; }
+  bool isPinchHintPending() const { return pinchHint_; }
+  float currentAngle() const { return currentAngle_; }
+  float previousAngle() const { return previousAngle_; }
+  const PictureSaver& saver() const { return saver_; }
+
+  // Placed sticker at table index i (1 to 99), or null.
+  vel::Sprite* placed(int i) const;
+  vel::Sprite& panelSticker(int n) const { return *panelStickers_[n]; }
+  vel::Sprite& background() const { return *background_; }
+  vel::Sprite& board() const { return *board_; }
+  vel::Sprite& stickerPanel() const { return *stickerPanel_; }
+  vel::Sprite& cameraButton() const { return *camera_; }
+  vel::Sprite& resetButton() const { return *reset_; }
+  vel::Sprite& deleteButton() const { return *delete_; }
+  vel::Sprite& nextButton() const { return *next_; }
+  vel::Sprite& previousButton() const { return *previous_; }
+  vel::Sprite& dragMarker() const { return *marker_; }
+  vel::Sprite& pinchHand(int i) const { return i == 1 ? *hand1_ : *hand2_; }
+
+ protected:
+  bool build() override;
+
+  void onTouchBegan(const std::vector<LayerTouch>& touches) override;
+  void onTouchMoved(const std::vector<LayerTouch>& touches) override;
+  void onTouchEnded(const std::vector<LayerTouch>& touches) override;
+
+ private:
+  void buildLayout();
+  void pressCamera();
+  void takeSticker(vel::Vec2 p);
+  void pickPlaced(vel::Vec2 p);
+  void turnAndResize(const std::vector<LayerTouch>& touches);
+  void drag(vel::Vec2 p);
+  void startPinchHint();
+  void release(vel::Vec2 p);
+  void hidePinchHands();
+  // Where finger id was at the last event that carried it; a finger that did not move since
+  // keeps its place, whatever the engine last recorded as its previous location.
+  vel::Vec2 lastSeen(const LayerTouch& t) const;
+
+  int page_ = 1;
+  int count_ = 0;
+  int selected_ = 0;
+  bool newDrag_ = false;
+  bool existingDrag_ = false;
+  bool wallCleared_ = true;
+  bool pinchHint_ = false;
+  float currentAngle_ = 0;
+  float previousAngle_ = 0;
+  std::string speech_;
+  std::map<int, vel::Vec2> fingers_;
+
+  vel::Sprite* background_ = nullptr;
+  vel::Sprite* board_ = nullptr;
+  vel::Sprite* stickerPanel_ = nullptr;
+  vel::Sprite* camera_ = nullptr;
+  vel::Sprite* reset_ = nullptr;
+  vel::Sprite* delete_ = nullptr;
+  vel::Sprite* next_ = nullptr;
+  vel::Sprite* previous_ = nullptr;
+  vel::Sprite* marker_ = nullptr;
+  vel::Sprite* hand1_ = nullptr;
+  vel::Sprite* hand2_ = nullptr;
+  // Element 0 holds nothing.
+  std::array<vel::Sprite*, kStickerCount + 1> panelStickers_{};
+  std::array<vel::Sprite*, kMaxPlaced + 1> placed_{};
+
+  PictureSaver saver_;
+};

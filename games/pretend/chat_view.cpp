@@ -1,0 +1,197 @@
+#include "games/pretend/chat_view.h"
+
+#include <string>
+
+#include "app/globals.h"
+#include "engine/base/random.h"
+#include "engine/core/actions.h"
+#include "engine/nodes/sprite.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/scroll_view.h"
+#include "furniture/hint.h"
+#include "furniture/settings_panel.h"
+#include "furniture/text_to_speech_controller.h"
+#include "toolkit/drawable_helpers.h"
+
+namespace {
+
+using vel::Vec2;
+
+constexpr char kWelcome[] = "Welcome to Chat View. start Chat with your Virtual Friends.";
+constexpr char kTapSound[] = "button_tap_1.mp3";
+constexpr char kAnswerSound[] = "notification_sfx.mp3";
+constexpr char kBubblePicture[] = "CV_ChatPopUp.png";
+
+constexpr float kStickerScale = 0.3f;
+constexpr float kBubbleStickerScale = 0.7f;
+constexpr Vec2 kBubbleStickerPlace{163, 140};
+
+constexpr Vec2 kPlayerAvatarStart{610, 600};
+constexpr Vec2 kPlayerAvatarUp{610, 900};
+constexpr Vec2 kPlayerBubbleStart{400, 670};
+constexpr Vec2 kPlayerBubbleUp{400, 970};
+constexpr Vec2 kFriendAvatarStart{170, 600};
+constexpr Vec2 kFriendAvatarUp{170, 900};
+constexpr Vec2 kFriendBubbleStart{385, 670};
+constexpr Vec2 kFriendBubbleUp{385, 970};
+
+// Above the phone; the tray and the chat never overlap.
+constexpr int kPhoneZ = 1;
+constexpr int kTrayZ = 5;
+constexpr int kChatZ = 6;
+
+std::string stickerPicture(int k) { return "CV_GirlSticker" + std::to_string(k) + ".png"; }
+std::string avatarPicture(int n) { return "ChatView_Char" + std::to_string(n) + ".png"; }
+
+// Index 0 holds nothing; sticker 10 has no line.
+const std::array<std::string, Lvl_ChatView::kStickers + 1> kLines = {
+    "",
+    "Aww",
+    "you getting me angry",
+    "Hand's Up",
+    "hy",
+    "Lets go for a Movie ",
+    "i'm going",
+    "lets Go Home",
+    "i'm angry",
+    "Ha HA Ha",
+    "",
+    "i'm Sleeping now",
+    "let's Dance",
+    "let's Fight together",
+    "keep Quite",
+    "i'm getting bore",
+    "getting crazy",
+    "eating time",
+    "No way",
+    "lets Fight",
+    "getting late",
+    "let's go for Coffee?",
+    "let's have a drink",
+    "Yeh he",
+    "you getting me angry",
+    "thank you",
+    "let's sing a song",
+    "i dit not understand",
+    "Sorry for Waiting",
+    "Done",
+    "i'm crying",
+    "OK",
+    "Bye",
+};
+
+void speak(const std::string& line) {
+  if (!line.empty()) TextToSpeechController::text_To_Speech(line);
+}
+
+}  // namespace
+
+const std::string& Lvl_ChatView::stickerLine(int k) {
+  return kLines[k >= 1 && k <= kStickers ? k : 0];
+}
+
+Vec2 Lvl_ChatView::stickerPlace(int k) {
+  const int column = (k - 1) % 16;
+  return {50.f + 110.f * static_cast<float>(column), k <= 16 ? 180.f : 80.f};
+}
+
+bool Lvl_ChatView::build() {
+  buildPhone();
+  buildTray();
+
+  tray_->jumpToPercentHorizontal(100);
+  tray_->scrollToPercentHorizontal(0, 2, true);
+  scheduleOnce([](float) { TextToSpeechController::text_To_Speech(kWelcome); }, 0.5f, "welcome");
+  hints().pressHint(2, kHandPoint);
+  return true;
+}
+
+void Lvl_ChatView::buildPhone() {
+  createSprite(*this, "StickerWall-BG.png", 1, 1, {384, 683});
+  createSprite(*this, "CV_PhoneBack.png", 1, 1, {384, 683}, kPhoneZ);
+  createSprite(*this, "CV_PhoneScreen.png", 1, 1, {384, 683}, kPhoneZ);
+  createSprite(*this, "CV_Signal.png", 1, 1, {142, 1135}, kPhoneZ);
+  createSprite(*this, "CV_Time.png", 1, 1, {390, 1135}, kPhoneZ);
+  createSprite(*this, "CV_Battery.png", 1, 1, {631, 1135}, kPhoneZ);
+}
+
+void Lvl_ChatView::buildTray() {
+  auto view = vel::ScrollView::create(kTraySize, vel::ScrollDirection::Horizontal);
+  view->setBounceEnabled(true);
+  view->setInnerContainerSize(kTrayInnerSize);
+  view->setPosition(kTrayPosition);
+  tray_ = &addChild(std::move(view), kTrayZ);
+
+  for (int k = 1; k <= kStickers; ++k) {
+    auto button = vel::Button::create(stickerPicture(k));
+    button->setScale(kStickerScale);
+    button->setTag(k);
+    button->setSwallowTouches(true);
+    button->setPosition(stickerPlace(k));
+    button->setTouchCallback([this](vel::Button& b, vel::TouchEventType type) {
+      if (type == vel::TouchEventType::Ended) stickerTapped(b.tag());
+    });
+    stickers_[k] = &tray_->container().addChild(std::move(button));
+  }
+}
+
+void Lvl_ChatView::stickerTapped(int k) {
+  hints().HideHandHint();
+  // The first answer is still on its way.
+  if (!chatOpen_ && !firstMessageAllowed_) return;
+  if (chatOpen_ && friendAvatar_ && friendAvatar_->numberOfRunningActions() > 0) return;
+
+  setting_penal::PlaySound(kTapSound);
+  const bool first = !chatOpen_;
+  if (chatOpen_) clearPreviousExchange();
+  else firstMessageAllowed_ = false;
+
+  sendPlayerMessage(k, first);
+  sendFriendAnswer();
+}
+
+void Lvl_ChatView::clearPreviousExchange() {
+  playerAvatar_->setScale(0);
+  playerBubble_->setScale(0);
+  friendAvatar_->runAction(
+      vel::Sequence::create(vel::MoveTo::create(0.2f, kFriendAvatarUp), vel::ScaleTo::create(0.2f, 0)));
+  friendBubble_->runAction(
+      vel::Sequence::create(vel::MoveTo::create(0.2f, kFriendBubbleUp), vel::ScaleTo::create(0.2f, 0)));
+}
+
+vel::Sprite& Lvl_ChatView::makeBubble(Vec2 at, int k, bool mirrored, vel::Sprite*& stickerOut) {
+  vel::Sprite& bubble = createSprite(*this, kBubblePicture, 0, 0, at, kChatZ);
+  bubble.setFlippedX(mirrored);
+  stickerOut = &createSprite(bubble, stickerPicture(k), kBubbleStickerScale, kBubbleStickerScale, kBubbleStickerPlace);
+  return bubble;
+}
+
+void Lvl_ChatView::sendPlayerMessage(int k, bool first) {
+  playerAvatar_ = &createSprite(*this, avatarPicture(vel::randomInt(1, 4)), 0, 0, kPlayerAvatarStart, kChatZ);
+  playerBubble_ = &makeBubble(kPlayerBubbleStart, k, false, playerSticker_);
+  speak(stickerLine(k));
+
+  const float hold = first ? 0.5f : 0.3f;
+  auto rise = [hold](Vec2 to) {
+    return vel::Sequence::create(vel::DelayTime::create(0.2f), vel::ScaleTo::create(0, 1), vel::DelayTime::create(hold),
+                                 vel::MoveTo::create(0.2f, to));
+  };
+  playerAvatar_->runAction(rise(kPlayerAvatarUp));
+  playerBubble_->runAction(rise(kPlayerBubbleUp));
+}
+
+void Lvl_ChatView::sendFriendAnswer() {
+  friendStickerNumber_ = vel::randomInt(1, kStickers);
+  friendAvatar_ = &createSprite(*this, avatarPicture(vel::randomInt(1, 4)), 0, 0, kFriendAvatarStart, kChatZ);
+  friendBubble_ = &makeBubble(kFriendBubbleStart, friendStickerNumber_, true, friendSticker_);
+
+  friendAvatar_->runAction(
+      vel::Sequence::create(vel::DelayTime::create(kAnswerDelay), vel::ScaleTo::create(kGrowSeconds, 1)));
+  const int answer = friendStickerNumber_;
+  friendBubble_->runAction(vel::Sequence::create(vel::DelayTime::create(kAnswerDelay), vel::CallFunc::create([answer] {
+                                                   speak(stickerLine(answer));
+                                                   setting_penal::PlaySound(kAnswerSound);
+                                                 }),
+                                                 vel::ScaleTo::create(kGrowSeconds, 1),
+                                                 vel::CallFunc::create([this] { chatOpen_ = true; })));
+}

@@ -1,0 +1,219 @@
+#include "games/pretend/pet_care.h"
+
+#include <algorithm>
+
+#include <utility>
+
+#include "app/globals.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/transition_fade.h"
+#include "engine/nodes/skeleton_node.h"
+#include "engine/nodes/sprite.h"
+#include "furniture/hint.h"
+#include "furniture/particle.h"
+#include "furniture/text_to_speech_controller.h"
+#include "toolkit/drawable_helpers.h"
+
+namespace {
+
+constexpr float kPageFade = 0.5f;
+constexpr float kCloudStep = 10;
+constexpr float kCloudStepTime = 0.5f;
+constexpr float kThumbScaleTime = 0.25f;
+
+}  // namespace
+
+bool PetCare::build() {
+  foodFinger_.fill(kNoFinger);
+
+  createSprite(*this, "PC_BG.png", 1, 1, kCentre);
+  cloud1_ = &createSprite(*this, "CTF_CLOUD-1.png", 1, 1, {160, 912});
+  cloud1_->runAction(vel::RepeatForever::create(vel::MoveBy::create(kCloudStepTime, {kCloudStep, 0})));
+  cloud2_ = &createSprite(*this, "CTF_CLOUD-2.png", 1, 1, {678, 1111});
+  cloud2_->runAction(vel::RepeatForever::create(vel::MoveBy::create(kCloudStepTime, {-kCloudStep, 0})));
+
+  puppy_ = &addChild(vel::SkeletonNode::create("Pat care.json", "Pat care.atlas", 1));
+  puppy_->setPosition(kPuppyHome);
+  puppy_->setAnimation(0, "1_dirt body Bath", true);
+
+  bubble_ = &createSprite(*this, "PC_Thinking Pop up.png", 0, 0, kBubbleHome, 15);
+  needIcon_ = &createSprite(*bubble_, "PC_popup_1.png", 1, 1, kNeedIconInBubble);
+  needIcon_->setTag(1);
+
+  panel_ = &createSprite(*this, "PC_Panel.png", 0, 0, {378, 256}, 3);
+  for (int k = 1; k <= kThumbnails; ++k) {
+    vel::Sprite& thumb = createSprite(*this, "", 0, 0, {});
+    thumb.setTag(k);
+    thumb.setLocalZOrder(3);
+    thumbs_[k] = &thumb;
+  }
+
+  buildBathSet();
+  buildSleepSet();
+
+  for (int i = 1; i <= kDirtPatches; ++i) arrows_[i] = &addChild(Hint::create(), 90, 0);
+
+  check_popup();
+  TouchOn();
+  return true;
+}
+
+void PetCare::buildSleepSet() {
+  sleeper_ = &createSprite(*this, "PC_Dog--Sleep.png", 1, 1, kSleepingPuppyAt);
+  sleeper_->setVisible(false);
+  sleeper_->setLocalZOrder(3);
+  bed_ = &createSprite(*this, "PC_sleep_use_1.png", 1, 1, {394, 559});
+  bed_->setVisible(false);
+  bed_->setLocalZOrder(2);
+  sleepCloud_ = &createSprite(*this, "PC_sleep_Cloud.png", 1, 1, {406, 943});
+  sleepCloud_->setVisible(false);
+  createSprite(*sleepCloud_, "PC_sleep_handle.png", 1, 1, {332, 200}, 1);
+  for (int s = 1; s <= 3; ++s) {
+    vel::Sprite& sheep = createSprite(*sleepCloud_, "PC_sleep_Sheep.png", 1, 1, kSheepStart);
+    sheep.setVisible(false);
+    sheep_[s] = &sheep;
+  }
+}
+
+void PetCare::after(float seconds, std::function<void()> fn) {
+  runAction(vel::Sequence::create(vel::DelayTime::create(seconds), vel::CallFunc::create(std::move(fn))));
+}
+
+void PetCare::goToPage(int page) {
+  petcare_page_no = page;
+  restartWithFade(kPageFade);
+}
+
+void PetCare::celebrate(float delay, bool withAppreciation) {
+  particles().showParticle(kCentre, true, delay, withAppreciation);
+}
+
+int PetCare::wantedItem() const {
+  switch (petcare_page_no) {
+    case kSleep: return wantedBed_;
+    case kPlay: return wantedToy_;
+    case kFood: return wantedFood_;
+    default: return 0;
+  }
+}
+
+void PetCare::check_popup() {
+  switch (petcare_page_no) {
+    case kHome: setUpHome(); break;
+    case kBath: setUpBath(); break;
+    case kSleep:
+    case kPlay:
+    case kFood: showItemPage(petcare_page_no); break;
+    default: break;
+  }
+  callHint();
+}
+
+void PetCare::showItemPage(int page) {
+  TextToSpeechController::text_To_Speech(kPageTexts[page]);
+  need_ = page;
+
+  if (page == kSleep) {
+    puppy_->setAnimation(0, "6_Sleep Start", true);
+    puppy_->setPosition(397, 436);
+  } else {
+    const int idle = vel::randomInt(1, 3);
+    puppy_->setAnimation(0, idle == 1 ? "0_ideal" : idle == 2 ? "0_ideal2" : "0_ideal3", true);
+    puppy_->setPosition(page == kPlay ? vel::Vec2{403, 450} : vel::Vec2{372, 530});
+  }
+
+  bubble_->setPosition(kBubbleOnItemPage);
+  const int wanted = vel::randomInt(1, kItems);
+  (page == kSleep ? wantedBed_ : page == kPlay ? wantedToy_ : wantedFood_) = wanted;
+  const char* format = page == kSleep  ? "PC_sleep_thumb_%d.png"
+                       : page == kPlay ? "PC_play_thumb_%d.png"
+                                       : "PC_food_thumb_%d.png";
+  needIcon_->setTexture(vel::log::format(format, wanted));
+  needIcon_->setTag(wanted);
+
+  panel_->setVisible(true);
+  panel_->runAction(vel::ScaleTo::create(kThumbScaleTime, 1));
+  const auto& homes = page == kSleep ? kSleepThumbs : page == kPlay ? kPlayThumbs : kFoodThumbs;
+  for (int k = 1; k <= kItems; ++k) {
+    vel::Sprite& thumb = thumbnail(k);
+    thumb.setTexture(vel::log::format(format, k));
+    thumb.setPosition(homes[k - 1]);
+    thumb.runAction(vel::Sequence::create(vel::DelayTime::create(k * kThumbScaleTime),
+                                          vel::ScaleTo::create(kThumbScaleTime, 1)));
+  }
+  bubble_->runAction(vel::Sequence::create(vel::DelayTime::create(2), vel::ScaleTo::create(0.5f, 1)));
+}
+
+// Thumbnails shrink, then the panel.
+void PetCare::hideItemPanel() {
+  for (int k = 1; k <= kItems; ++k) thumbnail(k).runAction(vel::ScaleTo::create(kThumbScaleTime, 0));
+  panel_->runAction(vel::Sequence::create(vel::DelayTime::create(kThumbScaleTime), vel::ScaleTo::create(kThumbScaleTime, 0)));
+}
+
+void PetCare::callHint() {
+  switch (petcare_page_no) {
+    case kHome: hints().pressHint(1, kBubbleHome); break;
+    case kBath:
+      if (toolIndex_ <= kTowel) hints().pressHint(1, toolHome(toolIndex_));
+      break;
+    case kSleep:
+    case kPlay:
+    case kFood: {
+      const auto& homes = petcare_page_no == kSleep ? kSleepThumbs : petcare_page_no == kPlay ? kPlayThumbs : kFoodThumbs;
+      hints().pressHint(2, homes[wantedItem() - 1]);
+      break;
+    }
+    default: break;
+  }
+}
+
+void PetCare::callArrowHint() {
+  if (petcare_page_no == kFood) {
+    arrowHint(1).ShowArrowHint(0, kMouthArrow);
+    return;
+  }
+  if (petcare_page_no != kBath || toolIndex_ > kSponge) return;
+  for (int i = 1; i <= kDirtPatches; ++i)
+    if (arrowHint(i).tag() == 0) arrowHint(i).ShowArrowHint(0.25f, kDirtPoints[i - 1]);
+}
+
+void PetCare::update(float dt) {
+  LevelLayer::update(dt);
+  if (cloud1_->position().x > 868) cloud1_->setPosition(-200, 912);
+  if (cloud2_->position().x < -100) cloud2_->setPosition(918, 1111);
+}
+
+void PetCare::onTouchBegan(const std::vector<LayerTouch>& touches) {
+  const vel::Vec2 point = touches.front().point;
+  switch (petcare_page_no) {
+    case kHome: tapHome(point); break;
+    case kBath:
+      for (const LayerTouch& t : touches) pickTool(t);
+      break;
+    case kSleep: tapSleep(point); break;
+    case kPlay: tapPlay(point); break;
+    case kFood:
+      for (const LayerTouch& t : touches) pickFood(t);
+      break;
+    default: break;
+  }
+}
+
+void PetCare::onTouchMoved(const std::vector<LayerTouch>& touches) {
+  if (!holding_) return;
+  for (const LayerTouch& t : touches) {
+    if (petcare_page_no == kBath && t.id == toolFinger_) dragTool(t.point);
+    else if (petcare_page_no == kFood) dragFood(t);
+  }
+}
+
+void PetCare::onTouchEnded(const std::vector<LayerTouch>& touches) {
+  if (!holding_) return;
+  for (const LayerTouch& t : touches) {
+    if (petcare_page_no == kBath && t.id == toolFinger_) releaseTool();
+    else if (petcare_page_no == kFood) dropFood(t.id);
+  }
+}

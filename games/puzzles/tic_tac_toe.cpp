@@ -1,0 +1,231 @@
+#include "games/puzzles/tic_tac_toe.h"
+
+#include <string>
+
+#include "app/globals.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/scheduler.h"
+#include "engine/nodes/draw_node.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/sprite.h"
+#include "furniture/particle.h"
+#include "furniture/settings_panel.h"
+#include "toolkit/drawable_helpers.h"
+
+namespace {
+
+using vel::Vec2;
+
+constexpr vel::Color3B kCrossTint{157, 242, 127};
+constexpr vel::Color3B kCircleTint{255, 218, 55};
+constexpr vel::Color3B kResultColor{172, 0, 15};
+constexpr int kCross = 1;
+constexpr int kCircle = 2;
+
+struct Line {
+  int a, b, c;
+  const char* log;
+};
+// Checked in this order every frame; the segment runs from the first cell to the last.
+constexpr Line kLines[] = {
+    {0, 1, 2, "Win Horizontal"}, {3, 4, 5, "Win Horizontal"}, {6, 7, 8, "Win Horizontal"},
+    {0, 3, 6, "Win vertical"},   {1, 4, 7, "Win vertical"},   {2, 5, 8, "Win vertical"},
+    {0, 4, 8, "Win slant"},      {2, 4, 6, "Win slant2"},
+};
+
+int emptyTag(int cell) { return -1 - cell; }
+
+}  // namespace
+
+bool TicTacToe::build() {
+  buildBoard();
+  schedule([this](float) { check_complete(); }, 0.5f, vel::Scheduler::kRepeatForever, 2.0f, "check_complete");
+  return true;
+}
+
+void TicTacToe::buildBoard() {
+  createSprite(*this, "TTC_bg.png", 1, 1, {384, 683});
+  createSprite(*this, "TTC_play-area-page.png", 1, 1, {383, 598});
+
+  singleButton_ = &createSprite(*this, "TTC_single-player.png", 1, 1, {269, 1296});
+  vel::Sprite& singleLine = createSprite(*this, "TTC_dot-line.png", 1, 1, {269, 1296});
+  multiButton_ = &createSprite(*this, "TTC_multi-player.png", 1, 1, {498, 1296});
+  vel::Sprite& multiLine = createSprite(*this, "TTC_dot-line.png", 1, 1, {498, 1296});
+  singleLine.setVisible(!is1v1);
+  multiLine.setVisible(is1v1);
+
+  vel::Sprite& opponent = createSprite(*this, is1v1 ? "TTC_user2.png" : "TTC_monitor.png", 0, 0, {508, 1131});
+  opponent.runAction(vel::ScaleTo::create(0.5f, 1));
+  vel::Sprite& player = createSprite(*this, "TTC_user.png", 0, 0, {249, 1136});
+  player.runAction(vel::ScaleTo::create(0.5f, 1));
+
+  const Vec2 crossPanel(105, 1133), circlePanel(659, 1136);
+  createSprite(*this, "TTC_panel button.png", 1, 1, crossPanel);
+  crossShadow_ = &createSprite(*this, "TTC_panel_shadow.png", 1, 1, crossPanel, 2);
+  createSprite(*this, "TTC_cross.png", 1, 1, crossPanel, 2);
+  createSprite(*this, "TTC_panel button.png", 1, 1, circlePanel);
+  circleShadow_ = &createSprite(*this, "TTC_panel_shadow.png", 1, 1, circlePanel, 2);
+  createSprite(*this, "TTC_circle.png", 1, 1, circlePanel, 2);
+  blink(*crossShadow_);
+  circleShadow_->setVisible(false);
+
+  for (int i = 0; i < 9; ++i) {
+    // Invisible until marked: the picture's size at scale 2 is the cell's touch area.
+    marks_[i] = &createSprite(*this, "TTC_monitor.png", 2, 2, kCells[i]);
+    marks_[i]->setOpacity(0);
+    marks_[i]->setTag(emptyTag(i));
+    strokes_[i] = &createSprite(*this, "TTC_monitor.png", 1, 1, kCells[i]);
+    strokes_[i]->setOpacity(0);
+    strokes_[i]->setLocalZOrder(2);
+  }
+
+  winLine_ = &addChild(vel::DrawNode::create(), 20);
+
+  auto label = vel::Label::create("", "cute_n_cuddly.ttf", 50);
+  label->setColor(kResultColor);
+  label->enableOutline(vel::Color4B(vel::Color3B::white()), 3);
+  label->setPosition(384, 80);
+  label->setScale(0);
+  result_ = &addChild(std::move(label), 50);
+}
+
+int TicTacToe::cellTag(int i) const { return marks_[i]->tag(); }
+
+void TicTacToe::blink(vel::Sprite& shadow) {
+  shadow.stopAllActions();
+  shadow.runAction(vel::RepeatForever::create(vel::Sequence::create(
+      vel::Show::create(), vel::DelayTime::create(0.5f), vel::Hide::create(), vel::DelayTime::create(0.5f))));
+}
+
+void TicTacToe::stopBlink(vel::Sprite& shadow) {
+  shadow.stopAllActions();
+  shadow.setVisible(false);
+}
+
+void TicTacToe::onTouchBegan(const std::vector<LayerTouch>& touches) {
+  if (gameOver_) return;
+  const Vec2 p = touches.front().point;
+
+  const bool toTwo = !is1v1 && multiButton_->boundingBox().containsPoint(p);
+  const bool toOne = is1v1 && singleButton_->boundingBox().containsPoint(p);
+  if (toTwo || toOne) {
+    setting_penal::PlaySound("button_tap_new (22).mp3");
+    is1v1 = toTwo;
+    restartNow();
+    return;
+  }
+
+  for (int i = 0; i < 9; ++i)
+    if (marks_[i]->boundingBox().containsPoint(p)) check_box(i / 3, i % 3);
+}
+
+void TicTacToe::check_box(int row, int column) {
+  const int cell = row * 3 + column;
+  if (marks_[cell]->tag() >= 0) return;
+  if (is1v1) {
+    if (crossToMove_) placeCross(cell);
+    else placeCircle(cell);
+    return;
+  }
+  if (!crossToMove_) return;
+  placeCross(cell);
+  runAction(vel::Sequence::create(vel::DelayTime::create(0.25f), vel::CallFunc::create([this] { computer_chance(); })));
+}
+
+void TicTacToe::placeCross(int cell) {
+  setting_penal::PlaySound("button_tap (3).mp3");
+  vel::Sprite& mark = *marks_[cell];
+  mark.setTexture("TTC_white-cross.png");
+  mark.setColor(kCrossTint);
+  mark.setScale(1);
+  mark.setOpacity(255);
+  strokes_[cell]->setTexture("TTC_cross_stroke.png");
+  strokes_[cell]->setOpacity(255);
+  mark.setTag(kCross);
+  crossToMove_ = false;
+  blink(*circleShadow_);
+  stopBlink(*crossShadow_);
+}
+
+void TicTacToe::placeCircle(int cell) {
+  setting_penal::PlaySound("button_tap (3).mp3");
+  vel::Sprite& mark = *marks_[cell];
+  mark.setTexture("TTC_white-circle.png");
+  mark.setColor(kCircleTint);
+  mark.setScale(1);
+  mark.setOpacity(255);
+  strokes_[cell]->setTexture("TTC_circle_stroke.png");
+  strokes_[cell]->setOpacity(255);
+  mark.setTag(kCircle);
+  crossToMove_ = true;
+  blink(*crossShadow_);
+  stopBlink(*circleShadow_);
+}
+
+void TicTacToe::computer_chance() {
+  if (gameOver_) return;
+  bool anyEmpty = false;
+  for (const vel::Sprite* mark : marks_) anyEmpty = anyEmpty || mark->tag() < 0;
+  if (!anyEmpty) return;
+  int cell = 0;
+  do {
+    const int row = vel::randomInt(0, 2);
+    const int column = vel::randomInt(0, 2);
+    cell = row * 3 + column;
+  } while (marks_[cell]->tag() >= 0);
+  placeCircle(cell);
+}
+
+void TicTacToe::check_complete() {
+  emptyCount_ = 0;
+  for (const vel::Sprite* mark : marks_)
+    if (mark->tag() < 1) ++emptyCount_;
+  if (emptyCount_ == 0) gameOver_ = true;
+}
+
+void TicTacToe::update(float) {
+  for (const Line& line : kLines) {
+    const int tag = marks_[line.a]->tag();
+    if (tag != marks_[line.b]->tag() || tag != marks_[line.c]->tag()) continue;
+    gameOver_ = true;
+    vel::log::debug(line.log);
+    winner_ = tag;
+    winLine_->drawSegment(kCells[line.a], kCells[line.c], 5, vel::Color4F(vel::Color3B::black()));
+  }
+  if (!gameOver_) return;
+
+  showResult();
+  scheduleOnce(
+      [](float) {
+        restartWithFade(0.5f);
+      },
+      4.0f, "fresh_board");
+  particles().showParticle({384, 683}, true, 0.5f, false);
+  unscheduleUpdate();
+}
+
+void TicTacToe::showResult() {
+  std::string text;
+  if (winner_ == kCircle) {
+    setting_penal::PlaySound("winningLevel.mp3");
+    text = is1v1 ? "Player 2 wins - circle" : "Computer wins - circle";
+  } else if (winner_ == kCross) {
+    setting_penal::PlaySound("winningLevel.mp3");
+    text = "Player 1 wins - cross";
+  } else {
+    setting_penal::PlaySound("fail.mp3");
+    text = "MATCH TIE";
+  }
+  result_->setString(text);
+  result_->enableOutline(vel::Color4B(vel::Color3B::white()), 3);
+  result_->runAction(vel::ScaleTo::create(0.5f, 1));
+  result_->runAction(vel::Sequence::create(
+      vel::DelayTime::create(0.25f),
+      vel::Spawn::create(vel::MoveBy::create(0.5f, {0, 500}), vel::ScaleTo::create(0.5f, 1.1f)),
+      vel::ScaleTo::create(0.5f, 0.9f), vel::ScaleTo::create(0.5f, 1.1f), vel::ScaleTo::create(0.5f, 0.9f),
+      vel::ScaleTo::create(0.5f, 1.1f),
+      vel::Spawn::create(vel::MoveBy::create(0.5f, {0, -500}), vel::ScaleTo::create(0.5f, 1))));
+}

@@ -1,0 +1,203 @@
+#include "games/arcade/skating_game.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/nodes/skeleton_node.h"
+#include "engine/nodes/sprite.h"
+#include "furniture/particle.h"
+#include "furniture/settings_panel.h"
+#include "tests/games/game_scene_fixture.h"
+
+namespace {
+
+using vel::Vec2;
+constexpr Vec2 kUp{683, 193};
+constexpr Vec2 kDown{88, 193};
+const std::string kTap = "button_tap_5.mp3";
+const std::string kFallSound = "fall_into_snow.mp3";
+
+class SkatingGameTest : public scenetest::SceneFixture {
+ protected:
+  void start() {
+    whichVelmiraLevelSelected = 27;
+    director().runWithScene(SkatingGame::createScene());
+    frames(1);
+  }
+  static SkatingGame* game() { return layer<SkatingGame>(); }
+  static vel::Node& node(const std::string& name) {
+    vel::Node* n = game()->childByName(name);
+    EXPECT_NE(n, nullptr) << name;
+    return *n;
+  }
+  static vel::Node& obstacle() { return node("obstacle"); }
+  static vel::Node& hitBox() { return node("hitBox"); }
+  static vel::SkeletonNode& girl() { return dynamic_cast<vel::SkeletonNode&>(node("girl")); }
+  static float progress() { return game()->panel().getProgressValue(); }
+  static int laneAt(float y) {
+    for (int lane = 1; lane <= 3; ++lane)
+      if (std::abs(y - SkatingGame::kLaneHeights[static_cast<size_t>(lane)]) < 0.5f) return lane;
+    return 0;
+  }
+  static int girlLane() { return laneAt(girl().position().y); }
+  static int obstacleLane() { return laneAt(obstacle().position().y); }
+  static bool isStone() { return obstacle().tag() == SkatingGame::kStone; }
+  static bool inputOn() { return director().isInputEnabled(); }
+
+  // One press of a lane button and the 0.3 s its bounce lasts.
+  void press(Vec2 button) {
+    tap(button);
+    wait(0.35);
+  }
+  void goToLane(int lane) {
+    while (girlLane() < lane) press(kUp);
+    while (girlLane() > lane) press(kDown);
+  }
+  // Steps until a new obstacle of the wanted kind has entered.
+  void waitForObstacle(bool stone) {
+    for (int f = 0; f < 120 * 60; ++f) {
+      if (isStone() == stone && obstacle().position().x > 900 && obstacle().scale() == 1) return;
+      frames(1);
+    }
+    FAIL() << "no " << (stone ? "stone" : "star") << " came";
+  }
+};
+
+TEST_F(SkatingGameTest, LaneButtonsMoveOneLaneAndStopAtTheEdges) {
+  start();
+  EXPECT_EQ(hostCalls("storeScreenName").back().args, std::vector<std::string>{"SkatingGame"});
+  EXPECT_EQ(girl().position(), Vec2(200, 600));
+  EXPECT_EQ(hitBox().position(), Vec2(250, 600));
+  EXPECT_EQ(girl().currentAnimationName(), "1_Ideal");
+
+  struct Case {
+    Vec2 button;
+    int lane;
+  };
+  const Case presses[] = {{kUp, 3}, {kUp, 3}, {kDown, 2}, {kDown, 1}, {kDown, 1}, {kUp, 2}};
+  size_t taps = 0;
+  for (const Case& c : presses) {
+    press(c.button);
+    EXPECT_EQ(count(kTap), ++taps) << "every press gives its feedback";
+    EXPECT_EQ(girlLane(), c.lane);
+    EXPECT_EQ(hitBox().position(), Vec2(250, SkatingGame::kLaneHeights[static_cast<size_t>(c.lane)]));
+    EXPECT_FLOAT_EQ(girl().position().x, 200);
+  }
+}
+
+TEST_F(SkatingGameTest, APressDuringTheBounceIsIgnored) {
+  start();
+  tap(kUp);
+  wait(0.1);
+  tap(kDown);
+  wait(0.05);
+  tap(kUp);
+  EXPECT_EQ(count(kTap), 1u);
+  wait(0.3);
+  EXPECT_EQ(girlLane(), 3);
+  tap(kDown);
+  wait(0.3);
+  EXPECT_EQ(count(kTap), 2u) << "free again once the bounce is over";
+  EXPECT_EQ(girlLane(), 2);
+}
+
+TEST_F(SkatingGameTest, AStoneInHerLaneMakesHerFallAndSlideBack) {
+  start();
+  waitForObstacle(true);
+  goToLane(obstacleLane());
+  float stoneX = 0, backgroundX = 0;
+  for (int f = 0; f < 10 * 60 && count(kFallSound) == 0; ++f) {
+    stoneX = obstacle().position().x;
+    backgroundX = node("background1").position().x;
+    frames(1);
+  }
+  ASSERT_EQ(count(kFallSound), 1u);
+  EXPECT_EQ(girl().currentAnimationName(), "2_Fall Down");
+  EXPECT_FALSE(inputOn());
+  // The last frame before the fall, give or take one scrolling step.
+  wait(0.6);
+  EXPECT_NEAR(obstacle().position().x, stoneX + SkatingGame::kSlideBack, 32) << "the stone is 512 ahead again";
+  EXPECT_NEAR(node("background1").position().x, backgroundX + SkatingGame::kSlideBack, 32);
+  const float fellAt = obstacle().position().x - SkatingGame::kSlideBack;
+  wait(0.5);
+  EXPECT_EQ(girl().currentAnimationName(), "4_Get up");
+  EXPECT_FALSE(inputOn());
+  wait(1);
+  EXPECT_EQ(girl().currentAnimationName(), "1_Ideal");
+  EXPECT_TRUE(inputOn());
+  EXPECT_LT(obstacle().position().x, fellAt + SkatingGame::kSlideBack) << "skating on";
+
+  // Staying in its lane, she falls over it again.
+  for (int f = 0; f < 5 * 60 && count(kFallSound) == 1; ++f) frames(1);
+  EXPECT_EQ(count(kFallSound), 2u);
+}
+
+TEST_F(SkatingGameTest, AStarInHerLaneIsCollectedWithoutStopping) {
+  start();
+  waitForObstacle(false);
+  EXPECT_EQ(node("obstacle").childByName("shadow")->scale(), 0) << "no shadow under a star";
+  EXPECT_NE(obstacle().rotation(), 0) << "the star spins";
+  goToLane(obstacleLane());
+  const size_t bursts = game()->particles().childCount();
+  for (int f = 0; f < 10 * 60 && obstacle().scale() != 0; ++f) frames(1);
+  ASSERT_FLOAT_EQ(obstacle().scale(), 0);
+  EXPECT_LT(obstacle().position().x, 1) << "collected stars wait off to the left";
+  frames(2);
+  EXPECT_EQ(game()->particles().childCount(), bursts + 1);
+  EXPECT_EQ(count(kFallSound), 0u);
+  EXPECT_TRUE(inputOn());
+  // It comes back as a new obstacle once it has scrolled off.
+  for (int f = 0; f < 2 * 60 && obstacle().scale() == 0; ++f) frames(1);
+  EXPECT_FLOAT_EQ(obstacle().scale(), 1);
+  EXPECT_NEAR(obstacle().position().x, SkatingGame::kObstacleEntry, 32);
+  if (isStone()) {
+    EXPECT_FLOAT_EQ(obstacle().rotation(), 0);
+  }
+  EXPECT_FLOAT_EQ(node("obstacle").childByName("shadow")->scale(), isStone() ? 1 : 0);
+}
+
+// Dodging every stone, the run fills the bar 5 per background panel: twenty panels reach 100,
+// the finish line passes and the level starts again through black.
+TEST_F(SkatingGameTest, TwentyPanelsReachTheFinishAndTheLevelStartsAgain) {
+  start();
+  SkatingGame* first = game();
+  float last = 0;
+  int panels = 0;
+  for (int f = 0; f < 200 * 60 && progress() < 100; ++f) {
+    if (isStone() && obstacleLane() == girlLane() && obstacle().position().x > 450)
+      press(girlLane() == 1 ? kUp : kDown);
+    frames(1);
+    if (progress() != last) {
+      EXPECT_FLOAT_EQ(progress(), last + 5);
+      last = progress();
+      ++panels;
+    }
+  }
+  ASSERT_FLOAT_EQ(progress(), 100);
+  EXPECT_EQ(panels, 20);
+  EXPECT_EQ(count(kFallSound), 0u);
+
+  wait(0.2);
+  EXPECT_FALSE(inputOn());
+  EXPECT_FLOAT_EQ(obstacle().scale(), 0);
+  EXPECT_GT(obstacle().position().x, 1e9f);
+  vel::Node& line = node("finishLine");
+  EXPECT_FLOAT_EQ(line.scale(), 1);
+  const float lineX = line.position().x;
+  const size_t bursts = first->particles().childCount();
+  wait(3.4);
+  EXPECT_LT(line.position().x, lineX - 900) << "the finish line passes";
+  EXPECT_EQ(first->particles().childCount(), bursts + 1) << "the level-complete burst at 3.5 s";
+  wait(0.5);
+  EXPECT_EQ(game(), nullptr) << "fading through black";
+  wait(2.1);
+  ASSERT_NE(game(), nullptr);
+  EXPECT_NE(game(), first);
+  EXPECT_FLOAT_EQ(progress(), 0);
+  EXPECT_FLOAT_EQ(node("finishLine").scale(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "games/music/musical_notes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "engine/nodes/sprite.h"
+#include "furniture/hint.h"
+#include "tests/games/game_scene_fixture.h"
+
+namespace {
+
+using Game = MusicalNotes;
+using vel::Vec2;
+
+class MusicalNotesTest : public scenetest::SceneFixture {
+ protected:
+  void start() {
+    whichVelmiraLevelSelected = Game::kLevel.level;
+    director().runWithScene(Game::createScene());
+    wait(1);  // the pads have grown in
+  }
+  static Game* game() { return layer<Game>(); }
+  static vel::Sprite& node(const std::string& name) {
+    auto* s = dynamic_cast<vel::Sprite*>(game()->childByName(name));
+    EXPECT_NE(s, nullptr) << name;
+    return *s;
+  }
+  static vel::Sprite& pad(int k) { return node("pad_" + std::to_string(k)); }
+  static vel::Sprite& slot(int n) { return node("slot_" + std::to_string(n)); }
+  void tapNode(const std::string& name) { tap(node(name).position()); }
+  void tapPad(int k) { tap(pad(k).position()); }
+  void mode(const char* name) {
+    tapNode(name);
+    wait(1);
+  }
+  static Vec2 hand() { return game()->hints().hand().position(); }
+  static int filled() {
+    int n = 0;
+    for (int s = 1; s <= Game::kSlots; ++s) n += slot(s).fileName().empty() ? 0 : 1;
+    return n;
+  }
+  // Sounds from `from` on that are recordings (the pad tap clicks left out).
+  std::vector<std::string> recordedSounds(size_t from = 0) const {
+    std::vector<std::string> out;
+    for (size_t i = from; i < sounds.size(); ++i)
+      if (sounds[i].rfind("MN_", 0) == 0) out.push_back(sounds[i]);
+    return out;
+  }
+};
+
+TEST_F(MusicalNotesTest, OpensOnTheNotePadsWithTheHandOnTheFirstAndTheInstructionSpoken) {
+  start();
+  for (int k = 1; k <= Game::kPads; ++k) {
+    EXPECT_EQ(pad(k).fileName(), "MusicalNotes_NotesText_" + std::to_string(k) + ".png");
+    EXPECT_EQ(pad(k).position(), Vec2(84 + 120.f * (k - 1), 200));
+    EXPECT_FLOAT_EQ(pad(k).scale(), 1);
+  }
+  EXPECT_EQ(node("notes").color(), vel::Color3B::white());
+  EXPECT_EQ(node("animals").color(), vel::Color3B(169, 169, 169));
+  EXPECT_EQ(hand(), Vec2(84, 200));
+  const auto said = hostCalls("PlayTextToSpeech");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said.front().args, std::vector<std::string>{"Let's make some music"});
+  // Nothing recorded: play does nothing and there is no cancel button on screen.
+  tapNode("play");
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_LT(node("cancel").position().x, -10000);
+}
+
+TEST_F(MusicalNotesTest, TheHandShowsPadOneThenPadThreeThenPlayAndGoesWhenPlayIsPressed) {
+  start();
+  tapPad(1);
+  frames(1);
+  EXPECT_EQ(hand(), Vec2(324, 200));
+  tapPad(3);
+  frames(1);
+  EXPECT_EQ(hand(), Game::kPlayButton);
+  tapPad(2);
+  frames(1);
+  EXPECT_EQ(hand(), Game::kPlayButton);
+  tapNode("play");
+  frames(1);
+  EXPECT_LT(hand().x, -10000);
+  // Once gone it stays gone.
+  tapNode("play");
+  tapPad(4);
+  tapNode("play");
+  frames(1);
+  EXPECT_LT(hand().x, -10000);
+}
+
+TEST_F(MusicalNotesTest, APadRecordsItsSoundIntoTheNextSlotAndTheTwentySecondRecordsNothing) {
+  start();
+  tapPad(2);
+  EXPECT_EQ(count("button_tap_2.mp3"), 1u);
+  EXPECT_EQ(count("MN_Notes_2.mp3"), 1u);
+  const vel::Sprite& first = slot(1);
+  EXPECT_EQ(first.position(), Vec2(210, 1038));
+  EXPECT_EQ(first.fileName().rfind("MusicalNotes_WhiteStroke_", 0), 0u) << first.fileName();
+  EXPECT_EQ(first.color(), vel::Color3B(251, 79, 251));
+  const std::string stroke = "MusicalNotes_Stroke_" + first.fileName().substr(25);
+  EXPECT_EQ(node("outline_1").fileName(), stroke);
+  // Fits inside 76 x 104.
+  EXPECT_LE(first.boundingBox().size.width, 76.01f);
+  EXPECT_LE(first.boundingBox().size.height, 104.01f);
+  EXPECT_TRUE(first.boundingBox().size.width > 75.9f || first.boundingBox().size.height > 103.9f);
+  frames(1);
+  EXPECT_EQ(node("cancel").position(), Vec2(210, 1038 + 70));
+
+  for (int n = 2; n <= Game::kSlots; ++n) tapPad(n % 6 + 1);
+  EXPECT_EQ(filled(), 21);
+  EXPECT_EQ(slot(21).position(), Vec2(690, 590));
+  const size_t before = sounds.size();
+  tapPad(4);
+  EXPECT_EQ(sounds.size(), before);
+  EXPECT_EQ(filled(), 21);
+}
+
+TEST_F(MusicalNotesTest, AMelodyMixingThreeModesPlaysBackInOrderInALoop) {
+  start();
+  tapPad(1);
+  tapPad(5);
+  mode("animals");
+  EXPECT_EQ(node("animals").color(), vel::Color3B::white());
+  EXPECT_EQ(node("notes").color(), vel::Color3B(169, 169, 169));
+  EXPECT_EQ(pad(3).fileName(), "MusicalNotes_Animals_3.png");
+  tapPad(3);
+  mode("vehicles");
+  EXPECT_EQ(pad(2).position(), Vec2(244, 200));
+  tapPad(2);
+  // Switching modes kept the slots.
+  EXPECT_EQ(filled(), 4);
+  EXPECT_EQ(slot(3).fileName(), "MusicalNotes_Animals_3.png");
+  EXPECT_EQ(slot(3).color(), vel::Color3B::white());
+  EXPECT_TRUE(node("outline_3").fileName().empty());
+
+  const size_t from = sounds.size();
+  tapNode("play");
+  EXPECT_EQ(node("play").fileName(), "MusicalNotes_Pause-button.png");
+  EXPECT_EQ(node("play").tag(), Game::kPlayingTag);
+  wait(0.75 * 6 + 0.1);
+  EXPECT_EQ(recordedSounds(from), (std::vector<std::string>{"MN_Notes_1.mp3", "MN_Notes_5.mp3", "MN_Animals_3.mp3",
+                                                           "MN_Vehicles_2.mp3", "MN_Notes_1.mp3", "MN_Notes_5.mp3"}));
+  // The playing slot swells by a fifth and settles again.
+  const float rest = slot(3).scale();
+  float largest = 0;
+  for (int f = 0; f < 60; ++f) {
+    frames(1);
+    largest = std::max(largest, slot(3).scale());
+  }
+  EXPECT_NEAR(largest, rest * 1.2f, 0.01);
+  wait(0.2);
+  EXPECT_NEAR(slot(3).scale(), rest, 0.001);
+
+  tapNode("play");
+  EXPECT_EQ(node("play").fileName(), "MusicalNotesplay-button.png");
+  const size_t stopped = sounds.size();
+  wait(3);
+  EXPECT_TRUE(recordedSounds(stopped).empty());
+}
+
+TEST_F(MusicalNotesTest, ResetDuringPlaybackKeepsPauseAndStaysSilentUntilSomethingIsRecorded) {
+  start();
+  tapPad(1);
+  tapPad(2);
+  tapNode("play");
+  wait(1);
+  tapNode("reset");
+  EXPECT_EQ(count("button_tap_3.mp3"), 1u);
+  EXPECT_EQ(filled(), 0);
+  EXPECT_EQ(node("play").fileName(), "MusicalNotes_Pause-button.png");
+  const size_t after = sounds.size();
+  wait(3);
+  EXPECT_TRUE(recordedSounds(after).empty());
+  frames(1);
+  EXPECT_LT(node("cancel").position().x, -10000);
+
+  tapPad(6);
+  const size_t recorded = sounds.size();
+  wait(1.6);
+  EXPECT_EQ(recordedSounds(recorded), (std::vector<std::string>{"MN_Notes_6.mp3", "MN_Notes_6.mp3"}));
+}
+
+TEST_F(MusicalNotesTest, CancelDropsTheLastSlotAndPlaybackWrapsPastTheNewEnd) {
+  start();
+  for (int k = 1; k <= 5; ++k) tapPad(k);
+  tapNode("play");
+  wait(0.75 * 5 + 0.1);  // slot 5 has just played
+  frames(1);
+  tap(node("cancel").position());
+  frames(1);
+  tap(node("cancel").position());
+  EXPECT_EQ(count("button_tap_4.mp3"), 2u);
+  EXPECT_EQ(filled(), 3);
+  frames(1);
+  EXPECT_EQ(node("cancel").position(), Game::slotPosition(3) + Vec2(0, 70));
+
+  const size_t from = sounds.size();
+  wait(0.75 * 4);
+  EXPECT_EQ(recordedSounds(from),
+            (std::vector<std::string>{"MN_Notes_1.mp3", "MN_Notes_2.mp3", "MN_Notes_3.mp3", "MN_Notes_1.mp3"}));
+}
+
+TEST_F(MusicalNotesTest, InVehiclesModeTheSixthPadHasNoPictureAndTakesNoTaps) {
+  start();
+  mode("vehicles");
+  EXPECT_TRUE(pad(6).fileName().empty());
+  tap(pad(6).position());
+  tap(MusicalNotes::padPosition(MusicalNotes::kVehicles, 6));
+  EXPECT_EQ(filled(), 0);
+  EXPECT_EQ(countPrefix("MN_"), 0u);
+  for (int k = 1; k <= 5; ++k) {
+    tapPad(k);
+    EXPECT_EQ(count("MN_Vehicles_" + std::to_string(k) + ".mp3"), 1u);
+  }
+  // Back to notes, the sixth pad plays again.
+  mode("notes");
+  tapPad(6);
+  EXPECT_EQ(count("MN_Notes_6.mp3"), 1u);
+}
+
+TEST_F(MusicalNotesTest, AModeButtonTappedAgainChangesNothingButItsWobble) {
+  start();
+  const size_t actions = pad(1).numberOfRunningActions();
+  tapNode("notes");
+  EXPECT_EQ(count("button_tap_1.mp3"), 1u);
+  EXPECT_EQ(pad(1).numberOfRunningActions(), actions);
+  EXPECT_FLOAT_EQ(pad(1).scale(), 1);
+}
+
+}  // namespace

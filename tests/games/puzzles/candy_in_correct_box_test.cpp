@@ -1,0 +1,199 @@
+#include "games/puzzles/candy_in_correct_box.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "app/globals.h"
+#include "engine/nodes/sprite.h"
+#include "furniture/exit_pop_up.h"
+#include "furniture/hint.h"
+#include "furniture/particle.h"
+#include "furniture/settings_panel.h"
+#include "tests/games/game_scene_fixture.h"
+#include "tests/games/puzzles/named_nodes.h"
+#include "toolkit/layout.h"
+
+namespace {
+
+using scenetest::burstPoints;
+using scenetest::named;
+using vel::Vec2;
+using Game = CandyInCorrectBox;
+
+constexpr const char* kPick = "toolPickUp.mp3";
+constexpr const char* kBack = "fallingTools.mp3";
+
+class CandyInCorrectBoxTest : public scenetest::SceneFixture {
+ protected:
+  void start() {
+    director().runWithScene(Game::createScene());
+    frames(1);
+    wait(1.4);  // the queue has fallen in
+  }
+  static Game* game() { return layer<Game>(); }
+  static vel::Sprite& box(int i) { return named<vel::Sprite>(*game(), "box" + std::to_string(i)); }
+  static vel::Sprite& boxCandy(int i) { return named<vel::Sprite>(*game(), "boxCandy" + std::to_string(i)); }
+  static vel::Sprite& queue(int k) { return named<vel::Sprite>(*game(), "queue" + std::to_string(k)); }
+  static int boxOf(int kind) {
+    for (int i = 0; i < Game::kBoxes; ++i)
+      if (box(i).tag() == kind) return i;
+    return -1;
+  }
+  static int wrongBoxFor(int kind) { return box(0).tag() == kind ? 1 : 0; }
+  // Finger 0 down on the bottom candy, moved in steps to `to`, up there.
+  void dragBottom(Vec2 to) {
+    const Vec2 from = queue(0).position();
+    down(from);
+    frames(1);
+    for (int i = 1; i <= 8; ++i) {
+      move(from + (to - from) * (static_cast<float>(i) / 8));
+      frames(1);
+    }
+    up(to);
+    frames(1);
+  }
+  // The bottom candy into its own box, and the queue and boxes moving on.
+  void dropOne() {
+    dragBottom(Game::kBoxAt[static_cast<size_t>(boxOf(queue(0).tag()))]);
+    wait(1.9);
+  }
+  static float progress() { return game()->panel().getProgressValue(); }
+};
+
+TEST_F(CandyInCorrectBoxTest, TwentyDropsFillTheBarExactlyAndTheLevelStartsAgain) {
+  start();
+  // The first six candies are the six boxes' kinds, each once.
+  std::array<bool, 6> seen{};
+  for (int k = 0; k < 6; ++k) {
+    const int b = boxOf(queue(k).tag());
+    ASSERT_GE(b, 0) << k;
+    EXPECT_FALSE(seen[static_cast<size_t>(b)]) << k;
+    seen[static_cast<size_t>(b)] = true;
+    EXPECT_EQ(queue(k).position(), Game::kSlotAt[static_cast<size_t>(k)]);
+  }
+  EXPECT_FALSE(queue(5).isVisible());
+
+  Game* first = game();
+  for (int n = 1; n <= 19; ++n) {
+    dropOne();
+    ASSERT_EQ(game(), first) << n;
+    EXPECT_FLOAT_EQ(progress(), 5.f * static_cast<float>(n)) << n;
+    ASSERT_GE(boxOf(queue(0).tag()), 0) << "every new candy belongs in a box";
+  }
+  dragBottom(Game::kBoxAt[static_cast<size_t>(boxOf(queue(0).tag()))]);
+  EXPECT_EQ(progress(), 100.f);
+  EXPECT_EQ(count(kPick), 20u);
+  wait(1.2);
+  EXPECT_EQ(burstPoints(game()->particles()).back(), kDesignCentre);
+  // Over: the next candy cannot be taken.
+  wait(0.8);
+  dragBottom({384, 900});
+  EXPECT_EQ(count(kPick), 20u);
+  wait(1.2);
+  ASSERT_NE(game(), nullptr);
+  EXPECT_NE(game(), first);
+}
+
+TEST_F(CandyInCorrectBoxTest, ACandyLetGoOverAWrongBoxOrNowhereFliesBack) {
+  start();
+  const int kind = queue(0).tag();
+  dragBottom(Game::kBoxAt[static_cast<size_t>(wrongBoxFor(kind))]);
+  EXPECT_EQ(count(kBack), 1u);
+  EXPECT_EQ(progress(), 0);
+  // Still flying: it cannot be taken.
+  down(queue(0).position());
+  frames(1);
+  up(queue(0).position());
+  frames(1);
+  EXPECT_EQ(count(kPick), 1u);
+  wait(0.6);
+  EXPECT_EQ(queue(0).position(), Game::kSlotAt[0]);
+  EXPECT_EQ(queue(0).tag(), kind);
+  dragBottom({384, 900});
+  EXPECT_EQ(count(kBack), 2u);
+  EXPECT_EQ(count(kPick), 2u);
+}
+
+TEST_F(CandyInCorrectBoxTest, BoxesTurnTogetherWithTheirFilledStateAndTheQueueMovesDown) {
+  start();
+  for (int round = 0; round < 3; ++round) {
+    std::array<int, 6> before{}, above{};
+    for (int i = 0; i < 6; ++i) before[static_cast<size_t>(i)] = box(i).tag();
+    for (int k = 0; k < 5; ++k) above[static_cast<size_t>(k)] = queue(k + 1).tag();
+    const int kind = queue(0).tag();
+    dropOne();
+
+    const int shift = box(1).tag() == before[0] ? 1 : 5;  // one place on, or one place back
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(box((i + shift) % 6).tag(), before[static_cast<size_t>(i)]) << round;
+      EXPECT_EQ(boxCandy(i).tag(), box(i).tag());
+    }
+    // The box holding the kind just dropped is full; so it stays as it turns.
+    EXPECT_EQ(boxCandy(boxOf(kind)).opacity(), 255) << round;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(queue(k).tag(), above[static_cast<size_t>(k)]) << round;
+      EXPECT_EQ(queue(k).position(), Game::kSlotAt[static_cast<size_t>(k)]);
+    }
+  }
+  int full = 0;
+  for (int i = 0; i < 6; ++i) full += boxCandy(i).opacity() == 255 ? 1 : 0;
+  EXPECT_GE(full, 1);
+  EXPECT_LE(full, 3);
+}
+
+TEST_F(CandyInCorrectBoxTest, ACandyInItsBoxCannotBeTakenOutAgain) {
+  start();
+  const int b = boxOf(queue(0).tag());
+  dragBottom(Game::kBoxAt[static_cast<size_t>(b)]);
+  wait(0.55);  // resting in the box, before the queue moves on
+  const Vec2 inBox = queue(0).position();
+  EXPECT_EQ(inBox, (Game::kBoxAt[static_cast<size_t>(b)] + Vec2{0, -10}));
+  down(inBox);
+  frames(1);
+  move({384, 700});
+  frames(1);
+  up({384, 700});
+  frames(1);
+  EXPECT_EQ(count(kPick), 1u);
+  EXPECT_EQ(queue(0).position(), inBox);
+}
+
+TEST_F(CandyInCorrectBoxTest, TheInstructionIsSpokenOnlyOnTheFirstVisit) {
+  isCandyBoxFirstTime = true;
+  start();
+  ASSERT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
+  EXPECT_EQ(hostCalls("PlayTextToSpeech")[0].args.front(), "Put candy in the correct box");
+  EXPECT_FALSE(isCandyBoxFirstTime);
+  wait(0.2);  // the hand starts at 1.5 s
+  EXPECT_EQ(game()->hints().hand().position(), Game::kSlotAt[0]);
+  director().replaceScene(Game::createScene());
+  wait(1.0);
+  EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
+}
+
+TEST_F(CandyInCorrectBoxTest, TheExitPopUpMidDragSendsTheCandyBackAndPlayGoesOn) {
+  whichVelmiraLevelSelected = 24;  // in a game the back key asks first
+  start();
+  down(queue(0).position());
+  frames(1);
+  move({384, 800});
+  frames(1);
+  director().keyPressed(vel::KeyCode::Back);
+  director().keyReleased(vel::KeyCode::Back);
+  frames(2);
+  ASSERT_TRUE(isExitShow);
+  up({384, 800});  // unseen by the scene
+  wait(1.5);
+  EXPECT_EQ(queue(0).position(), Game::kSlotAt[0]);
+  ExitPopUp* popUp = game()->panel().exitPopUp();
+  ASSERT_NE(popUp, nullptr);
+  tap(popUp->noButton().position());
+  wait(1.0);
+  ASSERT_FALSE(isExitShow);
+  dropOne();
+  EXPECT_FLOAT_EQ(progress(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "games/puzzles/doll_matching.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "engine/base/random.h"
+#include "engine/nodes/sprite.h"
+#include "furniture/hint.h"
+#include "furniture/particle.h"
+#include "tests/games/game_scene_fixture.h"
+#include "toolkit/layout.h"
+#include "tests/games/puzzles/named_nodes.h"
+
+namespace {
+
+using scenetest::burstPoints;
+using scenetest::named;
+
+constexpr const char* kStep = "Xbutton.mp3";
+constexpr const char* kSlide = "button_press.mp3";
+
+class DollMatchingTest : public scenetest::SceneFixture {
+ protected:
+  void start() {
+    director().runWithScene(DollMatching::createScene());
+    frames(1);
+  }
+  void startAndSettle() {
+    start();
+    wait(3.1);
+  }
+  static DollMatching* game() { return layer<DollMatching>(); }
+  static vel::Sprite& doll(int k) { return named<vel::Sprite>(*game(), "doll" + std::to_string(k)); }
+  static int target() { return named<vel::Sprite>(*game(), "target").tag(); }
+  void tapStrip(int k) { tap(DollMatching::kStencilAt[k] + vel::Vec2{10, -40}); }
+  // Taps strip k until it shows the target; the number of taps.
+  int solveStrip(int k) {
+    int taps = 0;
+    while (doll(k).tag() != target() && taps < DollMatching::kCandidates) {
+      tapStrip(k);
+      ++taps;
+    }
+    return taps;
+  }
+};
+
+TEST_F(DollMatchingTest, ThreeMatchingStripsCelebrateAndANewPuzzleFollows) {
+  startAndSettle();
+  const int first = target();
+  EXPECT_EQ(PrevAnimalPuzzleImage, first);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(doll(k).position(), DollMatching::kDollAt);
+
+  int taps = 0;
+  for (int k = 1; k <= 3; ++k) taps += solveStrip(k);
+  ASSERT_LE(taps, 9);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(doll(k).tag(), first);
+    EXPECT_EQ(doll(k).fileName(), "DollMatch_" + std::to_string(first) + ".png");
+  }
+  EXPECT_EQ(count(kStep), static_cast<size_t>(taps));
+  // One burst per strip at once, the whole picture's half a second later.
+  EXPECT_EQ(burstPoints(game()->particles()).size(), 3u);
+  wait(0.6);
+  ASSERT_EQ(burstPoints(game()->particles()).size(), 4u);
+  EXPECT_EQ(burstPoints(game()->particles()).back(), kDesignCentre);
+
+  DollMatching* solved = game();
+  tapStrip(1);  // input is off until the new puzzle
+  EXPECT_EQ(doll(1).tag(), first);
+  wait(1.0);
+  ASSERT_NE(game(), nullptr);
+  EXPECT_NE(game(), solved);
+  EXPECT_NE(target(), first);
+  EXPECT_EQ(PrevAnimalPuzzleImage, target());
+}
+
+TEST_F(DollMatchingTest, FourTapsBringAStripBackAndATargetStripCanBeLeftAgain) {
+  startAndSettle();
+  std::vector<int> seen{doll(2).tag()};
+  for (int i = 0; i < 4; ++i) {
+    tapStrip(2);
+    seen.push_back(doll(2).tag());
+  }
+  EXPECT_EQ(seen.front(), seen.back());
+  // The four candidates differ, and one of them is the target.
+  std::vector<int> four(seen.begin(), seen.end() - 1);
+  std::sort(four.begin(), four.end());
+  EXPECT_EQ(std::unique(four.begin(), four.end()), four.end());
+  EXPECT_NE(std::find(four.begin(), four.end(), target()), four.end());
+
+  solveStrip(2);
+  ASSERT_EQ(doll(2).tag(), target());
+  tapStrip(2);
+  EXPECT_NE(doll(2).tag(), target());
+}
+
+TEST_F(DollMatchingTest, TapsDuringTheOpeningChangeNothing) {
+  start();
+  const int before[] = {0, doll(1).tag(), doll(2).tag(), doll(3).tag()};
+  // Through the slides (0.5 s to 2 s) and the wait for input (3 s).
+  for (int round = 0; round < 6; ++round) {
+    for (int k = 1; k <= 3; ++k) tapStrip(k);
+    wait(0.4);
+  }
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(doll(k).tag(), before[k]);
+  EXPECT_EQ(count(kStep), 0u);
+  // The strips slid in one after the other, each with its sound.
+  EXPECT_EQ(count(kSlide), 3u);
+  wait(1.0);
+  tapStrip(1);
+  EXPECT_EQ(count(kStep), 1u);
+}
+
+TEST_F(DollMatchingTest, NoPuzzleRepeatsTheTargetBeforeItEvenAfterLeaving) {
+  for (int visit = 0; visit < 12; ++visit) {
+    const int previous = PrevAnimalPuzzleImage;
+    vel::Random::seed(static_cast<unsigned>(visit % 3));  // the same draws again and again
+    start();
+    EXPECT_NE(target(), previous) << visit;
+    EXPECT_GE(target(), 1);
+    EXPECT_LE(target(), DollMatching::kDolls);
+    director().replaceScene(vel::Scene::create());
+    frames(1);
+  }
+}
+
+TEST_F(DollMatchingTest, APuzzleDrawnSolvedIsDrawnAgainWithoutItsSlideSounds) {
+  // With seeds 187, 193 and 284 the first draw comes out solved and is drawn again.
+  for (unsigned seed : {1u, 187u, 193u, 284u}) {
+    sounds.clear();
+    PrevAnimalPuzzleImage = 0;
+    vel::Random::seed(seed);
+    start();
+    wait(3.1);
+    EXPECT_EQ(count(kSlide), 3u) << seed;
+    EXPECT_FALSE(doll(1).tag() == target() && doll(2).tag() == target() && doll(3).tag() == target()) << seed;
+    director().replaceScene(vel::Scene::create());
+    frames(1);
+  }
+}
+
+TEST_F(DollMatchingTest, TheFirstVisitShowsTheHintAndSpeaksOnce) {
+  isHintShow = 1;
+  startAndSettle();
+  EXPECT_EQ(isHintShow, 0);
+  const auto speech = hostCalls("PlayTextToSpeech");
+  ASSERT_EQ(speech.size(), 1u);
+  EXPECT_EQ(speech[0].args.front(), "Find the matching Doll");
+  const vel::Vec2 hand = game()->hints().hand().position();
+  const vel::Vec2 pressed = game()->hints().pressedHand().position();
+  EXPECT_TRUE(hand.distance(DollMatching::kStencilAt[1]) < 200 || pressed.distance(DollMatching::kStencilAt[1]) < 200);
+}
+
+}  // namespace
