@@ -40,8 +40,8 @@ void savePngAsync(Image straight, const std::string& path, SaveCallback done) {
   MainThreadQueue::instance().runAsync(
       [image, full, outcome] { outcome->ok = savePngFile(*image, full, &outcome->reason); },
       [outcome, full, done = std::move(done)] {
-        // The one warning for a picture that was not saved (a full disk); callers hand nothing over.
-        if (!outcome->ok) log::warn("picture not saved: " + outcome->reason);
+        // Why, for the log; the caller owns the one warning (and hands nothing over).
+        if (!outcome->ok) log::info("image: cannot write " + full + ": " + outcome->reason);
         if (done) done(outcome->ok, full);
       });
 }

@@ -5,6 +5,7 @@
 
 #include "app/host_calls.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/core/director.h"
 #include "engine/nodes/render_texture.h"
 #include "engine/render/texture_cache.h"
@@ -51,7 +52,8 @@ bool PictureSaver::capture(vel::Node& layer) {
   picture->saveToFile(kFileName, [weak, owner](bool ok, const std::string&) {
     std::shared_ptr<State> state = weak.lock();
     if (!state) return;  // the scene went while the file was being written
-    if (!ok) {  // the writer has warned once; a missing or partial picture is never handed over
+    if (!ok) {  // a missing or partial picture is never handed over
+      vel::log::warn("picture could not be written; nothing to hand over");
       if (state->whenDone) state->whenDone(false);
       return;
     }

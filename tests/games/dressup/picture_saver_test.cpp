@@ -104,7 +104,7 @@ TEST_F(PictureSaverTest, AFullDiskHandsNothingOverAndWarnsOnce) {
   EXPECT_FALSE(saver.isPolling(*root));
   EXPECT_EQ(host->calledMethods(), std::vector<std::string>{"RequestPermission"});
   ASSERT_EQ(logs.warnings.size(), 1u);
-  EXPECT_NE(logs.warnings[0].find("Velmira.png"), std::string::npos) << logs.warnings[0];
+  EXPECT_EQ(logs.warnings[0], "picture could not be written; nothing to hand over");
   // Nothing half-written is left beside it either.
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.path().filename().string().starts_with("Velmira") ? 1 : 0;
