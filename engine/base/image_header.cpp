@@ -131,6 +131,16 @@ std::optional<ClaimedSize> iff(const Bytes& b) {
 
 }  // namespace
 
+const char* shippedPictureFormat(const void* data, size_t size) {
+  if (!data) return nullptr;
+  const Bytes b{static_cast<const unsigned char*>(data), size};
+  if (b.starts(0, "\x89PNG\r\n\x1a\n")) return "PNG";
+  if (b.starts(0, "\xFF\xD8\xFF")) return "JPG";
+  if (b.starts(0, "GIF87a") || b.starts(0, "GIF89a")) return "GIF";
+  if (b.starts(0, "BM")) return "BMP";
+  return nullptr;
+}
+
 std::optional<ClaimedSize> claimedImageSize(const void* data, size_t size) {
   if (!data) return std::nullopt;
   const Bytes b{static_cast<const unsigned char*>(data), size};

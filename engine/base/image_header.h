@@ -16,6 +16,11 @@ struct ClaimedSize {
 // formats or a header too short to say.
 std::optional<ClaimedSize> claimedImageSize(const void* data, size_t size);
 
+// "PNG", "JPG", "GIF" or "BMP" when the bytes start like one; nullptr otherwise. These are what
+// pictures ship as; SDL2_image's other loaders (XCF, PCX, LBM, TGA, ...) are old and have been
+// seen to crash on a few crafted bytes, so the game's loader never hands them anything.
+const char* shippedPictureFormat(const void* data, size_t size);
+
 // What any picture may be, whatever the GPU: a side of 32768 and 64 M pixels (256 MB decoded).
 constexpr int64_t kMaxImageSide = 32768;
 constexpr int64_t kMaxImagePixels = int64_t{64} << 20;

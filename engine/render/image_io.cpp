@@ -4,7 +4,6 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -70,16 +69,13 @@ std::optional<Image> loadImageFile(const std::string& path, std::string* reason)
     if (reason) *reason = read.reason;
     return std::nullopt;
   }
-  // The extension names formats without a magic number (TGA), as IMG_Load does.
-  std::string ext = std::filesystem::path(path).extension().string();
-  if (!ext.empty()) ext.erase(0, 1);
-  auto img = decodeImage(read.text.data(), read.text.size(), reason, ext.empty() ? nullptr : ext.c_str());
+  auto img = decodeImage(read.text.data(), read.text.size(), reason);
   // The caller says what stands in for the picture; this only keeps the decoder's reason.
   if (!img) log::debug(log::format("image: cannot decode %s: %s", path.c_str(), IMG_GetError()));
   return img;
 }
 
-std::optional<Image> decodeImage(const void* data, size_t size, std::string* reason, const char* typeHint) {
+std::optional<Image> decodeImage(const void* data, size_t size, std::string* reason) {
   auto refuse = [reason](std::string why) -> std::optional<Image> {
     if (reason) *reason = std::move(why);
     return std::nullopt;
@@ -89,12 +85,14 @@ std::optional<Image> decodeImage(const void* data, size_t size, std::string* rea
   if (std::optional<ClaimedSize> claimed = claimedImageSize(data, size); claimed && !withinImageLimits(*claimed))
     return refuse(log::format("claims %lld x %lld pixels, more than a picture may have",
                               static_cast<long long>(claimed->width), static_cast<long long>(claimed->height)));
+  const char* format = shippedPictureFormat(data, size);
+  if (!format) return refuse("is not a PNG, JPEG, GIF or BMP picture");
   capDecoderAllocations();
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return refuse("cannot be read");
-  auto img = fromSurface(IMG_LoadTyped_RW(rw, 1, typeHint));
+  auto img = fromSurface(IMG_LoadTyped_RW(rw, 1, format));
   if (!img) return refuse("cannot be decoded");
-  // Formats whose header was not read above, checked now that the size is known.
+  // A GIF's frames may claim more than its screen; checked now that the size is known.
   if (!withinImageLimits({img->width, img->height})) return refuse("is larger than a picture may be");
   return img;
 }

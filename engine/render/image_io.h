@@ -12,14 +12,13 @@ namespace vel {
 // A picture file beyond this is refused unread.
 constexpr size_t kMaxImageFileBytes = size_t{256} << 20;
 
-// PNG, JPEG and whatever else SDL2_image decodes; straight alpha, top row first. A picture whose
+// PNG, JPEG, GIF and BMP (what pictures ship as; other formats are refused unread); straight
+// alpha, top row first. A picture whose
 // header claims more than kMaxImageSide per side or kMaxImagePixels in all is refused before it
 // is decoded. On failure `reason` (when given) says why, for the caller's one warning: "claims
 // 100000 x 100000 pixels, ...", "cannot be decoded".
 std::optional<Image> loadImageFile(const std::string& path, std::string* reason = nullptr);
-// `typeHint` is a file extension ("tga") for formats without a magic number.
-std::optional<Image> decodeImage(const void* data, size_t size, std::string* reason = nullptr,
-                                 const char* typeHint = nullptr);
+std::optional<Image> decodeImage(const void* data, size_t size, std::string* reason = nullptr);
 // PNG bytes of the picture; nullopt for an empty or inconsistent picture.
 std::optional<std::string> encodePng(const Image& image);
 // Encodes in memory and writes through a temporary file renamed over `path` (Files::writeAtomically):

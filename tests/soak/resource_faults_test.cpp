@@ -152,6 +152,28 @@ TEST_F(ResourceFaults, PicturesClaimingTooManyPixelsAreRefusedUndecoded) {
   EXPECT_LT(peakKilobytes() - before, 256 * 1024) << "kilobytes more at the peak";
 }
 
+// Formats no picture ships as go to no decoder (SDL2_image's XCF loader writes through a null
+// pointer on a few crafted bytes).
+TEST_F(ResourceFaults, PicturesInFormatsThatAreNeverShippedAreRefusedUndecoded) {
+  std::ifstream in(VELMIRA_SOURCE_DIR "/tests/fuzz/regressions/image/xcf-layer-null-write", std::ios::binary);
+  const std::string xcf((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(xcf.empty());
+  const std::pair<const char*, std::string> cases[] = {
+      {"Old_Xcf.png", xcf},
+      {"Old_Pnm.png", "P6\n1 1\n255\n\x7f\x7f\x7f"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    write(name, bytes);
+    warnings_.clear();
+    auto sprite = Sprite::create(name);
+    ASSERT_TRUE(sprite && sprite->texture()) << "the placeholder";
+    ASSERT_EQ(warnings_.size(), 1u) << joinedWarnings();
+    EXPECT_NE(warnings_[0].find(std::string(name) + " is not a PNG, JPEG, GIF or BMP picture"), std::string::npos)
+        << joinedWarnings();
+  }
+}
+
 // Beyond GL_MAX_TEXTURE_SIZE a GPU samples the texture as black; it is drawn from a smaller copy
 // instead, at the size the picture asks for.
 TEST_F(ResourceFaults, APictureWiderThanTheGpuTakesIsDrawnScaledDownWithOneWarning) {
