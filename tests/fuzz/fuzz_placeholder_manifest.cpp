@@ -30,8 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (names.size() > 16) break;
       auto name = item.is_object() ? item.find("name") : item.end();
       if (name == item.end() || !name->is_string()) continue;
-      std::string n = name->get<std::string>();
-      for (size_t at; (at = n.find("%d")) != std::string::npos;) n.replace(at, 2, "7");
+      const std::string& pattern = name->get_ref<const std::string&>();
+      std::string n;
+      for (size_t i = 0; i < pattern.size(); ++i) {
+        const bool digits = pattern.compare(i, 2, "%d") == 0;
+        n += digits ? '7' : pattern[i];
+        i += digits ? 1 : 0;
+      }
       names.push_back(std::move(n));
     }
   }
