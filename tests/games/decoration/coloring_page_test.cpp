@@ -402,16 +402,13 @@ TEST_F(ColoringPageTest, ShareWhenPermissionIsGiven) {
   EXPECT_EQ(hostCalls("Open_Share_Sheet").size(), 1u);
   EXPECT_EQ(host->calledMethods(), (std::vector<std::string>{"RequestPermission", "isPermissionGiven", "Open_Share_Sheet"}));
 
-  // The file is written on a worker thread, in real time.
+  // The file is written on a worker thread, in real time, and appears whole once written.
   const std::string path = vel::Files::instance().writablePath() + "Velmira.png";
   std::optional<vel::Image> picture;
-  uintmax_t size = 0;
   for (int i = 0; i < 500 && !picture; ++i) {
     SDL_Delay(10);
     frames(1);
-    const uintmax_t now = std::filesystem::file_size(path);
-    if (now > 0 && now == size) picture = vel::loadImageFile(path);
-    size = now;
+    if (vel::Files::existsOnDisk(path)) picture = vel::loadImageFile(path);
   }
   ASSERT_TRUE(picture);
   ASSERT_EQ(picture->width, 768);
