@@ -11,6 +11,7 @@
 #include "furniture/settings_panel.h"
 #include "games/decoration/sticker_wall.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
 
 namespace {
@@ -96,6 +97,7 @@ void Lvl_StickerWall::takeSticker(Vec2 p) {
     ++count_;
     wallCleared_ = false;
     vel::Sprite& sticker = createSprite(*this, stickerPicture(n), 1, 1, p, kRestZ);
+    sticker.setName(numbered("placed_%d", count_));
     placed_[count_] = &sticker;
     if (count_ == 1) pinchHint_ = true;
   }

@@ -67,7 +67,7 @@ TEST_F(MemoryGameTest, DealsSixDistinctStickersEachOnTwoCards) {
 
 TEST_F(MemoryGameTest, OpeningShowKeepsItsTimetable) {
   startGame();
-  const vel::Vec2 centre = MemoryGame::kCentre;
+  const vel::Vec2 centre = kDesignCentre;
   auto allBacks = [](const std::function<bool(int, const vel::Sprite&)>& f) {
     const auto b = backs();
     for (int k = 0; k < 12; ++k)
@@ -173,7 +173,7 @@ TEST_F(MemoryGameTest, PlaysToTheEndAndDealsAgainThreeSecondsLater) {
   EXPECT_EQ(count(kTap), 12u);
   const auto b = bursts();
   ASSERT_EQ(b.size(), 7u) << "six pair bursts and the level's";
-  EXPECT_EQ(b.back()->position(), MemoryGame::kCentre);
+  EXPECT_EQ(b.back()->position(), kDesignCentre);
   auto& library = vel::ParticleLibrary::instance();
   EXPECT_EQ(&b.back()->description(), library.load("LevelCompleteParticle.plist").get()) << "the level's own burst";
   EXPECT_EQ(&b.front()->description(), library.load("EventCompleteParticle.plist").get());
