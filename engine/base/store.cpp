@@ -189,7 +189,11 @@ void KeyValueStore::erase(std::string_view key) {
 
 bool KeyValueStore::moveUnreadableAside() {
   // "<file>.bad" is the newest; the oldest kept one goes.
-  auto name = [this](int n) { return path_ + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n)); };
+  auto name = [this](int n) {
+    std::string file = path_ + ".bad";
+    if (n > 0) file += '.' + std::to_string(n);
+    return file;
+  };
   std::error_code ec;
   fs::remove_all(name(kKeptBadFiles - 1), ec);
   for (int n = kKeptBadFiles - 2; n >= 0; --n) fs::rename(name(n), name(n + 1), ec);
