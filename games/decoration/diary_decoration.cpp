@@ -348,6 +348,9 @@ void Lvl_DiaryDecoration::chooseCategory(int c) {
   setting_penal::PlaySound(kTapSound);
   category_ = c;
   optionPage_ = 1;
+  // The selection mark belongs to the category just left: none of this one's options has
+  // been applied yet, so each takes its first tap.
+  for (vel::Sprite* o : options_) o->setOpacity(kTappable);
   ChangeSubPenalOptions();
 }
 

@@ -222,6 +222,31 @@ TEST_F(DiaryTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   EXPECT_EQ(category(DD::Bookmark).opacity(), DD::kSelected);
 }
 
+// The option marked selected is the one applied in its own category; another category's
+// option of the same number has never been applied and takes its first tap.
+TEST_F(DiaryTest, AnotherCategoryOffersEveryOptionAfresh) {
+  start();
+  chooseOption(3);
+  wait(0.6);
+  EXPECT_EQ(sprite("bookmark").fileName(), "DDBookMark3.png");
+
+  chooseCategory(DD::Lock);
+  for (int k = 1; k <= DD::kOptionCount; ++k) EXPECT_EQ(option(k).opacity(), DD::kTappable) << k;
+  const size_t taps = count(kTap);
+  chooseOption(3);
+  wait(0.6);
+  EXPECT_EQ(count(kTap), taps + 1);
+  EXPECT_EQ(sprite("lock").fileName(), "DDDiaryLock3.png");
+  EXPECT_EQ(option(3).opacity(), DD::kSelected);
+
+  // Page two of the options keeps the selection of the page turn.
+  tapNode(sprite("optionNext"));
+  wait(0.6);
+  tapNode(sprite("optionPrev"));
+  wait(0.6);
+  EXPECT_EQ(option(3).opacity(), DD::kSelected);
+}
+
 TEST_F(DiaryTest, DimmedPageArrowsIgnoreTaps) {
   start();
   const size_t taps = count(kTap);
