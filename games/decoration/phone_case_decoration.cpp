@@ -161,6 +161,8 @@ void Lvl_PhoneCaseDecoration::ChangeSubPenalTexture() {
   categories_[category_]->setTag(0);
   for (int k = 1; k <= kOptionCount; ++k) {
     vel::Sprite& button = *options_[k];
+    // The selection belongs to the category just left: none of this one's options is applied.
+    button.setTag(1);
     // The picture changes while the button is shrunk away.
     button.runAction(vel::Sequence::create(vel::DelayTime::create(0.2f),
                                            vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {

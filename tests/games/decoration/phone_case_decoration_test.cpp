@@ -224,6 +224,23 @@ TEST_F(PhoneCaseTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   EXPECT_EQ(count(kTap), taps);
 }
 
+// The option tagged 0 is the one applied in its own category; the same number in another
+// category has never been applied and takes its first tap.
+TEST_F(PhoneCaseTest, AnotherCategoryOffersEveryOptionAfresh) {
+  start();
+  chooseOption(3);
+  EXPECT_EQ(sprite("caseColour").fileName(), "PD_Option1_3.png");
+  EXPECT_EQ(option(3).tag(), 0);
+
+  chooseCategory(PC::KeyChain);
+  for (int k = 1; k <= PC::kOptionCount; ++k) EXPECT_EQ(option(k).tag(), 1) << k;
+  const size_t taps = count(kTap);
+  chooseOption(3);
+  EXPECT_EQ(count(kTap), taps + 1);
+  EXPECT_EQ(sprite("keyChain").fileName(), "PD_Option3_3.png");
+  EXPECT_EQ(option(3).tag(), 0);
+}
+
 TEST_F(PhoneCaseTest, StickersStopAtFortyNineAndReuseFreedSlots) {
   start();
   chooseCategory(PC::Stickers);
