@@ -57,13 +57,13 @@ constexpr SpriteRow kOptionPanel[] = {
 // The picture each category's option k puts on the diary; empty for stickers, which add.
 std::string itemPicture(int category, int k) {
   switch (category) {
-    case DD::Bookmark: return vel::log::format("DDBookMark%d.png", k);
-    case DD::CoverColour: return vel::log::format("DDDiaryColor%d.png", k);
-    case DD::Lock: return vel::log::format("DDDiaryLock%d.png", k);
-    case DD::Pattern: return vel::log::format("DDDiaryPatterns%d.png", k);
-    case DD::Pen: return vel::log::format("DDDiaryPen%d.png", k);
-    case DD::Stickers: return vel::log::format("DDDiarySticker%d.png", k);
-    case DD::Doll: return vel::log::format("DDDoll%d.png", k);
+    case DD::Bookmark: return numbered("DDBookMark%d.png", k);
+    case DD::CoverColour: return numbered("DDDiaryColor%d.png", k);
+    case DD::Lock: return numbered("DDDiaryLock%d.png", k);
+    case DD::Pattern: return numbered("DDDiaryPatterns%d.png", k);
+    case DD::Pen: return numbered("DDDiaryPen%d.png", k);
+    case DD::Stickers: return numbered("DDDiarySticker%d.png", k);
+    case DD::Doll: return numbered("DDDoll%d.png", k);
     default: return {};
   }
 }
@@ -134,7 +134,7 @@ void Lvl_DiaryDecoration::buildPanels() {
   categoryPrev_ = top[1];
   categoryNext_ = top[2];
   for (int c = 1; c <= kCategoryCount; ++c) {
-    categories_[c] = &createSprite(*this, vel::log::format("DDMainPenalOption%d.png", c), 0, 0, categoryPosition(c));
+    categories_[c] = &createSprite(*this, numbered("DDMainPenalOption%d.png", c), 0, 0, categoryPosition(c));
     categories_[c]->setName("category" + std::to_string(c));
   }
 
