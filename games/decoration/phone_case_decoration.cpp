@@ -109,7 +109,7 @@ void Lvl_PhoneCaseDecoration::buildPanels() {
   up_ = side[1];
   down_ = side[2];
   for (int c = 1; c <= kCategoryCount; ++c) {
-    categories_[c] = &createSprite(*this, vel::log::format("PD_MainPenalOption%d.png", c), 0, 0, categoryPosition(c));
+    categories_[c] = &createSprite(*this, numbered("PD_MainPenalOption%d.png", c), 0, 0, categoryPosition(c));
     categories_[c]->setTag(1);
     categories_[c]->setName("category" + std::to_string(c));
   }
@@ -197,7 +197,7 @@ void Lvl_PhoneCaseDecoration::ChangeParts() {
 void Lvl_PhoneCaseDecoration::CallSticker() {
   if (category_ != Stickers) return;
   for (vel::Sprite* o : options_) o->setTag(1);
-  stickers_.add(*this, vel::log::format("DDDiarySticker%d.png", option_));
+  stickers_.add(*this, numbered("DDDiarySticker%d.png", option_));
 }
 
 void Lvl_PhoneCaseDecoration::requestPermission() { ::requestPermission(); }
