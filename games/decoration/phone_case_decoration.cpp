@@ -85,8 +85,6 @@ bool Lvl_PhoneCaseDecoration::build() {
   for (vel::Sprite* o : options_) hidden.push_back(o);
   saver_.setHiddenNodes(std::move(hidden));
 
-  // The category on show from the start is the selection: a tap on it changes nothing.
-  categories_[category_]->setTag(0);
   ChangeMainPenalOptions();
   ChangeSubPenalOptions();
   scheduleOnce([](float) { TextToSpeechController::text_To_Speech(kSpeech); }, 0.5f, "speech");

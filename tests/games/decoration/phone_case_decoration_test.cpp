@@ -152,7 +152,7 @@ TEST_F(PhoneCaseTest, EveryCategoryChangesItsOwnLayer) {
       {PC::Overlay4, 9, "overlay4"},
   };
   for (const Row& r : rows) {
-    if (r.category != PC::CaseColour) chooseCategory(r.category);
+    chooseCategory(r.category);
     EXPECT_EQ(category(r.category).tag(), 0);
     EXPECT_EQ(option(2).fileName(), vel::log::format("PD_BottomPenalOption%d_2.png", r.category));
     EXPECT_EQ(optionPage(), 1);
@@ -199,11 +199,18 @@ TEST_F(PhoneCaseTest, OverlayFourAndCaseColourHideOverlayTwoWhichLiesOverOverlay
 
 TEST_F(PhoneCaseTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   start();
-  // Category 1 is on show from the start.
+  // Category 1 is on show from the start but, tagged 1 like every category, takes one tap;
+  // once chosen it takes no second one.
+  EXPECT_EQ(category(1).tag(), 1);
   size_t taps = count(kTap);
   tap(PC::categoryPosition(1));
   wait(0.5);
-  EXPECT_EQ(count(kTap), taps);
+  EXPECT_EQ(count(kTap), taps + 1);
+  EXPECT_EQ(category(1).tag(), 0);
+  tap(PC::categoryPosition(1));
+  wait(0.5);
+  EXPECT_EQ(count(kTap), taps + 1);
+  taps = count(kTap);
 
   chooseOption(3);
   EXPECT_EQ(sprite("caseColour").fileName(), "PD_Option1_3.png");
