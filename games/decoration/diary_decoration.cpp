@@ -188,32 +188,25 @@ void Lvl_DiaryDecoration::ChangeSubPenalOptions() {
   if (optionPage_ == 1) {
     for (vel::Sprite* c : categories_) c->setOpacity(kTappable);
     categories_[category_]->setOpacity(kSelected);
-    optionPrev_->setOpacity(kDimmed);
-    optionNext_->setOpacity(kTappable);
-    for (int k = 1; k <= kOptionCount; ++k) {
-      vel::Sprite& button = *options_[k];
-      button.stopAllActions();
-      // The picture changes while the button is shrunk away.
-      vel::ActionList steps;
-      steps.push_back(vel::ScaleTo::create(0.2f, 0));
-      steps.push_back(vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {
-        button.setTexture(picture);
-      }));
-      if (optionPageOf(k) == 1) {
-        steps.push_back(vel::DelayTime::create(0.1f));
-        steps.push_back(vel::ScaleTo::create(0.2f, 1));
-      }
-      button.runAction(vel::Sequence::create(std::move(steps)));
-    }
-    return;
   }
-  optionNext_->setOpacity(kDimmed);
-  optionPrev_->setOpacity(kTappable);
+  optionPrev_->setOpacity(optionPage_ == 1 ? kDimmed : kTappable);
+  optionNext_->setOpacity(optionPage_ == 2 ? kDimmed : kTappable);
   for (int k = 1; k <= kOptionCount; ++k) {
     vel::Sprite& button = *options_[k];
+    // A page turned mid-change starts from where the buttons are; the picture of the selected
+    // category goes on while the button is shrunk away, on either page, so a turn that cuts a
+    // category change short never leaves the old category's pictures.
     button.stopAllActions();
-    if (optionPageOf(k) == 2) button.runAction(growIn(0.3f));
-    else button.runAction(vel::ScaleTo::create(0.2f, 0));
+    vel::ActionList steps;
+    steps.push_back(vel::ScaleTo::create(0.2f, 0));
+    steps.push_back(vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {
+      button.setTexture(picture);
+    }));
+    if (optionPageOf(k) == optionPage_) {
+      steps.push_back(vel::DelayTime::create(0.1f));
+      steps.push_back(vel::ScaleTo::create(0.2f, 1));
+    }
+    button.runAction(vel::Sequence::create(std::move(steps)));
   }
 }
 

@@ -247,6 +247,27 @@ TEST_F(DiaryTest, AnotherCategoryOffersEveryOptionAfresh) {
   EXPECT_EQ(option(3).opacity(), DD::kSelected);
 }
 
+// A page turned before the new category's pictures were in place still shows that category.
+TEST_F(DiaryTest, OptionPageTurnedRightAfterACategoryShowsThatCategory) {
+  start();
+  tap(DD::categoryPosition(DD::Lock));
+  frames(4);
+  tapNode(sprite("optionNext"));
+  wait(0.8);
+  for (int k = 11; k <= DD::kOptionCount; ++k) {
+    EXPECT_EQ(option(k).fileName(), vel::log::format("DDSubPenalOption3_%d.png", k)) << k;
+    EXPECT_FLOAT_EQ(option(k).scale(), 1) << k;
+  }
+  tapNode(sprite("optionPrev"));
+  wait(0.6);  // a category takes no tap while the options move
+  tap(DD::categoryPosition(DD::Pattern));
+  frames(2);
+  tapNode(sprite("optionNext"));
+  wait(0.8);
+  for (int k = 1; k <= DD::kOptionCount; ++k)
+    EXPECT_EQ(option(k).fileName(), vel::log::format("DDSubPenalOption4_%d.png", k)) << k;
+}
+
 TEST_F(DiaryTest, DimmedPageArrowsIgnoreTaps) {
   start();
   const size_t taps = count(kTap);

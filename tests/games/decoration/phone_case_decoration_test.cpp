@@ -248,6 +248,21 @@ TEST_F(PhoneCaseTest, AnotherCategoryOffersEveryOptionAfresh) {
   EXPECT_EQ(option(3).tag(), 0);
 }
 
+// A page turned before the new category's pictures were in place still shows that category.
+TEST_F(PhoneCaseTest, OptionPageTurnedRightAfterACategoryShowsThatCategory) {
+  start();
+  tap(PC::categoryPosition(PC::KeyChain));
+  frames(4);
+  tapNode(sprite("optionNext"));
+  wait(0.8);
+  for (int k = 1; k <= PC::kOptionCount; ++k) {
+    EXPECT_EQ(option(k).fileName(), vel::log::format("PD_BottomPenalOption3_%d.png", k)) << k;
+    EXPECT_FLOAT_EQ(option(k).scale(), k >= 11 ? 1 : 0) << k;
+  }
+  chooseOption(12);
+  EXPECT_EQ(sprite("keyChain").fileName(), "PD_Option3_12.png");
+}
+
 TEST_F(PhoneCaseTest, StickersStopAtFortyNineAndReuseFreedSlots) {
   start();
   chooseCategory(PC::Stickers);
