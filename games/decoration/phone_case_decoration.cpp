@@ -145,7 +145,12 @@ void Lvl_PhoneCaseDecoration::ChangeSubPenalOptions() {
   for (int k = 1; k <= kOptionCount; ++k) {
     vel::Sprite& button = *options_[k];
     button.stopAllActions();
-    button.runAction(vel::ScaleTo::create(0.2f, 0));
+    // The selected category's picture goes on while the button is shrunk away, on either page,
+    // so a turn that cuts a category change short never leaves the old category's pictures.
+    button.runAction(vel::Sequence::create(vel::ScaleTo::create(0.2f, 0),
+                                           vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {
+                                             button.setTexture(picture);
+                                           })));
     if (optionPageOf(k) == optionPage_) button.runAction(growIn());
   }
   if (optionPage_ == 1) optionPrev_->setOpacity(kDimmed);
@@ -157,16 +162,9 @@ void Lvl_PhoneCaseDecoration::ChangeSubPenalTexture() {
   optionPage_ = 1;
   ChangeSubPenalOptions();
   categories_[category_]->setTag(0);
-  for (int k = 1; k <= kOptionCount; ++k) {
-    vel::Sprite& button = *options_[k];
-    // The selection belongs to the category just left: none of this one's options is applied.
-    button.setTag(1);
-    // The picture changes while the button is shrunk away.
-    button.runAction(vel::Sequence::create(vel::DelayTime::create(0.2f),
-                                           vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {
-                                             button.setTexture(picture);
-                                           })));
-  }
+  // The selection belongs to the category just left: none of this one's options is applied.
+  // Their pictures change in ChangeSubPenalOptions, once the buttons have shrunk away.
+  for (vel::Sprite* o : options_) o->setTag(1);
 }
 
 void Lvl_PhoneCaseDecoration::ChangeParts() {
