@@ -57,13 +57,13 @@ constexpr SpriteRow kOptionPanel[] = {
 // The picture each category's option k puts on the diary; empty for stickers, which add.
 std::string itemPicture(int category, int k) {
   switch (category) {
-    case DD::Bookmark: return vel::log::format("DDBookMark%d.png", k);
-    case DD::CoverColour: return vel::log::format("DDDiaryColor%d.png", k);
-    case DD::Lock: return vel::log::format("DDDiaryLock%d.png", k);
-    case DD::Pattern: return vel::log::format("DDDiaryPatterns%d.png", k);
-    case DD::Pen: return vel::log::format("DDDiaryPen%d.png", k);
-    case DD::Stickers: return vel::log::format("DDDiarySticker%d.png", k);
-    case DD::Doll: return vel::log::format("DDDoll%d.png", k);
+    case DD::Bookmark: return numbered("DDBookMark%d.png", k);
+    case DD::CoverColour: return numbered("DDDiaryColor%d.png", k);
+    case DD::Lock: return numbered("DDDiaryLock%d.png", k);
+    case DD::Pattern: return numbered("DDDiaryPatterns%d.png", k);
+    case DD::Pen: return numbered("DDDiaryPen%d.png", k);
+    case DD::Stickers: return numbered("DDDiarySticker%d.png", k);
+    case DD::Doll: return numbered("DDDoll%d.png", k);
     default: return {};
   }
 }
@@ -134,7 +134,7 @@ void Lvl_DiaryDecoration::buildPanels() {
   categoryPrev_ = top[1];
   categoryNext_ = top[2];
   for (int c = 1; c <= kCategoryCount; ++c) {
-    categories_[c] = &createSprite(*this, vel::log::format("DDMainPenalOption%d.png", c), 0, 0, categoryPosition(c));
+    categories_[c] = &createSprite(*this, numbered("DDMainPenalOption%d.png", c), 0, 0, categoryPosition(c));
     categories_[c]->setName("category" + std::to_string(c));
   }
 
@@ -188,32 +188,25 @@ void Lvl_DiaryDecoration::ChangeSubPenalOptions() {
   if (optionPage_ == 1) {
     for (vel::Sprite* c : categories_) c->setOpacity(kTappable);
     categories_[category_]->setOpacity(kSelected);
-    optionPrev_->setOpacity(kDimmed);
-    optionNext_->setOpacity(kTappable);
-    for (int k = 1; k <= kOptionCount; ++k) {
-      vel::Sprite& button = *options_[k];
-      button.stopAllActions();
-      // The picture changes while the button is shrunk away.
-      vel::ActionList steps;
-      steps.push_back(vel::ScaleTo::create(0.2f, 0));
-      steps.push_back(vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {
-        button.setTexture(picture);
-      }));
-      if (optionPageOf(k) == 1) {
-        steps.push_back(vel::DelayTime::create(0.1f));
-        steps.push_back(vel::ScaleTo::create(0.2f, 1));
-      }
-      button.runAction(vel::Sequence::create(std::move(steps)));
-    }
-    return;
   }
-  optionNext_->setOpacity(kDimmed);
-  optionPrev_->setOpacity(kTappable);
+  optionPrev_->setOpacity(optionPage_ == 1 ? kDimmed : kTappable);
+  optionNext_->setOpacity(optionPage_ == 2 ? kDimmed : kTappable);
   for (int k = 1; k <= kOptionCount; ++k) {
     vel::Sprite& button = *options_[k];
+    // A page turned mid-change starts from where the buttons are; the picture of the selected
+    // category goes on while the button is shrunk away, on either page, so a turn that cuts a
+    // category change short never leaves the old category's pictures.
     button.stopAllActions();
-    if (optionPageOf(k) == 2) button.runAction(growIn(0.3f));
-    else button.runAction(vel::ScaleTo::create(0.2f, 0));
+    vel::ActionList steps;
+    steps.push_back(vel::ScaleTo::create(0.2f, 0));
+    steps.push_back(vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {
+      button.setTexture(picture);
+    }));
+    if (optionPageOf(k) == optionPage_) {
+      steps.push_back(vel::DelayTime::create(0.1f));
+      steps.push_back(vel::ScaleTo::create(0.2f, 1));
+    }
+    button.runAction(vel::Sequence::create(std::move(steps)));
   }
 }
 
@@ -348,6 +341,9 @@ void Lvl_DiaryDecoration::chooseCategory(int c) {
   setting_penal::PlaySound(kTapSound);
   category_ = c;
   optionPage_ = 1;
+  // The selection mark belongs to the category just left: none of this one's options has
+  // been applied yet, so each takes its first tap.
+  for (vel::Sprite* o : options_) o->setOpacity(kTappable);
   ChangeSubPenalOptions();
 }
 

@@ -85,8 +85,6 @@ bool Lvl_PhoneCaseDecoration::build() {
   for (vel::Sprite* o : options_) hidden.push_back(o);
   saver_.setHiddenNodes(std::move(hidden));
 
-  // The category on show from the start is the selection: a tap on it changes nothing.
-  categories_[category_]->setTag(0);
   ChangeMainPenalOptions();
   ChangeSubPenalOptions();
   scheduleOnce([](float) { TextToSpeechController::text_To_Speech(kSpeech); }, 0.5f, "speech");
@@ -109,7 +107,7 @@ void Lvl_PhoneCaseDecoration::buildPanels() {
   up_ = side[1];
   down_ = side[2];
   for (int c = 1; c <= kCategoryCount; ++c) {
-    categories_[c] = &createSprite(*this, vel::log::format("PD_MainPenalOption%d.png", c), 0, 0, categoryPosition(c));
+    categories_[c] = &createSprite(*this, numbered("PD_MainPenalOption%d.png", c), 0, 0, categoryPosition(c));
     categories_[c]->setTag(1);
     categories_[c]->setName("category" + std::to_string(c));
   }
@@ -147,7 +145,12 @@ void Lvl_PhoneCaseDecoration::ChangeSubPenalOptions() {
   for (int k = 1; k <= kOptionCount; ++k) {
     vel::Sprite& button = *options_[k];
     button.stopAllActions();
-    button.runAction(vel::ScaleTo::create(0.2f, 0));
+    // The selected category's picture goes on while the button is shrunk away, on either page,
+    // so a turn that cuts a category change short never leaves the old category's pictures.
+    button.runAction(vel::Sequence::create(vel::ScaleTo::create(0.2f, 0),
+                                           vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {
+                                             button.setTexture(picture);
+                                           })));
     if (optionPageOf(k) == optionPage_) button.runAction(growIn());
   }
   if (optionPage_ == 1) optionPrev_->setOpacity(kDimmed);
@@ -159,14 +162,9 @@ void Lvl_PhoneCaseDecoration::ChangeSubPenalTexture() {
   optionPage_ = 1;
   ChangeSubPenalOptions();
   categories_[category_]->setTag(0);
-  for (int k = 1; k <= kOptionCount; ++k) {
-    vel::Sprite& button = *options_[k];
-    // The picture changes while the button is shrunk away.
-    button.runAction(vel::Sequence::create(vel::DelayTime::create(0.2f),
-                                           vel::CallFunc::create([&button, picture = optionPicture(category_, k)] {
-                                             button.setTexture(picture);
-                                           })));
-  }
+  // The selection belongs to the category just left: none of this one's options is applied.
+  // Their pictures change in ChangeSubPenalOptions, once the buttons have shrunk away.
+  for (vel::Sprite* o : options_) o->setTag(1);
 }
 
 void Lvl_PhoneCaseDecoration::ChangeParts() {
@@ -195,7 +193,7 @@ void Lvl_PhoneCaseDecoration::ChangeParts() {
 void Lvl_PhoneCaseDecoration::CallSticker() {
   if (category_ != Stickers) return;
   for (vel::Sprite* o : options_) o->setTag(1);
-  stickers_.add(*this, vel::log::format("DDDiarySticker%d.png", option_));
+  stickers_.add(*this, numbered("DDDiarySticker%d.png", option_));
 }
 
 void Lvl_PhoneCaseDecoration::requestPermission() { ::requestPermission(); }

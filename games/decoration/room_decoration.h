@@ -159,6 +159,7 @@ class RoomDecoration : public LevelScene<RoomDecoration> {
   OneBased<bool, kPillowCount> pillowDragging_{};
   OneBased<bool, kPillowCount> pillowDone_{};
 
+  bool secondPage_ = false;  // categories 5 to 8 on show
   int selected_ = 1;
   OneBased<int, kCategoryCount> designs_{};
 

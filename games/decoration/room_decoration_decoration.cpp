@@ -105,8 +105,9 @@ bool RoomDecoration::pressDecoration(Vec2 p) {
   }
   for (int c = 1; c <= kCategoryCount; ++c) {
     vel::Sprite& button = *buttons_[c];
-    // A button still growing, shrinking or dipping takes no tap.
-    if (!isHit(button, p) || button.numberOfRunningActions() != 0) continue;
+    // A button of the page going away takes no tap (its dip would undo the shrink); a
+    // dipping one does, so quick taps each show the next design.
+    if (((c > kButtonsPerPage) != secondPage_) || !isHit(button, p)) continue;
     bounce(button, kDip);
     selected_ = c;
     setting_penal::TapSound();
@@ -120,6 +121,7 @@ bool RoomDecoration::pressDecoration(Vec2 p) {
 // never leave both pages showing.
 void RoomDecoration::turnPage(bool toSecond) {
   setting_penal::TapSound();
+  secondPage_ = toSecond;
   for (vel::Sprite* s : buttons_) s->stopAllActions();
   left_->stopAllActions();
   right_->stopAllActions();

@@ -222,6 +222,52 @@ TEST_F(DiaryTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   EXPECT_EQ(category(DD::Bookmark).opacity(), DD::kSelected);
 }
 
+// The option marked selected is the one applied in its own category; another category's
+// option of the same number has never been applied and takes its first tap.
+TEST_F(DiaryTest, AnotherCategoryOffersEveryOptionAfresh) {
+  start();
+  chooseOption(3);
+  wait(0.6);
+  EXPECT_EQ(sprite("bookmark").fileName(), "DDBookMark3.png");
+
+  chooseCategory(DD::Lock);
+  for (int k = 1; k <= DD::kOptionCount; ++k) EXPECT_EQ(option(k).opacity(), DD::kTappable) << k;
+  const size_t taps = count(kTap);
+  chooseOption(3);
+  wait(0.6);
+  EXPECT_EQ(count(kTap), taps + 1);
+  EXPECT_EQ(sprite("lock").fileName(), "DDDiaryLock3.png");
+  EXPECT_EQ(option(3).opacity(), DD::kSelected);
+
+  // Page two of the options keeps the selection of the page turn.
+  tapNode(sprite("optionNext"));
+  wait(0.6);
+  tapNode(sprite("optionPrev"));
+  wait(0.6);
+  EXPECT_EQ(option(3).opacity(), DD::kSelected);
+}
+
+// A page turned before the new category's pictures were in place still shows that category.
+TEST_F(DiaryTest, OptionPageTurnedRightAfterACategoryShowsThatCategory) {
+  start();
+  tap(DD::categoryPosition(DD::Lock));
+  frames(4);
+  tapNode(sprite("optionNext"));
+  wait(0.8);
+  for (int k = 11; k <= DD::kOptionCount; ++k) {
+    EXPECT_EQ(option(k).fileName(), vel::log::format("DDSubPenalOption3_%d.png", k)) << k;
+    EXPECT_FLOAT_EQ(option(k).scale(), 1) << k;
+  }
+  tapNode(sprite("optionPrev"));
+  wait(0.6);  // a category takes no tap while the options move
+  tap(DD::categoryPosition(DD::Pattern));
+  frames(2);
+  tapNode(sprite("optionNext"));
+  wait(0.8);
+  for (int k = 1; k <= DD::kOptionCount; ++k)
+    EXPECT_EQ(option(k).fileName(), vel::log::format("DDSubPenalOption4_%d.png", k)) << k;
+}
+
 TEST_F(DiaryTest, DimmedPageArrowsIgnoreTaps) {
   start();
   const size_t taps = count(kTap);

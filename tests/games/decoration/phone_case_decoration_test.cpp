@@ -152,7 +152,7 @@ TEST_F(PhoneCaseTest, EveryCategoryChangesItsOwnLayer) {
       {PC::Overlay4, 9, "overlay4"},
   };
   for (const Row& r : rows) {
-    if (r.category != PC::CaseColour) chooseCategory(r.category);
+    chooseCategory(r.category);
     EXPECT_EQ(category(r.category).tag(), 0);
     EXPECT_EQ(option(2).fileName(), vel::log::format("PD_BottomPenalOption%d_2.png", r.category));
     EXPECT_EQ(optionPage(), 1);
@@ -199,11 +199,18 @@ TEST_F(PhoneCaseTest, OverlayFourAndCaseColourHideOverlayTwoWhichLiesOverOverlay
 
 TEST_F(PhoneCaseTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   start();
-  // Category 1 is on show from the start.
+  // Category 1 is on show from the start but, tagged 1 like every category, takes one tap;
+  // once chosen it takes no second one.
+  EXPECT_EQ(category(1).tag(), 1);
   size_t taps = count(kTap);
   tap(PC::categoryPosition(1));
   wait(0.5);
-  EXPECT_EQ(count(kTap), taps);
+  EXPECT_EQ(count(kTap), taps + 1);
+  EXPECT_EQ(category(1).tag(), 0);
+  tap(PC::categoryPosition(1));
+  wait(0.5);
+  EXPECT_EQ(count(kTap), taps + 1);
+  taps = count(kTap);
 
   chooseOption(3);
   EXPECT_EQ(sprite("caseColour").fileName(), "PD_Option1_3.png");
@@ -222,6 +229,38 @@ TEST_F(PhoneCaseTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   tap(PC::categoryPosition(PC::KeyChain));
   wait(0.5);
   EXPECT_EQ(count(kTap), taps);
+}
+
+// The option tagged 0 is the one applied in its own category; the same number in another
+// category has never been applied and takes its first tap.
+TEST_F(PhoneCaseTest, AnotherCategoryOffersEveryOptionAfresh) {
+  start();
+  chooseOption(3);
+  EXPECT_EQ(sprite("caseColour").fileName(), "PD_Option1_3.png");
+  EXPECT_EQ(option(3).tag(), 0);
+
+  chooseCategory(PC::KeyChain);
+  for (int k = 1; k <= PC::kOptionCount; ++k) EXPECT_EQ(option(k).tag(), 1) << k;
+  const size_t taps = count(kTap);
+  chooseOption(3);
+  EXPECT_EQ(count(kTap), taps + 1);
+  EXPECT_EQ(sprite("keyChain").fileName(), "PD_Option3_3.png");
+  EXPECT_EQ(option(3).tag(), 0);
+}
+
+// A page turned before the new category's pictures were in place still shows that category.
+TEST_F(PhoneCaseTest, OptionPageTurnedRightAfterACategoryShowsThatCategory) {
+  start();
+  tap(PC::categoryPosition(PC::KeyChain));
+  frames(4);
+  tapNode(sprite("optionNext"));
+  wait(0.8);
+  for (int k = 1; k <= PC::kOptionCount; ++k) {
+    EXPECT_EQ(option(k).fileName(), vel::log::format("PD_BottomPenalOption3_%d.png", k)) << k;
+    EXPECT_FLOAT_EQ(option(k).scale(), k >= 11 ? 1 : 0) << k;
+  }
+  chooseOption(12);
+  EXPECT_EQ(sprite("keyChain").fileName(), "PD_Option3_12.png");
 }
 
 TEST_F(PhoneCaseTest, StickersStopAtFortyNineAndReuseFreedSlots) {

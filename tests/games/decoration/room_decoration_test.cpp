@@ -570,6 +570,28 @@ TEST_F(RoomDecorationPanelTest, EveryOtherCategoryCyclesFifteenDesigns) {
   EXPECT_TRUE(parked(arrow(0)));
 }
 
+// A child taps faster than the button dips: every tap shows the next design.
+TEST_F(RoomDecorationPanelTest, QuickTapsOnACategoryEachShowTheNextDesign) {
+  for (int i = 0; i < 3; ++i) {
+    tap({kButtonX[0], 210});
+    frames(4);
+  }
+  EXPECT_EQ(node("curtain design").displayFrame(), "RD_Curtain_3.png");
+  wait(0.5);
+  EXPECT_FLOAT_EQ(numberedNode("category ", 1).scale(), 1);
+  tap({kButtonX[0], 210});
+  wait(0.35);
+  EXPECT_EQ(node("curtain design").displayFrame(), "RD_Curtain_4.png");
+
+  // A tap on a button of the page going away neither counts nor brings it back.
+  tap(kRightButton);
+  frames(2);
+  tap({kButtonX[0], 210});
+  wait(1);
+  EXPECT_EQ(node("curtain design").displayFrame(), "RD_Curtain_4.png");
+  for (int c = 1; c <= 8; ++c) EXPECT_FLOAT_EQ(numberedNode("category ", c).scale(), c <= 4 ? 0 : 1) << c;
+}
+
 TEST_F(RoomDecorationPanelTest, TheArrowsTurnPagesAndQuickTapsLeaveOnePage) {
   tap(kRightButton);
   wait(1);
