@@ -105,8 +105,7 @@ void Lvl_ShopView::putInCart() {
   item.setName("cart" + std::to_string(cartCount_));
   item.setOpacity(0);
   vel::Sprite* shown = &item;
-  item.runAction(
-      vel::Sequence::create(vel::DelayTime::create(0.2f), vel::CallFunc::create([shown] { shown->setOpacity(255); })));
+  after(item, 0.2f, [shown] { shown->setOpacity(255); });
   cart_[cartCount_] = &item;
   cartPlace_[cartCount_] = CartPlace::Basket;
 
