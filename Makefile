@@ -42,5 +42,9 @@ SOAK_SECONDS ?= 600
 SOAK_SEED ?= random
 
 # Ten minutes of game time of monkey input per scene, under the sanitizers; each scene prints its seed.
+# Then what the monkey reached on each scene (build/dev/soak-report.txt).
 soak: build-dev
-	VELMIRA_SOAK_SECONDS=$(SOAK_SECONDS) VELMIRA_SOAK_SEED=$(SOAK_SEED) ctest --preset dev -R '^Soak/' -j $(JOBS) --timeout 3600
+	@rm -f build/dev/soak-report.txt
+	VELMIRA_SOAK_SECONDS=$(SOAK_SECONDS) VELMIRA_SOAK_SEED=$(SOAK_SEED) VELMIRA_SOAK_REPORT=$(CURDIR)/build/dev/soak-report.txt \
+	  ctest --preset dev -R '^Soak/' -j $(JOBS) --timeout 3600; status=$$?; \
+	  sort -s -t: -k2,2 build/dev/soak-report.txt 2>/dev/null; exit $$status

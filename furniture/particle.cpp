@@ -1,10 +1,29 @@
 #include "furniture/particle.h"
 
+#include <vector>
+
 #include "engine/core/actions.h"
 #include "engine/nodes/particle_system.h"
 #include "furniture/praise_sounds.h"
 
+namespace {
+
+// Finished bursts stay children, but only the newest few: endless games celebrate for ever.
+constexpr size_t kFinishedKept = 32;
+
+}  // namespace
+
 Particle::Particle() = default;
+
+void Particle::dropOldFinished() {
+  std::vector<vel::ParticleSystem*> finished;
+  for (const auto& child : children())
+    if (auto* system = dynamic_cast<vel::ParticleSystem*>(child.get());
+        system && !system->isActive() && system->particleCount() == 0)
+      finished.push_back(system);
+  // Children keep the order they were added in, so the first ones are the oldest.
+  for (size_t i = 0; i + kFinishedKept < finished.size(); ++i) finished[i]->removeFromParent();
+}
 
 std::unique_ptr<Particle> Particle::create() {
   auto layer = std::make_unique<Particle>();
@@ -23,6 +42,7 @@ void Particle::burst(vel::Vec2 point, bool levelComplete, bool withAppreciation)
       vel::ParticleSystem::create(levelComplete ? "LevelCompleteParticle.plist" : "EventCompleteParticle.plist");
   system->setAutoRemoveOnFinish(false);
   system->setPosition(point);
+  dropOldFinished();
   addChild(std::move(system));
   playParticleSound();
   if (withAppreciation)
@@ -39,5 +59,6 @@ void Particle::showSingleParticle(const std::string& fileName, vel::Vec2 point, 
   system->setDuration(duration);
   system->setScale(scale);
   system->setPosition(point);
+  dropOldFinished();
   addChild(std::move(system));
 }

@@ -23,4 +23,5 @@ class Particle : public vel::Layer {
 
  private:
   void burst(vel::Vec2 point, bool levelComplete, bool withAppreciation);
+  void dropOldFinished();
 };

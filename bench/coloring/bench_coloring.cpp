@@ -21,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "games/decoration/coloring_page.h"
+#include "tests/games/decoration/coloring_page_probe.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ BENCHMARK(BM_Frame_EmptyPage)->Unit(benchmark::kMicrosecond);
 void BM_Frame_Painted10k(benchmark::State& state) {
   ColoringPage& page = startPage();
   paintByFinger();
-  state.counters["segments"] = static_cast<double>(page.paint().totalPieces());
-  state.counters["fresh"] = static_cast<double>(page.paint().freshPieces());
+  state.counters["segments"] = static_cast<double>(ColoringPageProbe::paint(page).totalPieces());
+  state.counters["fresh"] = static_cast<double>(ColoringPageProbe::paint(page).freshPieces());
   for (auto _ : state) frame();
 }
 BENCHMARK(BM_Frame_Painted10k)->Unit(benchmark::kMicrosecond);
@@ -88,7 +89,7 @@ BENCHMARK(BM_Frame_Painted10k)->Unit(benchmark::kMicrosecond);
 // What baking saves: the same strokes kept in the draw node.
 void BM_Frame_Painted10kUnbaked(benchmark::State& state) {
   ColoringPage& page = startPage();
-  vel::DrawNode& strokes = page.paint().strokes();
+  vel::DrawNode& strokes = ColoringPageProbe::paint(page).strokes();
   for (int i = 1; i <= kSegments; ++i) strokes.drawSegment(scribble(i - 1), scribble(i), 5, {0.35f, 0.87f, 1, 1});
   for (auto _ : state) frame();
 }
@@ -105,7 +106,7 @@ void BM_MoveAndFrame_Painted10k(benchmark::State& state) {
     director().touchesMoved({&point, 1});
     frame();
   }
-  state.counters["segments"] = static_cast<double>(page.paint().totalPieces());
+  state.counters["segments"] = static_cast<double>(ColoringPageProbe::paint(page).totalPieces());
 }
 BENCHMARK(BM_MoveAndFrame_Painted10k)->Unit(benchmark::kMicrosecond);
 

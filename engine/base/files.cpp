@@ -1,5 +1,10 @@
 #include "engine/base/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +60,121 @@ std::optional<std::string> Files::readWholeFile(const std::string& path) {
   return std::move(ss).str();
 }
 
+namespace {
+
+std::string errnoText(int e) { return std::error_code(e, std::generic_category()).message(); }
+
+std::string sizeText(size_t bytes) {
+  if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool writeAll(int fd, std::string_view data, int& err) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+Files::Read Files::readRegularFile(const std::string& path, size_t maxBytes) {
+  using Status = Read::Status;
+  Read r;
+  auto fail = [&](Status s, std::string reason) {
+    r.status = s;
+    r.text.clear();
+    r.reason = std::move(reason);
+    return std::move(r);
+  };
+  // Non-blocking, so a FIFO at the name cannot hold the open; fstat then says what it is.
+  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (f.fd < 0) {
+    const int e = errno;
+    if (e == ENOENT || e == ENOTDIR) return fail(Status::Missing, "does not exist");
+    return fail(Status::Unreadable, "cannot be opened: " + errnoText(e));
+  }
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) return fail(Status::Unreadable, "cannot be examined: " + errnoText(errno));
+  if (!S_ISREG(st.st_mode)) return fail(Status::NotRegular, "is not a regular file");
+  if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
+    return fail(Status::TooLarge, "is larger than " + sizeText(maxBytes));
+  r.text.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(f.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return fail(Status::Unreadable, "cannot be read: " + errnoText(errno));
+    }
+    if (n == 0) break;
+    // The file may grow after the check.
+    if (r.text.size() + static_cast<size_t>(n) > maxBytes)
+      return fail(Status::TooLarge, "is larger than " + sizeText(maxBytes));
+    r.text.append(buf, static_cast<size_t>(n));
+  }
+  return r;
+}
+
+bool Files::writeAtomically(const std::string& path, std::string_view data, std::string& reason) {
+  fs::path target(path);
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+
+  // A new name each time, created exclusively: whatever was planted at a fixed name is never
+  // followed, and two writers never share a temporary file.
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    reason = "cannot create a temporary file beside " + path + ": " + errnoText(errno);
+    return false;
+  }
+  int err = 0;
+  bool ok = ::fchmod(fd, 0644) == 0 || (err = errno, false);
+  ok = ok && writeAll(fd, data, err);
+  if (ok && ::fsync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    reason = "cannot write " + path + ": " + errnoText(err);
+    return false;
+  }
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    // Some file systems refuse fsync on folders; the rename itself has happened.
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
 std::optional<std::string> Files::readFile(std::string_view name) const {
   std::string p = fullPathForFilename(name);
   if (p.empty()) return std::nullopt;
@@ -74,8 +194,13 @@ std::string Files::writablePath() const {
 }
 
 void Files::setWritablePath(std::string path) {
-  if (!path.empty() && path.back() != '/') path += '/';
+  // Absolute, so every path built from it means the same folder to the host and after a chdir.
   std::error_code ec;
+  if (!path.empty() && path.front() != '/') {
+    fs::path abs = fs::absolute(path, ec);
+    if (!ec) path = abs.lexically_normal().string();
+  }
+  if (!path.empty() && path.back() != '/') path += '/';
   fs::create_directories(path, ec);
   writable_ = std::move(path);
 }

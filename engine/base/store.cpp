@@ -34,61 +34,6 @@ double floatForFile(float f) {
   return static_cast<double>(f);
 }
 
-bool writeAll(int fd, std::string_view data, int& err) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Temporary file beside the target, fsync, rename over it, fsync the folder: a crash at
-// any point leaves either the old file or the new one, never a mix.
-bool writeAtomically(const std::string& path, std::string_view text, std::string& reason) {
-  fs::path target(path);
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-
-  const std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    reason = "cannot create " + tmp + ": " + errnoText(errno);
-    return false;
-  }
-  int err = 0;
-  bool ok = writeAll(fd, text, err);
-  if (ok && ::fsync(fd) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    err = errno;
-    ok = false;
-  }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    reason = "cannot write " + path + ": " + errnoText(err);
-    return false;
-  }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    // Some file systems refuse fsync on folders; the rename itself has happened.
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 template <class T>
 T numberOf(const KeyValueStore::Value& v, T fallback) {
   if (const bool* b = std::get_if<bool>(&v)) return static_cast<T>(*b ? 1 : 0);
@@ -108,37 +53,64 @@ T numberOf(const KeyValueStore::Value& v, T fallback) {
 }  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
-  static KeyValueStore store(Files::instance().writablePath() + kFileName);
+  // Read on first use: the runner usually points it elsewhere (reopen) before anything reads.
+  static KeyValueStore store(Files::instance().writablePath() + kFileName, Deferred{});
   return store;
 }
 
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { load(); }
+
+const KeyValueStore::Map& KeyValueStore::values() const {
+  if (!loaded_) const_cast<KeyValueStore*>(this)->load();
+  return values_;
+}
+
+KeyValueStore::Map& KeyValueStore::values() {
+  if (!loaded_) load();
+  return values_;
+}
 
 void KeyValueStore::reopen(std::string path) {
   path_ = std::move(path);
   load();
 }
 
+void KeyValueStore::removeStaleTemporaries() const {
+  // A write killed half way leaves its temporary file ("<file>.tmp-XXXXXX"); only this store
+  // writes those names, so any found before the first write of a run are stale.
+  const fs::path target(path_);
+  const std::string prefix = target.filename().string() + ".tmp-";
+  std::error_code ec;
+  fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlink(it->path().c_str());
+  }
+}
+
 void KeyValueStore::load() {
+  loaded_ = true;
+  removeStaleTemporaries();
   values_.clear();
   dirty_ = false;
   failureReported_ = false;
+  unreadable_ = false;
 
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) log::warn("store: no saved values in " + path_ + " yet; starting empty");
-    else log::warn("store: cannot read " + path_ + ": " + errnoText(errno) + "; starting empty");
+  Files::Read read = Files::readRegularFile(path_, kMaxFileBytes);
+  if (read.status == Files::Read::Status::Missing) {
+    log::warn("store: no saved values in " + path_ + " yet; starting empty");
     return;
   }
-  std::optional<std::string> text;
-  if (S_ISREG(st.st_mode)) text = Files::readWholeFile(path_);
-  if (!text) {
-    log::warn("store: cannot read " + path_ + "; starting empty");
+  const std::string aside = " (kept as " + path_ + ".bad at the first save); starting empty";
+  if (!read.ok()) {
+    unreadable_ = true;
+    log::warn("store: " + path_ + " " + read.reason + aside);
     return;
   }
-  json doc = json::parse(*text, nullptr, false);
+  json doc = json::parse(read.text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    log::warn("store: " + path_ + " is corrupt; starting empty");
+    unreadable_ = true;
+    log::warn("store: " + path_ + " is corrupt" + aside);
     return;
   }
   int skipped = 0;
@@ -165,40 +137,43 @@ void KeyValueStore::load() {
   if (skipped > 0) log::warn(log::format("store: ignored %d entries of unknown type in ", skipped) + path_);
 }
 
-bool KeyValueStore::contains(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool KeyValueStore::contains(std::string_view key) const {
+  const Map& m = values();
+  return m.find(key) != m.end();
+}
 
 std::optional<KeyValueStore::Value> KeyValueStore::get(std::string_view key) const {
-  auto it = values_.find(key);
+  auto it = values().find(key);
   if (it == values_.end()) return std::nullopt;
   return it->second;
 }
 
 bool KeyValueStore::getBool(std::string_view key, bool fallback) const {
-  auto it = values_.find(key);
+  auto it = values().find(key);
   if (it == values_.end()) return fallback;
   if (const float* f = std::get_if<float>(&it->second)) return *f != 0.0f;
   return numberOf<int>(it->second, fallback ? 1 : 0) != 0;
 }
 
 int KeyValueStore::getInt(std::string_view key, int fallback) const {
-  auto it = values_.find(key);
+  auto it = values().find(key);
   return it == values_.end() ? fallback : numberOf<int>(it->second, fallback);
 }
 
 float KeyValueStore::getFloat(std::string_view key, float fallback) const {
-  auto it = values_.find(key);
+  auto it = values().find(key);
   return it == values_.end() ? fallback : numberOf<float>(it->second, fallback);
 }
 
 std::string KeyValueStore::getString(std::string_view key, std::string fallback) const {
-  auto it = values_.find(key);
+  auto it = values().find(key);
   if (it == values_.end()) return fallback;
   if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
   return fallback;
 }
 
 void KeyValueStore::set(std::string_view key, Value value) {
-  auto it = values_.find(key);
+  auto it = values().find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), std::move(value)).first;
   else it->second = std::move(value);
   dirty_ = true;
@@ -206,14 +181,37 @@ void KeyValueStore::set(std::string_view key, Value value) {
 }
 
 void KeyValueStore::erase(std::string_view key) {
-  auto it = values_.find(key);
+  auto it = values().find(key);
   if (it == values_.end()) return;
   values_.erase(it);
   dirty_ = true;
 }
 
+bool KeyValueStore::moveUnreadableAside() {
+  // "<file>.bad" is the newest; the oldest kept one goes.
+  auto name = [this](int n) {
+    std::string file = path_ + ".bad";
+    if (n > 0) file += '.' + std::to_string(n);
+    return file;
+  };
+  std::error_code ec;
+  fs::remove_all(name(kKeptBadFiles - 1), ec);
+  for (int n = kKeptBadFiles - 2; n >= 0; --n) fs::rename(name(n), name(n + 1), ec);
+  if (::rename(path_.c_str(), name(0).c_str()) != 0 && errno != ENOENT) {
+    if (!failureReported_) {
+      log::warn("store: cannot move " + path_ + " aside: " + errnoText(errno) + "; values kept in memory only");
+      failureReported_ = true;
+    }
+    return false;
+  }
+  unreadable_ = false;
+  return true;
+}
+
 bool KeyValueStore::flush() {
   if (!dirty_) return true;
+  // Never write over values that could not be read: they may be recoverable by hand.
+  if (unreadable_ && !moveUnreadableAside()) return false;
   json doc = json::object();
   for (const auto& [key, v] : values_) {
     if (const bool* b = std::get_if<bool>(&v)) doc[key] = *b;
@@ -224,7 +222,7 @@ bool KeyValueStore::flush() {
   // replace: a string with invalid UTF-8 must not abort the write.
   std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
   std::string reason;
-  if (writeAtomically(path_, text, reason)) {
+  if (Files::writeAtomically(path_, text, reason)) {
     dirty_ = false;
     failureReported_ = false;
     return true;

@@ -17,9 +17,14 @@ class KeyValueStore {
   using WriteObserver = std::function<void(std::string_view key, const Value& value)>;
 
   static constexpr const char* kFileName = "velmira-store.json";
+  // A store file beyond this is refused: it cannot be ours, and reading and rewriting it on
+  // every flush would cost seconds and hundreds of megabytes.
+  static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+  // A file that could not be read is kept aside as "<file>.bad", the older ones as ".bad.1" ...
+  static constexpr int kKeptBadFiles = 3;
 
-  // The program's store, in the writable folder; opened on first use, so set the
-  // writable folder before that (or call reopen()).
+  // The program's store, in the writable folder; the file is read on first use, so set the
+  // writable folder before that (or call reopen(), which reads at once).
   static KeyValueStore& instance();
 
   // A store on its own file; loads it now.
@@ -43,10 +48,11 @@ class KeyValueStore {
   void setFloat(std::string_view key, float v) { set(key, Value(v)); }
   void setString(std::string_view key, std::string v) { set(key, Value(std::move(v))); }
   void erase(std::string_view key);
-  size_t size() const { return values_.size(); }
+  size_t size() const { return values().size(); }
 
   // Writes the file atomically; false when it could not be written (the previous
-  // file is then left whole, and the values stay in memory).
+  // file is then left whole, and the values stay in memory). A file that could not be read is
+  // moved aside first, so its values are never lost to the new one.
   bool flush();
 
   // Called after every set, e.g. for the automation log.
@@ -56,10 +62,20 @@ class KeyValueStore {
   static std::string toJsonText(const Value& value);
 
  private:
+  using Map = std::map<std::string, Value, std::less<>>;
+  struct Deferred {};
+  KeyValueStore(std::string path, Deferred) : path_(std::move(path)) {}
+
   void load();
+  const Map& values() const;
+  Map& values();
+  bool moveUnreadableAside();
+  void removeStaleTemporaries() const;
 
   std::string path_;
-  std::map<std::string, Value, std::less<>> values_;
+  bool loaded_ = false;
+  bool unreadable_ = false;  // the file at path_ exists but could not be taken in
+  Map values_;
   WriteObserver observer_;
   bool dirty_ = false;
   bool failureReported_ = false;  // one warning per run of failed flushes

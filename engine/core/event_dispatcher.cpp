@@ -91,7 +91,7 @@ void EventDispatcher::sweep() {
 
 void EventDispatcher::setEnabled(bool enabled) {
   // A modal layer keeps its input: switches meanwhile take effect when it closes.
-  if (modal_) {
+  if (modal_ || deferSwitches_) {
     enabledAfterModal_ = enabled;
     return;
   }
@@ -116,13 +116,17 @@ bool EventDispatcher::insideModal(const EventListener& l) const {
 }
 
 void EventDispatcher::setModalRoot(Node* root) {
+  const bool opening = root && !modal_;
+  if (opening) enabledAfterModal_ = enabled_;
   if (root && root != modal_ && !touches_.empty()) {
+    // The scene hears its fingers end; what it switches meanwhile waits for the modal's end.
     std::vector<TouchPoint> held;
     held.reserve(touches_.size());
     for (const Touch& t : touches_) held.push_back({t.id, t.windowLocation});
+    deferSwitches_ = true;
     endTouches(held, true);
+    deferSwitches_ = false;
   }
-  if (root && !modal_) enabledAfterModal_ = enabled_;
   const bool closing = modal_ && !root;
   modal_ = root;
   if (closing) setEnabled(enabledAfterModal_);

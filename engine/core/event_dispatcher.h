@@ -107,6 +107,7 @@ class EventDispatcher {
   Affine windowToWorld_;
   Node* modal_ = nullptr;
   bool enabledAfterModal_ = true;
+  bool deferSwitches_ = false;
   bool enabled_ = true;
   int depth_ = 0;
   bool dirty_ = false;

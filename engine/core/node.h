@@ -183,6 +183,8 @@ class Node {
     addListenerImpl(std::unique_ptr<EventListener>(std::move(listener)));
     return ref;
   }
+  // Listeners tied to this node (touch and keyboard), for tools that look for what can be touched.
+  uint32_t listenerCount() const { return listenerCount_; }
 
   // --- drawing (the render module overrides draw, and visit where it needs to) ---
   // Skips invisible nodes; draws children with z < 0, then itself, then the rest.

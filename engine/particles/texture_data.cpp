@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "engine/base/image_header.h"
+
 namespace vel {
 namespace {
 
@@ -74,6 +76,9 @@ std::optional<std::string> inflateAuto(std::string_view data) {
 
 std::optional<Image> decodeImageBytes(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
+  // A few embedded bytes may claim billions of pixels; they are refused before any decoder allocates.
+  if (auto claimed = claimedImageSize(bytes.data(), bytes.size()); claimed && !withinImageLimits(*claimed))
+    return std::nullopt;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return std::nullopt;
   SDL_Surface* loaded = IMG_Load_RW(rw, 1);

@@ -5,9 +5,12 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/image_header.h"
 
 namespace vel {
 namespace {
@@ -17,11 +20,38 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+// Formats whose header claimedImageSize() does not read (or reads only in part, as a GIF's frames)
+// could still ask SDL for any size; one allocation beyond what the largest allowed picture needs
+// (twice, for the RGBA conversion) is refused, and the load fails as it would on a small device.
+constexpr size_t kMaxDecoderAllocation = static_cast<size_t>(kMaxImagePixels) * 4 * 2;
+
+SDL_malloc_func gMalloc = nullptr;
+SDL_calloc_func gCalloc = nullptr;
+SDL_realloc_func gRealloc = nullptr;
+SDL_free_func gFree = nullptr;
+
+void* cappedMalloc(size_t n) { return n > kMaxDecoderAllocation ? nullptr : gMalloc(n); }
+void* cappedCalloc(size_t count, size_t n) {
+  if (n != 0 && count > kMaxDecoderAllocation / n) return nullptr;
+  return gCalloc(count, n);
+}
+void* cappedRealloc(void* p, size_t n) { return n > kMaxDecoderAllocation ? nullptr : gRealloc(p, n); }
+
+void capDecoderAllocations() {
+  // The capped functions call SDL's own, so memory SDL handed out before is freed as before.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
+    SDL_SetMemoryFunctions(cappedMalloc, cappedCalloc, cappedRealloc, gFree);
+  });
+}
+
 std::optional<Image> fromSurface(SDL_Surface* raw) {
   SurfacePtr src(raw);
   if (!src) return std::nullopt;
   SurfacePtr rgba(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) return std::nullopt;
+  // Some loaders hand back a surface with no pixels at all.
+  if (!rgba || rgba->w <= 0 || rgba->h <= 0 || !rgba->pixels) return std::nullopt;
   Image img = Image::blank(rgba->w, rgba->h);
   if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
   const auto* p = static_cast<const uint8_t*>(rgba->pixels);
@@ -33,33 +63,81 @@ std::optional<Image> fromSurface(SDL_Surface* raw) {
 
 }  // namespace
 
-std::optional<Image> loadImageFile(const std::string& path) {
-  auto img = fromSurface(IMG_Load(path.c_str()));
+std::optional<Image> loadImageFile(const std::string& path, std::string* reason) {
+  Files::Read read = Files::readRegularFile(path, kMaxImageFileBytes);
+  if (!read.ok()) {
+    if (reason) *reason = read.reason;
+    return std::nullopt;
+  }
+  auto img = decodeImage(read.text.data(), read.text.size(), reason);
   // The caller says what stands in for the picture; this only keeps the decoder's reason.
   if (!img) log::debug(log::format("image: cannot decode %s: %s", path.c_str(), IMG_GetError()));
   return img;
 }
 
-std::optional<Image> decodeImage(const void* data, size_t size) {
-  if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+std::optional<Image> decodeImage(const void* data, size_t size, std::string* reason) {
+  auto refuse = [reason](std::string why) -> std::optional<Image> {
+    if (reason) *reason = std::move(why);
+    return std::nullopt;
+  };
+  if (!data || size == 0) return refuse("is empty");
+  if (size > kMaxImageFileBytes) return refuse("is larger than 256 MB");
+  if (std::optional<ClaimedSize> claimed = claimedImageSize(data, size); claimed && !withinImageLimits(*claimed))
+    return refuse(log::format("claims %lld x %lld pixels, more than a picture may have",
+                              static_cast<long long>(claimed->width), static_cast<long long>(claimed->height)));
+  const char* format = shippedPictureFormat(data, size);
+  if (!format) return refuse("is not a PNG, JPEG, GIF or BMP picture");
+  capDecoderAllocations();
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  if (!rw) return std::nullopt;
-  auto img = fromSurface(IMG_Load_RW(rw, 1));
-  if (!img) log::debug(log::format("image: cannot decode %zu bytes: %s", size, IMG_GetError()));
+  if (!rw) return refuse("cannot be read");
+  auto img = fromSurface(IMG_LoadTyped_RW(rw, 1, format));
+  if (!img) return refuse("cannot be decoded");
+  // A GIF's frames may claim more than its screen; checked now that the size is known.
+  if (!withinImageLimits({img->width, img->height})) return refuse("is larger than a picture may be");
   return img;
 }
 
-bool savePngFile(const Image& image, const std::string& path) {
-  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return false;
+std::optional<std::string> encodePng(const Image& image) {
+  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return std::nullopt;
   // SDL only reads the pixels; the const_cast is for its C signature.
   SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
                                                   image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
-  if (!s) return false;
-  if (IMG_SavePNG(s.get(), path.c_str()) != 0) {
-    log::warn(log::format("image: cannot write %s: %s", path.c_str(), IMG_GetError()));
-    return false;
-  }
-  return true;
+  if (!s) return std::nullopt;
+  // A write-only stream that grows a string; SDL_image never seeks or reads back a PNG it writes.
+  std::string out;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return std::nullopt;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* ops) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+    auto* text = static_cast<std::string*>(ops->hidden.unknown.data1);
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return static_cast<Sint64>(text->size());
+    return SDL_SetError("a PNG being written cannot seek");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(ops->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* ops) -> int {
+    SDL_FreeRW(ops);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(s.get(), rw, 1) != 0 || out.empty()) return std::nullopt;
+  return out;
+}
+
+bool savePngFile(const Image& image, const std::string& path, std::string* reason) {
+  std::string why;
+  std::optional<std::string> png = encodePng(image);
+  bool ok = png.has_value();
+  if (!ok) why = log::format("cannot encode a %d x %d picture: %s", image.width, image.height, IMG_GetError());
+  else ok = Files::writeAtomically(path, *png, why);
+  if (!ok && reason) *reason = why;
+  return ok;
 }
 
 void premultiplyAlpha(Image& image) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/render/main_thread_queue.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/image_io.h"
@@ -30,12 +31,18 @@ std::string resolveWritablePath(const std::string& path) {
 
 void savePngAsync(Image straight, const std::string& path, SaveCallback done) {
   std::string full = resolveWritablePath(path);
-  auto ok = std::make_shared<bool>(false);
+  struct Outcome {
+    bool ok = false;
+    std::string reason;
+  };
+  auto outcome = std::make_shared<Outcome>();
   auto image = std::make_shared<Image>(std::move(straight));
   MainThreadQueue::instance().runAsync(
-      [image, full, ok] { *ok = savePngFile(*image, full); },
-      [ok, full, done = std::move(done)] {
-        if (done) done(*ok, full);
+      [image, full, outcome] { outcome->ok = savePngFile(*image, full, &outcome->reason); },
+      [outcome, full, done = std::move(done)] {
+        // Why, for the log; the caller owns the one warning (and hands nothing over).
+        if (!outcome->ok) log::info("image: cannot write " + full + ": " + outcome->reason);
+        if (done) done(outcome->ok, full);
       });
 }
 

@@ -1,6 +1,8 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/base/log.h"
 #include "engine/render/gl_api.h"
@@ -22,12 +24,59 @@ void bindForUpload(unsigned id) {
   gl::BindTexture(GL_TEXTURE_2D, id);
 }
 
+// Averages whole source boxes into each target pixel (straight alpha weighted by coverage, so
+// clear pixels do not darken the edges).
+Image shrinkToFit(const Image& src, int maxSide) {
+  const double f = std::min(static_cast<double>(maxSide) / src.width, static_cast<double>(maxSide) / src.height);
+  const int w = std::clamp(static_cast<int>(src.width * f), 1, maxSide);
+  const int h = std::clamp(static_cast<int>(src.height * f), 1, maxSide);
+  Image out = Image::blank(w, h);
+  for (int y = 0; y < h; ++y) {
+    const int y0 = static_cast<int>(static_cast<int64_t>(y) * src.height / h);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<int64_t>(y + 1) * src.height / h));
+    for (int x = 0; x < w; ++x) {
+      const int x0 = static_cast<int>(static_cast<int64_t>(x) * src.width / w);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * src.width / w));
+      double rgb[3] = {0, 0, 0}, alpha = 0;
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) {
+          const uint8_t* p = src.at(sx, sy);
+          for (int k = 0; k < 3; ++k) rgb[k] += p[k] * static_cast<double>(p[3]);
+          alpha += p[3];
+        }
+      uint8_t* q = out.at(x, y);
+      const double n = static_cast<double>(x1 - x0) * (y1 - y0);
+      for (int k = 0; k < 3; ++k) q[k] = alpha > 0 ? static_cast<uint8_t>(std::lround(rgb[k] / alpha)) : 0;
+      q[3] = static_cast<uint8_t>(std::lround(alpha / n));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
+int Texture::maxSide() {
+  static unsigned long long generation = 0;
+  static int side = 0;
+  if (!gl::contextAlive(gl::contextGeneration())) return 0;
+  if (generation != gl::contextGeneration()) {
+    GLint v = 0;
+    gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+    side = v > 0 ? v : 2048;  // the least any GL ES 2 device has
+    generation = gl::contextGeneration();
+  }
+  return side;
+}
+
 std::shared_ptr<Texture> Texture::fromImage(const Image& straight, Filter filter) {
+  return create(straight, filter, {});
+}
+
+std::shared_ptr<Texture> Texture::create(const Image& straight, Filter filter, std::string name) {
   if (straight.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
   std::shared_ptr<Texture> t(new Texture());
   t->generation_ = gl::contextGeneration();
+  t->name_ = std::move(name);  // before the upload, for its warning
   gl::GenTextures(1, &t->id_);
   bindForUpload(t->id_);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -37,12 +86,10 @@ std::shared_ptr<Texture> Texture::fromImage(const Image& straight, Filter filter
   return t;
 }
 
-std::shared_ptr<Texture> Texture::fromFile(const std::string& path) {
-  auto img = loadImageFile(path);
+std::shared_ptr<Texture> Texture::fromFile(const std::string& path, std::string* reason) {
+  auto img = loadImageFile(path, reason);
   if (!img) return nullptr;
-  auto t = fromImage(*img);
-  if (t) t->setName(path);
-  return t;
+  return create(*img, Filter::Linear, path);
 }
 
 std::shared_ptr<Texture> Texture::forRenderTarget(int width, int height) {
@@ -113,15 +160,24 @@ void Texture::upload(const Image& straight) {
 }
 
 void Texture::uploadOwn(const Image& straight) {
-  Image pre = straight;
+  // A GPU shows a picture beyond its limit as black (or not at all); smaller is the lesser loss.
+  const int limit = maxSide();
+  const bool tooLarge = limit > 0 && (straight.width > limit || straight.height > limit);
+  Image pre = tooLarge ? shrinkToFit(straight, limit) : straight;
+  if (tooLarge)
+    log::warn(log::format("texture: %s is %d x %d pixels, more than this GPU's %d per side; drawn from %d x %d",
+                          name_.empty() ? "a picture" : name_.c_str(), straight.width, straight.height, limit,
+                          pre.width, pre.height));
   premultiplyAlpha(pre);
-  width_ = pre.width;
-  height_ = pre.height;
+  // Sizes stay in picture pixels: texture coordinates are fractions, so sprites and sheets
+  // address the smaller copy the same way.
+  width_ = straight.width;
+  height_ = straight.height;
   bottomUp_ = false;
   learnAlpha(straight);
   bindForUpload(id_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pre.pixels.data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pre.width, pre.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pre.pixels.data());
 }
 
 void Texture::setFilter(Filter filter) {

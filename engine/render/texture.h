@@ -20,8 +20,11 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // Uploads a straight-alpha picture (premultiplying a copy). Null without a GL context or for an
   // empty picture.
   static std::shared_ptr<Texture> fromImage(const Image& straight, Filter filter = Filter::Linear);
-  // Reads a picture file (PNG, JPEG) from a full path.
-  static std::shared_ptr<Texture> fromFile(const std::string& path);
+  // Reads a picture file (PNG, JPEG) from a full path; on failure `reason` says why.
+  static std::shared_ptr<Texture> fromFile(const std::string& path, std::string* reason = nullptr);
+  // GL_MAX_TEXTURE_SIZE of the current context. A larger picture is uploaded scaled down to fit
+  // (with one warning), keeping its size in picture pixels, so it draws where and as large as asked.
+  static int maxSide();
   // An empty texture the GPU renders into, rows bottom-first.
   static std::shared_ptr<Texture> forRenderTarget(int width, int height);
 
@@ -68,6 +71,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
  private:
   friend class TextureAtlas;
   Texture() = default;
+  static std::shared_ptr<Texture> create(const Image& straight, Filter filter, std::string name);
   // A GL texture of its own, filled with the picture (premultiplying a copy).
   void uploadOwn(const Image& straight);
   // opaque_ and content_ from the picture's alpha.

@@ -119,11 +119,14 @@ bool TextureAtlas::place(Texture& t, const Image& straight) {
   return true;
 }
 
-std::shared_ptr<Texture> TextureAtlas::add(const Image& straight) {
+std::shared_ptr<Texture> TextureAtlas::add(const Image& straight, std::string name) {
   if (straight.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
   std::shared_ptr<Texture> t(new Texture());
-  if (place(*t, straight)) return t;
-  return Texture::fromImage(straight);
+  if (place(*t, straight)) {
+    t->setName(std::move(name));
+    return t;
+  }
+  return Texture::create(straight, Texture::Filter::Linear, std::move(name));
 }
 
 void TextureAtlas::replace(Texture& t, const Image& straight) {

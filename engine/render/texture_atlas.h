@@ -11,6 +11,7 @@
 //
 // Larger pictures, render targets and nearest-filtered textures keep textures of their own.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/image.h"
@@ -61,7 +62,8 @@ class TextureAtlas {
 
   // A texture on a page when the picture is small enough and a page has (or a new page gives)
   // room; otherwise a texture of its own. Null without a GL context or for an empty picture.
-  std::shared_ptr<Texture> add(const Image& straight);
+  // `name` becomes the texture's name (as setName), there for warnings made during the upload.
+  std::shared_ptr<Texture> add(const Image& straight, std::string name = {});
 
   // New contents for a texture on a page (Texture::upload): in place when the size is the same,
   // else moved to a fitting slot or, too large now, to a texture of its own.

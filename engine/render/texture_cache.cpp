@@ -34,21 +34,24 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
 
   std::shared_ptr<Texture> tex;
   bool onDisk = key != name || Files::existsOnDisk(key);
+  std::string why;
   if (onDisk) {
-    if (std::optional<Image> img = loadImageFile(key)) tex = TextureAtlas::instance().add(*img);
+    if (std::optional<Image> img = loadImageFile(key, &why)) tex = TextureAtlas::instance().add(*img, key);
   }
   if (!tex) {
     std::string n(name);
-    const char* what = onDisk ? "cannot decode" : "missing";
+    // "texture: missing a.png", "texture: cannot decode a.png", "texture: a.png claims 9 x 9 pixels, ..."
+    const bool plain = why.empty() || why == "cannot be decoded";
+    const std::string what = !onDisk ? "missing " + n : plain ? "cannot decode " + n : n + " " + why;
     std::optional<Image> img = provider_ ? provider_(name) : std::nullopt;
     if (!img || img->empty()) {
-      log::warnOnce("texture:" + n, log::format("texture: %s %s", what, n.c_str()));
+      log::warnOnce("texture:" + n, "texture: " + what);
       return nullptr;
     }
     // One warning per name, whether the file is absent or broken.
-    log::warnOnce("texture:" + n, log::format("texture: %s %s; using a %d x %d placeholder", what, n.c_str(),
-                                              img->width, img->height));
-    tex = TextureAtlas::instance().add(*img);
+    log::warnOnce("texture:" + n,
+                  "texture: " + what + log::format("; using a %d x %d placeholder", img->width, img->height));
+    tex = TextureAtlas::instance().add(*img, n);
     if (!tex) return nullptr;
     key = n;  // placeholders live under the asked name
     keyByName_[n] = n;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kGap = 2;
+// Label sizes in pixels: below the first a long label gives way to its abbreviation.
+constexpr int kReadableSize = 12, kSmallestSize = 7;
 
 struct FontCloser {
   void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
@@ -35,11 +37,17 @@ class LabelPainter {
 
   void paint(Image& img, const PageBox& box) {
     if (!started_ || box.label.empty()) return;
-    std::string text = box.label;
-    TTF_Font* font = fit(text, box);
-    if (!font) {
-      text = abbreviate(box.label);
-      font = fit(text, box);
+    // The whole label while it stays readable, else its initials and numbers while they do, so
+    // a small piece still shows its number large; only then either one as small as it takes.
+    const std::string shortLabel = abbreviate(box.label);
+    std::string text;
+    TTF_Font* font = nullptr;
+    for (int smallest : {kReadableSize, kSmallestSize}) {
+      for (const std::string* candidate : {&box.label, &shortLabel}) {
+        if (font) break;
+        font = fit(*candidate, box, smallest);
+        text = *candidate;
+      }
     }
     if (!font) return;
     std::unique_ptr<SDL_Surface, SurfaceFreer> raw(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
@@ -83,8 +91,8 @@ class LabelPainter {
     return p;
   }
 
-  TTF_Font* fit(const std::string& text, const PageBox& box) {
-    for (int size = std::min(box.height * 7 / 10, 28); size >= 7; size -= 1 + size / 8) {
+  TTF_Font* fit(const std::string& text, const PageBox& box, int smallest) {
+    for (int size = std::min(box.height * 7 / 10, 28); size >= smallest; size -= 1 + size / 8) {
       TTF_Font* f = font(size);
       int w = 0, h = 0;
       if (f && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 && w <= box.width - 2 && TTF_FontAscent(f) <= box.height)

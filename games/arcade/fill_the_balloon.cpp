@@ -24,6 +24,7 @@ constexpr SpriteRow kLayout[] = {
     {"FTB_shadow.png", {234, 504}, 1, 1, NodeAnchor::Center, -1, "shadow"},
     {"FTB_handle.png", {162, 605}, 0, 1, NodeAnchor::Center, -1, "handle"},
 };
+enum Row { kBackground, kCloud1, kCloud2, kPump, kShadow, kHandle };
 
 constexpr const char* kBalloonPicture = "FTB_balloon_%d.png";
 constexpr Vec2 kBalloonAt{372, 502};
@@ -53,9 +54,9 @@ std::unique_ptr<vel::ActionInterval> zigzag() {
 bool FillTheBalloon::build() {
   panel().ShowProgressBar();
   const auto sprites = placeSprites(*this, kLayout);
-  cloud1_ = sprites[1];
-  cloud2_ = sprites[2];
-  handle_ = sprites[5];
+  cloud1_ = sprites[kCloud1];
+  cloud2_ = sprites[kCloud2];
+  handle_ = sprites[kHandle];
   for (int k = 1; k <= kBalloons; ++k) {
     vel::Sprite& b = placeSprite(*this, {numbered(kBalloonPicture, k), kBalloonAt, kBalloonZ, kBalloonScale,
                                          NodeAnchor::Center, -1, numbered("balloon%d", k)});

@@ -11,6 +11,7 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/array_helpers.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 
 namespace {
 
@@ -20,7 +21,11 @@ using vel::Vec2;
 constexpr float kParked = 12345678848.f;
 constexpr char kLinePicture[] = "fruitNinjaLineMotion.png";
 
-std::string fruitPicture(int k, int part) { return "Fruit" + std::to_string(k) + "_" + std::to_string(part) + ".png"; }
+constexpr SpriteRow kBackground{"FruitNinjaBg.png", kDesignCentre};
+// Behind the background on purpose: only its bounding box matters.
+constexpr SpriteRow kBlade{kLinePicture, {kParked, kParked}, -1, 1, NodeAnchor::Center, -1, "blade"};
+
+std::string pieceName(const char* piece, int k) { return piece + std::to_string(k); }
 
 // A move to the target together with a single jump: their displacements add up.
 std::unique_ptr<vel::Spawn> hop(float seconds, Vec2 moveTarget, Vec2 jumpTarget, float height) {
@@ -30,19 +35,21 @@ std::unique_ptr<vel::Spawn> hop(float seconds, Vec2 moveTarget, Vec2 jumpTarget,
 }  // namespace
 
 bool Lvl_FruitNinja::build() {
-
-  createSprite(*this, "FruitNinjaBg.png", 1, 1, {384, 683});
+  placeSprite(*this, kBackground);
   for (int k = 1; k <= kFruits; ++k) {
-    whole_[k] = &createSprite(*this, fruitPicture(k, 4), 1, 1, {static_cast<float>(vel::randomInt(-200, 900)), -400}, 5);
-    firstHalf_[k] = &createSprite(*this, fruitPicture(k, 1), 1, 1, {200, 600}, 3);
-    firstHalf_[k]->setOpacity(0);
-    secondHalf_[k] = &createSprite(*this, fruitPicture(k, 2), 1, 1, {200, 400}, 3);
-    secondHalf_[k]->setOpacity(0);
-    splash_[k] = &createSprite(*this, fruitPicture(k, 3), 1, 1, {200, 500}, 1);
-    splash_[k]->setOpacity(0);
+    const std::string whole = numbered("Fruit%d_4.png", k), first = numbered("Fruit%d_1.png", k),
+                      second = numbered("Fruit%d_2.png", k), splash = numbered("Fruit%d_3.png", k);
+    whole_[k] = &placeSprite(*this, {whole, {static_cast<float>(vel::randomInt(-200, 900)), -400}, 5});
+    firstHalf_[k] = &placeSprite(*this, {first, {200, 600}, 3});
+    secondHalf_[k] = &placeSprite(*this, {second, {200, 400}, 3});
+    splash_[k] = &placeSprite(*this, {splash, {200, 500}, 1});
+    whole_[k]->setName(pieceName("fruit_", k));
+    firstHalf_[k]->setName(pieceName("first_half_", k));
+    secondHalf_[k]->setName(pieceName("second_half_", k));
+    splash_[k]->setName(pieceName("splash_", k));
+    for (vel::Sprite* piece : {firstHalf_[k], secondHalf_[k], splash_[k]}) piece->setOpacity(0);
   }
-  // Behind the background on purpose: only its bounding box matters.
-  blade_ = &createSprite(*this, kLinePicture, 1, 1, {kParked, kParked}, -1);
+  blade_ = &placeSprite(*this, kBlade);
 
   schedule([this](float) { CallFruits(); }, 1.5f, "CallFruits");
   resetMotionStreak();
@@ -58,8 +65,8 @@ void Lvl_FruitNinja::resetMotionStreak() {
 }
 
 void Lvl_FruitNinja::CallFruits() {
-  std::array<int, kFruits + 1> order{};
-  generateRandomArrayInt(order, 1, kFruits, 1, kFruits, false);
+  OneBased<int, kFruits> order{};
+  generateRandomArrayInt(order.withZero(), 1, kFruits, 1, kFruits, false);
   for (int i = 1; i <= fruitsPerWave_; ++i) {
     const int k = order[i];
     if (whole_[k]->numberOfRunningActions() > 0) continue;  // still in flight

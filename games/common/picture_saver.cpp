@@ -52,7 +52,7 @@ bool PictureSaver::capture(vel::Node& layer) {
   picture->saveToFile(kFileName, [weak, owner](bool ok, const std::string&) {
     std::shared_ptr<State> state = weak.lock();
     if (!state) return;  // the scene went while the file was being written
-    if (!ok) {
+    if (!ok) {  // a missing or partial picture is never handed over
       vel::log::warn("picture could not be written; nothing to hand over");
       if (state->whenDone) state->whenDone(false);
       return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/host_calls.h"
@@ -13,6 +14,7 @@
 #include "furniture/settings_panel.h"
 #include "toolkit/action_helpers.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
 #include "toolkit/motion.h"
 
@@ -32,7 +34,7 @@ constexpr Vec2 kDotPositions[4] = {{}, {40, 76}, {120, 76}, {210, 76}};
 constexpr float kBrushRadii[4] = {0, 5, 10, 15};
 constexpr float kOffScreen = 12345678848.f;
 
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+constexpr SpriteRow kBackground{"CP_WhiteBg.png", kDesignCentre, 0, 1, NodeAnchor::Center, -1, "background"};
 
 void playClick() { vel::AudioEngine::instance().playEffect(ColoringPage::kClickSound); }
 
@@ -47,49 +49,69 @@ vel::Vec2 ColoringPage::swatchRest(int j) {
 }
 
 bool ColoringPage::build() {
-  background_ = &createSprite(*this, "CP_WhiteBg.png", 1, 1, {384, 683});
+  background_ = &placeSprite(*this, kBackground);
   buildPage();
   buildTools();
   buildSaver();
 
-  raised_[0] = true;
+  raised_[1] = true;
   moveSwatch(1, true);
   return true;
 }
 
 void ColoringPage::buildPage() {
-  auto stencil = vel::Sprite::create(numbered("CP_White_", page_));
+  auto stencil = vel::Sprite::create(numbered("CP_White_%d.png", page_));
   stencil->setPosition(kPageCentre);
+  stencil->setName("stencil");
   stencil_ = stencil.get();
   auto clip = vel::ClippingNode::create(std::move(stencil));
   clip->setAlphaThreshold(0);
+  clip->setName("clipping");
   clip_ = &addChild(std::move(clip), 0);
   paint_ = std::make_unique<ColoringPaint>(*clip_, stencil_->boundingBox(), background_);
-  lineArt_ = &createSprite(*clip_, numbered("CP_Line_", page_), 1, 1, kPageCentre);
+  lineArt_ = &placeSprite(*clip_, {numbered("CP_Line_%d.png", page_), kPageCentre, 0, 1, NodeAnchor::Center, -1,
+                                   "line_art"});
 }
 
 void ColoringPage::buildTools() {
-  const float y = static_cast<float>(203 - ypad());
-  backPanel_ = &createSprite(*this, "CP_BackPanel.png", 1, 1, {380, static_cast<float>(264 - ypad())});
-  frontPanel_ = &createSprite(*this, "CP_FrontPanel.png", 1, 1, {380, static_cast<float>(266 - ypad())}, 4);
-  reset_ = &createSprite(*this, "CP_Reset.png", 1, 1, {100, y});
-  pointer_ = &createSprite(*this, "CP_Pointer.png", 1, 1, {290, y});
-  share_ = &createSprite(*this, "CP_Share.png", 1, 1, {480, y});
-  eraser_ = &createSprite(*this, "CP_Eraser.png", 1, 1, {670, y});
-  glitter_ = &createSprite(*this, "CP_GliterColour.png", 1, 1, {kOffScreen, kOffScreen});
+  // The tools sit on the bottom of the screen, whatever its padding; the change-image button
+  // hangs below the settings panel's back button.
+  const auto pad = static_cast<float>(ypad());
   const Vec2 back = panel().backButton().position();
-  changeImage_ = &createSprite(*this, "CP_ChangeImage_2.png", 1, 1, {back.x, back.y - 150});
+  constexpr auto C = NodeAnchor::Center;
+  const SpriteRow tools[] = {
+      {"CP_BackPanel.png", {380, 264 - pad}, 0, 1, C, -1, "back_panel"},
+      {"CP_FrontPanel.png", {380, 266 - pad}, 4, 1, C, -1, "front_panel"},
+      {"CP_Reset.png", {100, 203 - pad}, 5, 1, C, -1, "reset"},
+      {"CP_Pointer.png", {290, 203 - pad}, 5, 1, C, -1, "pointer"},
+      {"CP_Share.png", {480, 203 - pad}, 5, 1, C, -1, "share"},
+      {"CP_Eraser.png", {670, 203 - pad}, 5, 1, C, -1, "eraser"},
+      {"CP_GliterColour.png", {kOffScreen, kOffScreen}, 5, 1, C, -1, "glitter"},
+      {"CP_ChangeImage_2.png", {back.x, back.y - 150}, 5, 1, C, -1, "change_image"},
+  };
+  const std::vector<vel::Sprite*> s = placeSprites(*this, tools);
+  backPanel_ = s[0];
+  frontPanel_ = s[1];
+  reset_ = s[2];
+  pointer_ = s[3];
+  share_ = s[4];
+  eraser_ = s[5];
+  glitter_ = s[6];
+  changeImage_ = s[7];
   changeImage_->runAction(rActionAnimate("CP_ChangeImage_", 3, 1.f, -1));
-  for (vel::Sprite* s : {reset_, pointer_, share_, eraser_, glitter_, changeImage_}) s->setLocalZOrder(5);
 
   for (int j = 1; j <= kSwatchCount; ++j) {
-    swatches_[j] = &createSprite(*this, numbered("CP_Color_", j), 1, 1, swatchRest(j), 3);
+    const std::string picture = numbered("CP_Color_%d.png", j), name = numbered("swatch_%d", j);
+    swatches_[j] = &placeSprite(*this, {picture, swatchRest(j), 3, 1, C, -1, name});
   }
 
-  popUp_ = &createSprite(*this, "CP_PopUp.png", 0, 0, {284, static_cast<float>(276 - ypad())}, 5);
+  popUp_ = &placeSprite(*this, {"CP_PopUp.png", {284, 276 - pad}, 5, 0, C, -1, "pop_up"});
   for (int i = 1; i <= 3; ++i) {
-    dots_[i] = &createSprite(*popUp_, numbered("CP_Dot_", i), 1, 1, kDotPositions[i], 3);
-    vel::Sprite& hit = createSprite(*popUp_, numbered("CP_Dot_", i), 2, 2, kDotPositions[i], 3);
+    const std::string picture = numbered("CP_Dot_%d.png", i), dot = numbered("dot_%d", i),
+                      hitName = numbered("dot_hit_%d", i);
+    dots_[i] = &placeSprite(*popUp_, {picture, kDotPositions[i], 3, 1, C, -1, dot});
+    // Twice the dot's size and never seen: the touch area.
+    vel::Sprite& hit = placeSprite(*popUp_, {picture, kDotPositions[i], 3, 2, C, -1, hitName});
     hit.setVisible(false);
     dotHits_[i] = &hit;
   }
@@ -124,12 +146,12 @@ void ColoringPage::changeImage(Vec2 p) {
   if (page_ == kPageCount) page_ = 0;
   paint_->clear();
   ++page_;
-  stencil_->setTexture(numbered("CP_White_", page_));
-  lineArt_->setTexture(numbered("CP_Line_", page_));
+  stencil_->setTexture(numbered("CP_White_%d.png", page_));
+  lineArt_->setTexture(numbered("CP_Line_%d.png", page_));
   paint_->setPage(stencil_->boundingBox());
   // The running frame animation puts its own picture back at its next frame.
-  changeImage_->setTexture(numbered("CP_ChangeImage_", page_ + 1));
-  raised_[0] = true;
+  changeImage_->setTexture(numbered("CP_ChangeImage_%d.png", page_ + 1));
+  raised_[1] = true;
   lowerSwatches(true);
 }
 
@@ -161,15 +183,15 @@ void ColoringPage::chooseBrush(Vec2 q) {
     playClick();
     radius_ = kBrushRadii[i];
     for (int k = 1; k <= 3; ++k)
-      dots_[k]->setTexture(numbered(k == i ? "CP_DotSlected_" : "CP_Dot_", k));
+      dots_[k]->setTexture(numbered(k == i ? "CP_DotSlected_%d.png" : "CP_Dot_%d.png", k));
   }
 }
 
 void ColoringPage::chooseColour(Vec2 p) {
   for (int j = 1; j <= kSwatchCount; ++j) {
     vel::Sprite& s = *swatches_[j];
-    if (!BoBx(s, p) || raised_[j - 1] || popUp_->scale() != 0) continue;
-    raised_[j - 1] = true;
+    if (!BoBx(s, p) || raised_[j] || popUp_->scale() != 0) continue;
+    raised_[j] = true;
     playClick();
     colourMode_ = true;
     selected_ = j;
@@ -201,7 +223,7 @@ void ColoringPage::onTouchBegan(const std::vector<LayerTouch>& touches) {
   if (colourMode_) {
     lowerSwatches(true);
     for (int j = 1; j <= kSwatchCount; ++j)
-      if (j != selected_) raised_[j - 1] = false;
+      if (j != selected_) raised_[j] = false;
   }
   if (BoBx(*glitter_, p) && colourMode_) bounce(*glitter_, kPress);
   pressEraser(p);

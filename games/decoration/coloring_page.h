@@ -3,7 +3,6 @@
 // and three brush sizes, or erases in white; the paint shows only inside the drawing's own area
 // and under its lines. Reset clears the page, the change-image button steps through 21 drawings,
 // and the share button hands a picture of the page to the host's share sheet. No goal, no end.
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "furniture/level_scene.h"
 #include "games/common/picture_saver.h"
 #include "games/decoration/coloring_page_paint.h"
+#include "toolkit/one_based.h"
 
 namespace vel {
 class ClippingNode;
@@ -35,33 +35,9 @@ class ColoringPage : public LevelScene<ColoringPage> {
   // Once, 1 s after the capture: the share sheet when the permission is there, else input back on.
   void isPermissionAccepted();
 
-  int pageNumber() const { return page_; }
-  int selectedColour() const { return selected_; }
-  bool isColourMode() const { return colourMode_; }
-  float brushRadius() const { return radius_; }
-  // Swatch j (1 to 8) stands raised (selected).
-  bool isRaised(int j) const { return raised_[j - 1]; }
-  bool isShareRequested() const { return shareRequested_; }
   static vel::Color3B paletteColour(int j);
   // Where swatch j rests; Ypad is the whole part of YSpaceToPadding.
   static vel::Vec2 swatchRest(int j);
-
-  vel::ClippingNode& clipping() const { return *clip_; }
-  vel::Sprite& stencil() const { return *stencil_; }
-  vel::Sprite& lineArt() const { return *lineArt_; }
-  ColoringPaint& paint() const { return *paint_; }
-  vel::Sprite& swatch(int j) const { return *swatches_[j]; }
-  vel::Sprite& resetButton() const { return *reset_; }
-  vel::Sprite& pointerButton() const { return *pointer_; }
-  vel::Sprite& shareButton() const { return *share_; }
-  vel::Sprite& eraserButton() const { return *eraser_; }
-  vel::Sprite& glitterButton() const { return *glitter_; }
-  vel::Sprite& changeImageButton() const { return *changeImage_; }
-  vel::Sprite& popUp() const { return *popUp_; }
-  vel::Sprite& dot(int i) const { return *dots_[i]; }
-  vel::Sprite& dotHitArea(int i) const { return *dotHits_[i]; }
-  vel::Sprite& backPanel() const { return *backPanel_; }
-  vel::Sprite& frontPanel() const { return *frontPanel_; }
 
  protected:
   bool build() override;
@@ -71,6 +47,8 @@ class ColoringPage : public LevelScene<ColoringPage> {
   void onTouchEnded(const std::vector<LayerTouch>& touches) override;
 
  private:
+  friend struct ColoringPageProbe;
+
   void buildPage();
   void buildTools();
   // The touch-began steps that can act on one touch, in order.
@@ -91,7 +69,8 @@ class ColoringPage : public LevelScene<ColoringPage> {
   int selected_ = 1;
   bool colourMode_ = true;
   float radius_ = 5;
-  std::array<bool, kSwatchCount> raised_{};
+  // Swatch j (1 to 8) stands raised (selected).
+  OneBased<bool, kSwatchCount> raised_{};
   bool shareRequested_ = false;
 
   vel::Sprite* background_ = nullptr;
@@ -114,8 +93,7 @@ class ColoringPage : public LevelScene<ColoringPage> {
   vel::Sprite* glitter_ = nullptr;
   vel::Sprite* changeImage_ = nullptr;
   vel::Sprite* popUp_ = nullptr;
-  // Element 0 holds nothing.
-  std::array<vel::Sprite*, kSwatchCount + 1> swatches_{};
-  std::array<vel::Sprite*, 4> dots_{};
-  std::array<vel::Sprite*, 4> dotHits_{};
+  OneBased<vel::Sprite*, kSwatchCount> swatches_{};
+  OneBased<vel::Sprite*, 3> dots_{};
+  OneBased<vel::Sprite*, 3> dotHits_{};
 };

@@ -1,12 +1,15 @@
 #include "games/decoration/sticker_wall.h"
 
+#include <string>
+#include <vector>
+
 #include "app/globals.h"
-#include "engine/base/log.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 
 namespace {
 
@@ -18,6 +21,12 @@ constexpr int kHandZ = 50;
 constexpr float kPanelStickerScale = 0.7f;
 constexpr uint8_t kDimmed = 155;
 
+// Both start outside the screen; the first is turned upside down.
+constexpr SpriteRow kPinchHands[] = {
+    {"HandHint_1.png", Lvl_StickerWall::kHandsParked, kHandZ, 0.8f, NodeAnchor::Center, -1, "pinch_hand_1"},
+    {"HandHint_1.png", Lvl_StickerWall::kHandsParked, kHandZ, 0.8f, NodeAnchor::Center, -1, "pinch_hand_2"},
+};
+
 }  // namespace
 
 vel::Vec2 Lvl_StickerWall::panelPosition(int n) {
@@ -25,7 +34,7 @@ vel::Vec2 Lvl_StickerWall::panelPosition(int n) {
   return {130.f + 120.f * static_cast<float>(k % 5), k < 5 ? 350.f : 250.f};
 }
 
-std::string Lvl_StickerWall::stickerPicture(int n) { return vel::log::format("SW_Sticker%d.png", n); }
+std::string Lvl_StickerWall::stickerPicture(int n) { return numbered("SW_Sticker%d.png", n); }
 
 vel::Sprite* Lvl_StickerWall::placed(int i) const {
   if (i < 1 || i > kMaxPlaced) return nullptr;
@@ -44,10 +53,10 @@ bool Lvl_StickerWall::build() {
   ChangeStickerPnlPg();
   hints().OneWayHint(1, panelPosition(2), {384, 683});
 
-  hand1_ = &createSprite(*this, "HandHint_1.png", 0.8f, 0.8f, kHandsParked);
+  const std::vector<vel::Sprite*> hands = placeSprites(*this, kPinchHands);
+  hand1_ = hands[0];
+  hand2_ = hands[1];
   hand1_->setRotation(180);
-  hand1_->setLocalZOrder(kHandZ);
-  hand2_ = &createSprite(*this, "HandHint_1.png", 0.8f, 0.8f, kHandsParked, kHandZ);
 
   // Spoken on every visit, not only the first.
   speech_ = kSpeech;
@@ -56,28 +65,36 @@ bool Lvl_StickerWall::build() {
 }
 
 void Lvl_StickerWall::buildLayout() {
-  background_ = &createSprite(*this, "StickerWall-BG.png", 1, 1, {384, 683});
-  board_ = &createSprite(*this, "SW_StickerBoard.png", 2, 2, {393, 889});
-  stickerPanel_ = &createSprite(*this, "SW_StickerPenal.png", 1, 1, {370, 290}, kPanelZ);
-
+  // The top buttons hang from the top of the screen, whatever its padding.
   const float top = YSpaceToPadding + 1295;
-  camera_ = &createSprite(*this, "SW_CameraBtn.png", 1, 1, {240, top});
-  reset_ = &createSprite(*this, "SW_ResetBtn.png", 1, 1, {380, top});
-  delete_ = &createSprite(*this, "SW_DeleteBtn.png", 1, 1, {520, top});
-  for (vel::Sprite* b : {camera_, reset_, delete_}) b->setLocalZOrder(kButtonZ);
-
-  next_ = &createSprite(*this, "SW_NextBtn.png", 1, 1, {730, 300});
-  previous_ = &createSprite(*this, "SW_PrvBtn.png", 1, 1, {40, 300});
-  next_->setLocalZOrder(kPanelZ);
-  previous_->setLocalZOrder(kPanelZ);
-
-  // Follows the finger so that the delete button can be tested against a small box.
-  marker_ = &createSprite(*this, "SW_DeleteBtn.png", 0.2f, 0.2f, kMarkerParked);
+  constexpr auto C = NodeAnchor::Center;
+  const SpriteRow layout[] = {
+      {"StickerWall-BG.png", kDesignCentre, 0, 1, C, -1, "background"},
+      {"SW_StickerBoard.png", {393, 889}, 0, 2, C, -1, "board"},
+      {"SW_StickerPenal.png", {370, 290}, kPanelZ, 1, C, -1, "sticker_panel"},
+      {"SW_CameraBtn.png", {240, top}, kButtonZ, 1, C, -1, "camera"},
+      {"SW_ResetBtn.png", {380, top}, kButtonZ, 1, C, -1, "reset"},
+      {"SW_DeleteBtn.png", {520, top}, kButtonZ, 1, C, -1, "delete"},
+      {"SW_NextBtn.png", {730, 300}, kPanelZ, 1, C, -1, "next"},
+      {"SW_PrvBtn.png", {40, 300}, kPanelZ, 1, C, -1, "previous"},
+      // Follows the finger so that the delete button can be tested against a small box.
+      {"SW_DeleteBtn.png", kMarkerParked, 0, 0.2f, C, -1, "drag_marker"},
+  };
+  const std::vector<vel::Sprite*> s = placeSprites(*this, layout);
+  background_ = s[0];
+  board_ = s[1];
+  stickerPanel_ = s[2];
+  camera_ = s[3];
+  reset_ = s[4];
+  delete_ = s[5];
+  next_ = s[6];
+  previous_ = s[7];
+  marker_ = s[8];
   marker_->setOpacity(0);
 
   for (int n = 1; n <= kStickerCount; ++n) {
-    vel::Sprite& s = createSprite(*this, stickerPicture(n), 0, 0, panelPosition(n), kPanelZ);
-    panelStickers_[n] = &s;
+    const std::string picture = stickerPicture(n), name = numbered("panel_sticker_%d", n);
+    panelStickers_[n] = &placeSprite(*this, {picture, panelPosition(n), kPanelZ, 0, C, -1, name});
   }
 
   std::vector<vel::Node*> hidden{&panel(), camera_, stickerPanel_, reset_, delete_, next_, previous_};

@@ -3,7 +3,6 @@
 // wall, dragged about, resized and turned with two fingers, thrown away on the delete button,
 // cleared all at once with reset, and the wall is saved to the gallery with the camera button.
 // Free play: it never ends.
-#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "engine/math/geometry.h"
 #include "furniture/level_scene.h"
 #include "games/common/picture_saver.h"
+#include "toolkit/one_based.h"
 
 namespace vel {
 class Sprite;
@@ -45,29 +45,6 @@ class Lvl_StickerWall : public LevelScene<Lvl_StickerWall> {
   static vel::Vec2 panelPosition(int n);
   static std::string stickerPicture(int n);
 
-  int page() const { return page_; }
-  int placedCount() const { return count_; }
-  int selectedIndex() const { return selected_; }
-  bool isWallCleared() const { return wallCleared_; }
-  bool isPinchHintPending() const { return pinchHint_; }
-  float currentAngle() const { return currentAngle_; }
-  float previousAngle() const { return previousAngle_; }
-  const PictureSaver& saver() const { return saver_; }
-
-  // Placed sticker at table index i (1 to 99), or null.
-  vel::Sprite* placed(int i) const;
-  vel::Sprite& panelSticker(int n) const { return *panelStickers_[n]; }
-  vel::Sprite& background() const { return *background_; }
-  vel::Sprite& board() const { return *board_; }
-  vel::Sprite& stickerPanel() const { return *stickerPanel_; }
-  vel::Sprite& cameraButton() const { return *camera_; }
-  vel::Sprite& resetButton() const { return *reset_; }
-  vel::Sprite& deleteButton() const { return *delete_; }
-  vel::Sprite& nextButton() const { return *next_; }
-  vel::Sprite& previousButton() const { return *previous_; }
-  vel::Sprite& dragMarker() const { return *marker_; }
-  vel::Sprite& pinchHand(int i) const { return i == 1 ? *hand1_ : *hand2_; }
-
  protected:
   bool build() override;
 
@@ -76,6 +53,8 @@ class Lvl_StickerWall : public LevelScene<Lvl_StickerWall> {
   void onTouchEnded(const std::vector<LayerTouch>& touches) override;
 
  private:
+  friend struct StickerWallProbe;
+
   void buildLayout();
   void pressCamera();
   void takeSticker(vel::Vec2 p);
@@ -112,9 +91,10 @@ class Lvl_StickerWall : public LevelScene<Lvl_StickerWall> {
   vel::Sprite* marker_ = nullptr;
   vel::Sprite* hand1_ = nullptr;
   vel::Sprite* hand2_ = nullptr;
-  // Element 0 holds nothing.
-  std::array<vel::Sprite*, kStickerCount + 1> panelStickers_{};
-  std::array<vel::Sprite*, kMaxPlaced + 1> placed_{};
+  OneBased<vel::Sprite*, kStickerCount> panelStickers_{};
+  // Placed sticker at table index i (1 to 99), or null.
+  vel::Sprite* placed(int i) const;
+  OneBased<vel::Sprite*, kMaxPlaced> placed_{};
 
   PictureSaver saver_;
 };

@@ -11,6 +11,7 @@
 #include "furniture/settings_panel.h"
 #include "games/decoration/sticker_wall.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
 
 namespace {
@@ -50,7 +51,12 @@ void Lvl_StickerWall::onTouchBegan(const std::vector<LayerTouch>& fingers) {
   const Vec2 p = fingers.front().point;
 
   if (BoBx(*camera_, p)) pressCamera();
-  if (fingers.size() != 1) return;
+  if (fingers.size() != 1) {
+    // Two fingers at once, a pinch: it turns and resizes the sticker under the first one.
+    for (int j = 1; j <= count_; ++j)
+      if (touches(*placed_[j], p)) selected_ = j;
+    return;
+  }
 
   if (BoBx(*next_, p) && next_->opacity() == 255) {
     setting_penal::PlaySound(kTapSound);
@@ -91,6 +97,7 @@ void Lvl_StickerWall::takeSticker(Vec2 p) {
     ++count_;
     wallCleared_ = false;
     vel::Sprite& sticker = createSprite(*this, stickerPicture(n), 1, 1, p, kRestZ);
+    sticker.setName(numbered("placed_%d", count_));
     placed_[count_] = &sticker;
     if (count_ == 1) pinchHint_ = true;
   }

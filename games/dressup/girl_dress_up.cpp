@@ -1,6 +1,7 @@
 #include "games/dressup/girl_dress_up.h"
 
 #include <string>
+#include <vector>
 
 #include "app/host_calls.h"
 #include "engine/core/actions.h"
@@ -10,6 +11,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
 #include "toolkit/hit_test.h"
 #include "toolkit/motion.h"
@@ -24,31 +26,45 @@ constexpr const char* kTapSound = "button_tap_1.mp3";
 constexpr Vec2 kParticleSpot{404, 863};
 
 struct FigureLayer {
-  const char* picture;  // empty: the picture comes with the first choice
-  int z;
+  SpriteRow row;  // an empty picture comes with the first choice
   enum { Shown, Transparent, Black } start;
 };
 
-// In creation order (Lvl_GirlDressUp::Part).
+constexpr Vec2 kFigure = Lvl_GirlDressUp::kFigurePosition;
+constexpr auto kC = NodeAnchor::Center;
+// In creation order (Lvl_GirlDressUp::Part): picture, z, how it starts.
 constexpr FigureLayer kParts[Lvl_GirlDressUp::kPartCount] = {
-    {"GDBody.png", 2, FigureLayer::Shown},
-    {"GDEyeBrow.png", 2, FigureLayer::Shown},
-    {"GDEyes.png", 2, FigureLayer::Shown},
-    {"GDLips.png", 2, FigureLayer::Shown},
-    {"GDFrontDressUp.png", 2, FigureLayer::Shown},
-    {"GDDress.png", 3, FigureLayer::Shown},
-    {"GDFrontBlush.png", 2, FigureLayer::Shown},
-    {"GD_MainPenalOption15_1.png", 1, FigureLayer::Transparent},
-    {"GD_MainPenalOption1_1.png", 1, FigureLayer::Black},
-    {"GD_MainPenalOption9_1.png", 2, FigureLayer::Shown},
-    {"GD_MainPenalOption12_1.png", 4, FigureLayer::Shown},
-    {"GD_MainPenalOption8_1.png", 3, FigureLayer::Shown},
-    {"GD_MainPenalOption2_1.png", 3, FigureLayer::Black},
-    {"GD_MainPenalOption11_1.png", 6, FigureLayer::Shown},
-    {"GD_MainPenalOption5_1.png", 5, FigureLayer::Transparent},
-    {"GD_MainPenalOption13_1.png", 2, FigureLayer::Shown},
-    {"", 5, FigureLayer::Transparent},
+    {{"GDBody.png", kFigure, 2, 1, kC, -1, "body"}, FigureLayer::Shown},
+    {{"GDEyeBrow.png", kFigure, 2, 1, kC, -1, "eyebrows"}, FigureLayer::Shown},
+    {{"GDEyes.png", kFigure, 2, 1, kC, -1, "eyes"}, FigureLayer::Shown},
+    {{"GDLips.png", kFigure, 2, 1, kC, -1, "lips"}, FigureLayer::Shown},
+    {{"GDFrontDressUp.png", kFigure, 2, 1, kC, -1, "front_overlay"}, FigureLayer::Shown},
+    {{"GDDress.png", kFigure, 3, 1, kC, -1, "dress"}, FigureLayer::Shown},
+    {{"GDFrontBlush.png", kFigure, 2, 1, kC, -1, "blush_overlay"}, FigureLayer::Shown},
+    {{"GD_MainPenalOption15_1.png", kFigure, 1, 1, kC, -1, "layer_15"}, FigureLayer::Transparent},
+    {{"GD_MainPenalOption1_1.png", kFigure, 1, 1, kC, -1, "layer_1"}, FigureLayer::Black},
+    {{"GD_MainPenalOption9_1.png", kFigure, 2, 1, kC, -1, "layer_9"}, FigureLayer::Shown},
+    {{"GD_MainPenalOption12_1.png", kFigure, 4, 1, kC, -1, "layer_12"}, FigureLayer::Shown},
+    {{"GD_MainPenalOption8_1.png", kFigure, 3, 1, kC, -1, "layer_8"}, FigureLayer::Shown},
+    {{"GD_MainPenalOption2_1.png", kFigure, 3, 1, kC, -1, "layer_2"}, FigureLayer::Black},
+    {{"GD_MainPenalOption11_1.png", kFigure, 6, 1, kC, -1, "layer_11"}, FigureLayer::Shown},
+    {{"GD_MainPenalOption5_1.png", kFigure, 5, 1, kC, -1, "layer_5"}, FigureLayer::Transparent},
+    {{"GD_MainPenalOption13_1.png", kFigure, 2, 1, kC, -1, "layer_13"}, FigureLayer::Shown},
+    {{"", kFigure, 5, 1, kC, -1, "layer_6"}, FigureLayer::Transparent},
 };
+
+constexpr SpriteRow kBackground{"GirlDressup-Bg.png", kDesignCentre};
+constexpr SpriteRow kCategoryPanel[] = {
+    {"GDMainPenal.png", {670, 810}, 0, 1, kC, -1, "category_panel"},
+    {"GD_UpBtn.png", {673, 1120}, 0, 1, kC, -1, "page_up"},
+    {"GD_DownBtn.png", {673, 500}, 0, 1, kC, -1, "page_down"},
+};
+constexpr SpriteRow kOptionPanel{"GD_BottomPenal.png", {386, 319}, 0, 1, kC, -1, "option_panel"};
+constexpr SpriteRow kColourPanel{"GDChangeColorPenal.png", Lvl_GirlDressUp::kColourPanelHidden, 0, 1, kC, -1,
+                                 "colour_panel"};
+// Category, option and colour buttons start at scale 0; their backs are tagged 1.
+constexpr float kHidden = 0;
+constexpr int kOn = 1;
 
 constexpr vel::Color3B kColours[Lvl_GirlDressUp::kColourCount + 1] = {
     {},           {0, 0, 0},     {32, 11, 237},  {237, 11, 213}, {5, 241, 183},  {29, 189, 8},  {255, 180, 1},
@@ -73,7 +89,7 @@ vel::Vec2 Lvl_GirlDressUp::colourHome(int j) {
 }
 
 bool Lvl_GirlDressUp::build() {
-  background_ = &createSprite(*this, "GirlDressup-Bg.png", 1, 1, {384, 683});
+  background_ = &placeSprite(*this, kBackground);
   buildFigure();
   buildPanels();
 
@@ -90,7 +106,7 @@ bool Lvl_GirlDressUp::build() {
 void Lvl_GirlDressUp::buildFigure() {
   for (int i = 0; i < kPartCount; ++i) {
     const FigureLayer& layer = kParts[i];
-    vel::Sprite& sprite = createSprite(*this, layer.picture, 1, 1, kFigurePosition, layer.z);
+    vel::Sprite& sprite = placeSprite(*this, layer.row);
     if (layer.start == FigureLayer::Transparent) sprite.setOpacity(0);
     if (layer.start == FigureLayer::Black) sprite.setColor(vel::Color3B::black());
     parts_[i] = &sprite;
@@ -99,32 +115,32 @@ void Lvl_GirlDressUp::buildFigure() {
 
 void Lvl_GirlDressUp::buildPanels() {
   const Vec2 back = panel().backButton().position();
-  save_ = &createSprite(*this, "DDSaveBtn.png", 1, 1, {back.x + 130, back.y});
+  save_ = &placeSprite(*this, {"DDSaveBtn.png", {back.x + 130, back.y}, 0, 1, kC, -1, "save"});
 
-  categoryPanel_ = &createSprite(*this, "GDMainPenal.png", 1, 1, {670, 810});
-  up_ = &createSprite(*this, "GD_UpBtn.png", 1, 1, {673, 1120});
-  down_ = &createSprite(*this, "GD_DownBtn.png", 1, 1, {673, 500});
+  const std::vector<vel::Sprite*> category = placeSprites(*this, kCategoryPanel);
+  categoryPanel_ = category[0];
+  up_ = category[1];
+  down_ = category[2];
   for (int c = 1; c <= kCategoryCount; ++c) {
-    const Vec2 at = categoryPosition(c);
-    categoryBacks_[c] = &createSprite(*this, "GDMainPenalBtn.png", 0, 0, at);
-    categoryBacks_[c]->setTag(1);
-    categoryIcons_[c] =
-        &createSprite(*this, "GD_MainPenalOption" + std::to_string(c) + ".png", 0, 0, at);
+    const std::string icon = numbered("GD_MainPenalOption%d.png", c), name = numbered("category_%d", c),
+                      iconName = numbered("category_icon_%d", c);
+    categoryBacks_[c] = &placeSprite(*this, {"GDMainPenalBtn.png", categoryPosition(c), 0, kHidden, kC, kOn, name});
+    categoryIcons_[c] = &placeSprite(*this, {icon, categoryPosition(c), 0, kHidden, kC, -1, iconName});
   }
 
-  optionPanel_ = &createSprite(*this, "GD_BottomPenal.png", 1, 1, {386, 319});
+  optionPanel_ = &placeSprite(*this, kOptionPanel);
   for (int k = 1; k <= kOptionCount; ++k) {
-    const Vec2 at = optionPosition(k);
-    optionBacks_[k] = &createSprite(*this, "GDMainPenalBtn.png", 0, 0, at);
-    optionBacks_[k]->setTag(1);
-    optionIcons_[k] =
-        &createSprite(*this, "GD_BottomOption1_" + std::to_string(k) + ".png", 0, 0, at);
+    const std::string icon = numbered("GD_BottomOption1_%d.png", k), name = numbered("option_%d", k),
+                      iconName = numbered("option_icon_%d", k);
+    optionBacks_[k] = &placeSprite(*this, {"GDMainPenalBtn.png", optionPosition(k), 0, kHidden, kC, kOn, name});
+    optionIcons_[k] = &placeSprite(*this, {icon, optionPosition(k), 0, kHidden, kC, -1, iconName});
   }
 
-  colourPanel_ = &createSprite(*this, "GDChangeColorPenal.png", 1, 1, kColourPanelHidden);
+  colourPanel_ = &placeSprite(*this, kColourPanel);
   for (int j = 1; j <= kColourCount; ++j) {
-    vel::Sprite& backSprite = createSprite(*this, "GDChangeColorBtnBack.png", 0, 0, colourHome(j));
-    backSprite.setTag(1);
+    const std::string name = numbered("colour_%d", j);
+    vel::Sprite& backSprite =
+        placeSprite(*this, {"GDChangeColorBtnBack.png", colourHome(j), 0, kHidden, kC, kOn, name});
     createSprite(backSprite, "GDChangeColorBtnFront.png", 1, 1, {45, 45}).setColor(kColours[j]);
     colourBacks_[j] = &backSprite;
   }

@@ -9,6 +9,7 @@
 #include "engine/math/geometry.h"
 #include "furniture/level_scene.h"
 #include "games/common/picture_saver.h"
+#include "toolkit/one_based.h"
 
 namespace vel {
 class Sprite;
@@ -43,27 +44,6 @@ class Lvl_GirlDressUp : public LevelScene<Lvl_GirlDressUp> {
   void requestPermission();
   void capturePhotoToSave();
 
-  int currentPage() const { return page_; }
-  int selectedCategory() const { return category_; }
-  int selectedOption() const { return option_; }
-  bool isColourEnabled() const { return colourEnabled_; }
-  const PictureSaver& saver() const { return saver_; }
-
-  vel::Sprite& part(Part p) const { return *parts_[static_cast<size_t>(p)]; }
-  // The layer that shows category c (1 to 15).
-  vel::Sprite& categoryLayer(int c) const;
-  vel::Sprite& background() const { return *background_; }
-  vel::Sprite& saveButton() const { return *save_; }
-  vel::Sprite& categoryPanel() const { return *categoryPanel_; }
-  vel::Sprite& optionPanel() const { return *optionPanel_; }
-  vel::Sprite& colourPanel() const { return *colourPanel_; }
-  vel::Sprite& upButton() const { return *up_; }
-  vel::Sprite& downButton() const { return *down_; }
-  vel::Sprite& categoryBack(int c) const { return *categoryBacks_[c]; }
-  vel::Sprite& categoryIcon(int c) const { return *categoryIcons_[c]; }
-  vel::Sprite& optionBack(int k) const { return *optionBacks_[k]; }
-  vel::Sprite& optionIcon(int k) const { return *optionIcons_[k]; }
-  vel::Sprite& colourButton(int j) const { return *colourBacks_[j]; }
   static vel::Color3B colour(int j);
   static vel::Vec2 categoryPosition(int c);
   static vel::Vec2 optionPosition(int k);
@@ -77,6 +57,11 @@ class Lvl_GirlDressUp : public LevelScene<Lvl_GirlDressUp> {
   void onTouchBegan(const std::vector<LayerTouch>& touches) override;
 
  private:
+  friend struct GirlDressUpProbe;
+
+  vel::Sprite& part(Part p) const { return *parts_[static_cast<size_t>(p)]; }
+  // The layer that shows category c (1 to 15).
+  vel::Sprite& categoryLayer(int c) const;
   void buildFigure();
   void buildPanels();
 
@@ -95,12 +80,11 @@ class Lvl_GirlDressUp : public LevelScene<Lvl_GirlDressUp> {
   vel::Sprite* colourPanel_ = nullptr;
   vel::Sprite* up_ = nullptr;
   vel::Sprite* down_ = nullptr;
-  // Element 0 holds nothing.
-  std::array<vel::Sprite*, kCategoryCount + 1> categoryBacks_{};
-  std::array<vel::Sprite*, kCategoryCount + 1> categoryIcons_{};
-  std::array<vel::Sprite*, kOptionCount + 1> optionBacks_{};
-  std::array<vel::Sprite*, kOptionCount + 1> optionIcons_{};
-  std::array<vel::Sprite*, kColourCount + 1> colourBacks_{};
+  OneBased<vel::Sprite*, kCategoryCount> categoryBacks_{};
+  OneBased<vel::Sprite*, kCategoryCount> categoryIcons_{};
+  OneBased<vel::Sprite*, kOptionCount> optionBacks_{};
+  OneBased<vel::Sprite*, kOptionCount> optionIcons_{};
+  OneBased<vel::Sprite*, kColourCount> colourBacks_{};
 
   PictureSaver saver_;
 };

@@ -126,7 +126,8 @@ bool MusicalNotes::build() {
     s.outline->setName("outline_" + std::to_string(n));
   }
 
-  selectMode(kNotes);
+  // The notes come in; the mode buttons keep their own colours until one is tapped.
+  changeType(kNotes);
   HintFunc();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "games/pretend/chat_view.h"
 
+#include <array>
 #include <string>
 
 #include "app/globals.h"
@@ -12,6 +13,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 
 namespace {
 
@@ -40,8 +42,17 @@ constexpr int kPhoneZ = 1;
 constexpr int kTrayZ = 5;
 constexpr int kChatZ = 6;
 
-std::string stickerPicture(int k) { return "CV_GirlSticker" + std::to_string(k) + ".png"; }
-std::string avatarPicture(int n) { return "ChatView_Char" + std::to_string(n) + ".png"; }
+constexpr SpriteRow kPhone[] = {
+    {"StickerWall-BG.png", kDesignCentre},
+    {"CV_PhoneBack.png", kDesignCentre, kPhoneZ},
+    {"CV_PhoneScreen.png", kDesignCentre, kPhoneZ},
+    {"CV_Signal.png", {142, 1135}, kPhoneZ},
+    {"CV_Time.png", {390, 1135}, kPhoneZ},
+    {"CV_Battery.png", {631, 1135}, kPhoneZ},
+};
+
+std::string stickerPicture(int k) { return numbered("CV_GirlSticker%d.png", k); }
+std::string avatarPicture(int n) { return numbered("ChatView_Char%d.png", n); }
 
 // Index 0 holds nothing; sticker 10 has no line.
 const std::array<std::string, Lvl_ChatView::kStickers + 1> kLines = {
@@ -107,12 +118,7 @@ bool Lvl_ChatView::build() {
 }
 
 void Lvl_ChatView::buildPhone() {
-  createSprite(*this, "StickerWall-BG.png", 1, 1, {384, 683});
-  createSprite(*this, "CV_PhoneBack.png", 1, 1, {384, 683}, kPhoneZ);
-  createSprite(*this, "CV_PhoneScreen.png", 1, 1, {384, 683}, kPhoneZ);
-  createSprite(*this, "CV_Signal.png", 1, 1, {142, 1135}, kPhoneZ);
-  createSprite(*this, "CV_Time.png", 1, 1, {390, 1135}, kPhoneZ);
-  createSprite(*this, "CV_Battery.png", 1, 1, {631, 1135}, kPhoneZ);
+  placeSprites(*this, kPhone);
 }
 
 void Lvl_ChatView::buildTray() {
@@ -120,12 +126,14 @@ void Lvl_ChatView::buildTray() {
   view->setBounceEnabled(true);
   view->setInnerContainerSize(kTrayInnerSize);
   view->setPosition(kTrayPosition);
+  view->setName("tray");
   tray_ = &addChild(std::move(view), kTrayZ);
 
   for (int k = 1; k <= kStickers; ++k) {
     auto button = vel::Button::create(stickerPicture(k));
     button->setScale(kStickerScale);
     button->setTag(k);
+    button->setName(numbered("sticker_%d", k));
     button->setSwallowTouches(true);
     button->setPosition(stickerPlace(k));
     button->setTouchCallback([this](vel::Button& b, vel::TouchEventType type) {
@@ -159,8 +167,11 @@ void Lvl_ChatView::clearPreviousExchange() {
       vel::Sequence::create(vel::MoveTo::create(0.2f, kFriendBubbleUp), vel::ScaleTo::create(0.2f, 0)));
 }
 
+// Every exchange adds its own avatars and bubbles under the same names; the last ones are the
+// current exchange.
 vel::Sprite& Lvl_ChatView::makeBubble(Vec2 at, int k, bool mirrored, vel::Sprite*& stickerOut) {
   vel::Sprite& bubble = createSprite(*this, kBubblePicture, 0, 0, at, kChatZ);
+  bubble.setName(mirrored ? "friend_bubble" : "player_bubble");
   bubble.setFlippedX(mirrored);
   stickerOut = &createSprite(bubble, stickerPicture(k), kBubbleStickerScale, kBubbleStickerScale, kBubbleStickerPlace);
   return bubble;
@@ -168,6 +179,7 @@ vel::Sprite& Lvl_ChatView::makeBubble(Vec2 at, int k, bool mirrored, vel::Sprite
 
 void Lvl_ChatView::sendPlayerMessage(int k, bool first) {
   playerAvatar_ = &createSprite(*this, avatarPicture(vel::randomInt(1, 4)), 0, 0, kPlayerAvatarStart, kChatZ);
+  playerAvatar_->setName("player_avatar");
   playerBubble_ = &makeBubble(kPlayerBubbleStart, k, false, playerSticker_);
   speak(stickerLine(k));
 
@@ -183,6 +195,7 @@ void Lvl_ChatView::sendPlayerMessage(int k, bool first) {
 void Lvl_ChatView::sendFriendAnswer() {
   friendStickerNumber_ = vel::randomInt(1, kStickers);
   friendAvatar_ = &createSprite(*this, avatarPicture(vel::randomInt(1, 4)), 0, 0, kFriendAvatarStart, kChatZ);
+  friendAvatar_->setName("friend_avatar");
   friendBubble_ = &makeBubble(kFriendBubbleStart, friendStickerNumber_, true, friendSticker_);
 
   friendAvatar_->runAction(

@@ -6,11 +6,11 @@
 // Each exchange makes a new avatar and bubble on both sides; the previous ones shrink to 0 and
 // stay in the scene. A tap is taken only when the friend's answer has finished growing (and,
 // before the chat is open, only the very first tap).
-#include <array>
 #include <memory>
 #include <string>
 
 #include "furniture/level_scene.h"
+#include "toolkit/one_based.h"
 
 namespace vel {
 class Button;
@@ -35,21 +35,12 @@ class Lvl_ChatView : public LevelScene<Lvl_ChatView> {
   // Where sticker k (1 to 32) sits inside the tray's inner area.
   static vel::Vec2 stickerPlace(int k);
 
-  vel::ScrollView& tray() const { return *tray_; }
-  vel::Button& sticker(int k) const { return *stickers_[k]; }
-  bool isChatOpen() const { return chatOpen_; }
-  bool isFirstMessageAllowed() const { return firstMessageAllowed_; }
-  // The current exchange; null before the first one.
-  vel::Sprite* playerAvatar() const { return playerAvatar_; }
-  vel::Sprite* playerBubble() const { return playerBubble_; }
-  vel::Sprite* friendAvatar() const { return friendAvatar_; }
-  vel::Sprite* friendBubble() const { return friendBubble_; }
-  int friendSticker() const { return friendStickerNumber_; }
-
  protected:
   bool build() override;
 
  private:
+  friend struct ChatViewProbe;
+
   void buildPhone();
   void buildTray();
   void stickerTapped(int k);
@@ -60,7 +51,7 @@ class Lvl_ChatView : public LevelScene<Lvl_ChatView> {
   vel::Sprite& makeBubble(vel::Vec2 at, int k, bool mirrored, vel::Sprite*& stickerOut);
 
   vel::ScrollView* tray_ = nullptr;
-  std::array<vel::Button*, kStickers + 1> stickers_{};
+  OneBased<vel::Button*, kStickers> stickers_{};
   vel::Sprite* playerAvatar_ = nullptr;
   vel::Sprite* playerBubble_ = nullptr;
   vel::Sprite* playerSticker_ = nullptr;

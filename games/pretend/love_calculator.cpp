@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "engine/base/random.h"
@@ -16,6 +17,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 #include "toolkit/motion.h"
 
 namespace {
@@ -52,6 +54,26 @@ constexpr int kFieldZ = 10;
 constexpr int kHeartZ = 2;
 constexpr int kPercentZ = 3;
 
+using LC = Lvl_LoveCalculator;
+constexpr SpriteRow kBackground{"LoveCalculator-Bg.png", kDesignCentre, 0, 1.33f};
+// Each row of the input page: its label (text) first, then the name bar, the field (a text
+// field), the male and the female button.
+constexpr SpriteRow kRowSprites[2][3] = {
+    {{"LCPg2ComnNameBar.png", LC::kFirstFieldPlace, kPageZ},
+     {kMaleOff, LC::kMalePlaces[0], kPageZ, 1, NodeAnchor::Center, -1, "male_0"},
+     {kFemaleOff, LC::kFemalePlaces[0], kPageZ, 1, NodeAnchor::Center, -1, "female_0"}},
+    {{"LCPg2ComnNameBar.png", LC::kSecondFieldPlace, kPageZ},
+     {kMaleOff, LC::kMalePlaces[1], kPageZ, 1, NodeAnchor::Center, -1, "male_1"},
+     {kFemaleOff, LC::kFemalePlaces[1], kPageZ, 1, NodeAnchor::Center, -1, "female_1"}},
+};
+constexpr SpriteRow kCalculate{"LC_CalculateBtn.png", LC::kCalculatePlace, kPageZ, 1, NodeAnchor::Center, -1,
+                               "calculate"};
+// The result page waits off screen to the right; the heart grows in once there.
+constexpr SpriteRow kResultPage[] = {
+    {"LCPg3Heart.png", {kAwayRight, LC::kHeartPlace.y}, kHeartZ, 0, NodeAnchor::Center, -1, "heart"},
+    {"LC_ReplayBtn.png", {kAwayRight, LC::kReplayPlace.y}, kPageZ, 1, NodeAnchor::Center, -1, "replay"},
+};
+
 // A button shrunk to nothing (Save before a result) has nothing left to touch.
 bool hits(const vel::Node& node, Vec2 p) {
   const vel::Rect box = node.boundingBox();
@@ -72,10 +94,11 @@ std::string upperAscii(std::string text) {
 bool Lvl_LoveCalculator::build() {
   arrowPoints_ = kArrowStart;
 
-  createSprite(*this, "LoveCalculator-Bg.png", 1.33f, 1.33f, {384, 683});
+  placeSprite(*this, kBackground);
+  // Title and save button hang below the settings panel's home button.
   const Vec2 home = panel().backButton().position();
-  createSprite(*this, "LoveCal_Title.png", 1, 1, {384, home.y - 70}, kPageZ);
-  save_ = &createSprite(*this, "DDSaveBtn.png", 0, 0, {home.x, home.y - 140}, kPageZ);
+  placeSprite(*this, {"LoveCal_Title.png", {384, home.y - 70}, kPageZ});
+  save_ = &placeSprite(*this, {"DDSaveBtn.png", {home.x, home.y - 140}, kPageZ, 0, NodeAnchor::Center, -1, "save"});
 
   buildInputPage();
   buildResultPage();
@@ -85,8 +108,10 @@ bool Lvl_LoveCalculator::build() {
   return true;
 }
 
-vel::Label& Lvl_LoveCalculator::makeLabel(const std::string& text, float size, vel::Color3B color, Vec2 at, int z) {
+vel::Label& Lvl_LoveCalculator::makeLabel(const std::string& text, float size, vel::Color3B color, Vec2 at, int z,
+                                          const char* name) {
   auto label = vel::Label::create(text, kFont, size);
+  label->setName(name);
   label->setAnchorPoint({0.5f, 0.5f});
   label->setHorizontalAlignment(vel::TextHAlign::Center);
   label->setColor(color);
@@ -94,8 +119,9 @@ vel::Label& Lvl_LoveCalculator::makeLabel(const std::string& text, float size, v
   return addChild(std::move(label), z);
 }
 
-vel::TextField& Lvl_LoveCalculator::makeField(Vec2 at) {
+vel::TextField& Lvl_LoveCalculator::makeField(Vec2 at, const char* name) {
   auto field = vel::TextField::create("Enter Name", kFont, 50);
+  field->setName(name);
   field->setHorizontalAlignment(vel::TextHAlign::Center);
   field->setVerticalAlignment(vel::TextVAlign::Center);
   field->setTouchSize(kFieldArea);
@@ -111,29 +137,31 @@ vel::TextField& Lvl_LoveCalculator::makeField(Vec2 at) {
 }
 
 void Lvl_LoveCalculator::buildInputPage() {
-  const std::array<Vec2, 2> fieldPlaces{kFirstFieldPlace, kSecondFieldPlace};
   const std::array<Vec2, 2> labelPlaces{{{240, 1050}, {240, 770}}};
   const std::array<const char*, 2> labelTexts{"First Name", "Second Name"};
+  const std::array<const char*, 2> fieldNames{"first_field", "second_field"};
   for (size_t row = 0; row < 2; ++row) {
+    const SpriteRow* sprites = kRowSprites[row];
     rowLabels_[row] = &makeLabel(labelTexts[row], 80, kRowLabelColor, labelPlaces[row], kPageZ);
-    bars_[row] = &createSprite(*this, "LCPg2ComnNameBar.png", 1, 1, fieldPlaces[row], kPageZ);
-    fields_[row] = &makeField(fieldPlaces[row]);
-    male_[row] = &createSprite(*this, kMaleOff, 1, 1, kMalePlaces[row], kPageZ);
-    female_[row] = &createSprite(*this, kFemaleOff, 1, 1, kFemalePlaces[row], kPageZ);
+    bars_[row] = &placeSprite(*this, sprites[0]);
+    fields_[row] = &makeField(sprites[0].position, fieldNames[row]);
+    male_[row] = &placeSprite(*this, sprites[1]);
+    female_[row] = &placeSprite(*this, sprites[2]);
     for (vel::Node* n : {static_cast<vel::Node*>(rowLabels_[row]), static_cast<vel::Node*>(bars_[row]),
                          static_cast<vel::Node*>(fields_[row]), static_cast<vel::Node*>(male_[row]),
                          static_cast<vel::Node*>(female_[row])})
       inputPage_.push_back({n, n->position()});
   }
-  calculate_ = &createSprite(*this, "LC_CalculateBtn.png", 1, 1, kCalculatePlace, kPageZ);
+  calculate_ = &placeSprite(*this, kCalculate);
   calculate_->setOpacity(kInactiveOpacity);
 }
 
 void Lvl_LoveCalculator::buildResultPage() {
-  heart_ = &createSprite(*this, "LCPg3Heart.png", 0, 0, {kAwayRight, kHeartPlace.y}, kHeartZ);
-  replay_ = &createSprite(*this, "LC_ReplayBtn.png", 1, 1, {kAwayRight, kReplayPlace.y}, kPageZ);
-  upperName_ = &makeLabel("", 80, kBlack, {kAwayRight, 600}, kPageZ);
-  lowerName_ = &makeLabel("", 80, kBlack, {kAwayRight, 460}, kPageZ);
+  const std::vector<vel::Sprite*> page = placeSprites(*this, kResultPage);
+  heart_ = page[0];
+  replay_ = page[1];
+  upperName_ = &makeLabel("", 80, kBlack, {kAwayRight, 600}, kPageZ, "upper_name");
+  lowerName_ = &makeLabel("", 80, kBlack, {kAwayRight, 460}, kPageZ, "lower_name");
   ampersand_ = &makeLabel("&", 80, kBlack, {kAwayRight, 500}, kPageZ);
 }
 
@@ -250,7 +278,7 @@ void Lvl_LoveCalculator::calculate() {
   scheduleOnce(
       [this](float) { stopCountUp(); }, 2.5f, "stopCountUp");
 
-  vel::Label& settled = makeLabel(percentText(result_), 100, kWhite, kHeartPlace, kPercentZ);
+  vel::Label& settled = makeLabel(percentText(result_), 100, kWhite, kHeartPlace, kPercentZ, "final_percent");
   settled.setScale(0);
   auto celebrate = vel::CallFunc::create([this] { particles().showParticle(kHeartPlace, true, 0, false); });
   settled.runAction(
@@ -265,7 +293,7 @@ void Lvl_LoveCalculator::countUp() {
     countLabel_->removeFromParent();
     countLabel_ = nullptr;
   }
-  if (count_ <= result_) countLabel_ = &makeLabel(percentText(count_), 80, kWhite, kHeartPlace, kPercentZ);
+  if (count_ <= result_) countLabel_ = &makeLabel(percentText(count_), 80, kWhite, kHeartPlace, kPercentZ, "count");
 }
 
 void Lvl_LoveCalculator::stopCountUp() {

@@ -50,32 +50,14 @@ class Lvl_LoveCalculator : public LevelScene<Lvl_LoveCalculator> {
   // "Velmira.png" and hands it to the gallery once the storage permission is there.
   void capturePhotoToSave();
 
-  vel::TextField& firstField() const { return *fields_[0]; }
-  vel::TextField& secondField() const { return *fields_[1]; }
-  vel::Sprite& maleButton(int row) const { return *male_[row]; }
-  vel::Sprite& femaleButton(int row) const { return *female_[row]; }
-  vel::Sprite& calculateButton() const { return *calculate_; }
-  vel::Sprite& replayButton() const { return *replay_; }
-  vel::Sprite& saveButton() const { return *save_; }
-  vel::Sprite& heart() const { return *heart_; }
-  vel::Label& upperName() const { return *upperName_; }
-  vel::Label& lowerName() const { return *lowerName_; }
-  // The count-up label now showing; null before the first count.
-  vel::Label* countLabel() const { return countLabel_; }
-  // Null once Replay has removed it.
-  vel::Label* finalLabel() const { return finalLabel_; }
-  bool isCalculated() const { return calculated_; }
-  int result() const { return result_; }
-  vel::Vec2 arrowPoint(int row) const { return arrowPoints_[row]; }
-  // Empty until a picture has been written.
-  const std::string& savedPicturePath() const { return saver_.savedPath(); }
-
  protected:
   bool build() override;
 
   void onTouchBegan(const std::vector<LayerTouch>& touches) override;
 
  private:
+  friend struct LoveCalculatorProbe;
+
   struct Home {
     vel::Node* node;
     vel::Vec2 place;
@@ -83,8 +65,9 @@ class Lvl_LoveCalculator : public LevelScene<Lvl_LoveCalculator> {
 
   void buildInputPage();
   void buildResultPage();
-  vel::TextField& makeField(vel::Vec2 at);
-  vel::Label& makeLabel(const std::string& text, float size, vel::Color3B color, vel::Vec2 at, int z);
+  vel::TextField& makeField(vel::Vec2 at, const char* name);
+  vel::Label& makeLabel(const std::string& text, float size, vel::Color3B color, vel::Vec2 at, int z,
+                        const char* name = "");
   void upperCaseFields();
   // True when the touch chose a gender.
   bool genderTouched(vel::Vec2 p);

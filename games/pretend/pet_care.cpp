@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "engine/base/log.h"
@@ -16,6 +18,7 @@
 #include "furniture/particle.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 
 namespace {
 
@@ -24,31 +27,48 @@ constexpr float kCloudStep = 10;
 constexpr float kCloudStepTime = 0.5f;
 constexpr float kThumbScaleTime = 0.25f;
 
+constexpr auto kC = NodeAnchor::Center;
+// Behind everything, then the two drifting clouds; the puppy (a skeleton) comes next.
+constexpr SpriteRow kScenery[] = {
+    {"PC_BG.png", kDesignCentre, 0, 1, kC, -1, "background"},
+    {"CTF_CLOUD-1.png", {160, 912}, 0, 1, kC, -1, "cloud_1"},
+    {"CTF_CLOUD-2.png", {678, 1111}, 0, 1, kC, -1, "cloud_2"},
+};
+constexpr SpriteRow kBubble{"PC_Thinking Pop up.png", PetCare::kBubbleHome, 15, 0, kC, -1, "bubble"};
+constexpr SpriteRow kNeedIcon{"PC_popup_1.png", PetCare::kNeedIconInBubble, 0, 1, kC, 1, "need_icon"};
+constexpr SpriteRow kItemPanel{"PC_Panel.png", {378, 256}, 3, 0, kC, -1, "item_panel"};
+// Shown on the sleep page only; the handle and the sheep ride on the cloud.
+constexpr SpriteRow kSleepSet[] = {
+    {"PC_Dog--Sleep.png", PetCare::kSleepingPuppyAt, 3, 1, kC, -1, "sleeping_puppy"},
+    {"PC_sleep_use_1.png", {394, 559}, 2, 1, kC, -1, "bed"},
+    {"PC_sleep_Cloud.png", {406, 943}, 0, 1, kC, -1, "sleep_cloud"},
+};
+constexpr SpriteRow kCloudHandle{"PC_sleep_handle.png", {332, 200}, 1};
+
 }  // namespace
 
 bool PetCare::build() {
   foodFinger_.fill(kNoFinger);
 
-  createSprite(*this, "PC_BG.png", 1, 1, kCentre);
-  cloud1_ = &createSprite(*this, "CTF_CLOUD-1.png", 1, 1, {160, 912});
+  const std::vector<vel::Sprite*> scenery = placeSprites(*this, kScenery);
+  cloud1_ = scenery[1];
+  cloud2_ = scenery[2];
   cloud1_->runAction(vel::RepeatForever::create(vel::MoveBy::create(kCloudStepTime, {kCloudStep, 0})));
-  cloud2_ = &createSprite(*this, "CTF_CLOUD-2.png", 1, 1, {678, 1111});
   cloud2_->runAction(vel::RepeatForever::create(vel::MoveBy::create(kCloudStepTime, {-kCloudStep, 0})));
 
   puppy_ = &addChild(vel::SkeletonNode::create("Pat care.json", "Pat care.atlas", 1));
   puppy_->setPosition(kPuppyHome);
+  puppy_->setName("puppy");
   puppy_->setAnimation(0, "1_dirt body Bath", true);
 
-  bubble_ = &createSprite(*this, "PC_Thinking Pop up.png", 0, 0, kBubbleHome, 15);
-  needIcon_ = &createSprite(*bubble_, "PC_popup_1.png", 1, 1, kNeedIconInBubble);
-  needIcon_->setTag(1);
+  bubble_ = &placeSprite(*this, kBubble);
+  needIcon_ = &placeSprite(*bubble_, kNeedIcon);
 
-  panel_ = &createSprite(*this, "PC_Panel.png", 0, 0, {378, 256}, 3);
+  panel_ = &placeSprite(*this, kItemPanel);
+  // Empty until a page gives them pictures and places; tagged with their item number.
   for (int k = 1; k <= kThumbnails; ++k) {
-    vel::Sprite& thumb = createSprite(*this, "", 0, 0, {});
-    thumb.setTag(k);
-    thumb.setLocalZOrder(3);
-    thumbs_[k] = &thumb;
+    const std::string name = numbered("thumb_%d", k);
+    thumbs_[k] = &placeSprite(*this, {"", {}, 3, 0, kC, k, name});
   }
 
   buildBathSet();
@@ -62,19 +82,16 @@ bool PetCare::build() {
 }
 
 void PetCare::buildSleepSet() {
-  sleeper_ = &createSprite(*this, "PC_Dog--Sleep.png", 1, 1, kSleepingPuppyAt);
-  sleeper_->setVisible(false);
-  sleeper_->setLocalZOrder(3);
-  bed_ = &createSprite(*this, "PC_sleep_use_1.png", 1, 1, {394, 559});
-  bed_->setVisible(false);
-  bed_->setLocalZOrder(2);
-  sleepCloud_ = &createSprite(*this, "PC_sleep_Cloud.png", 1, 1, {406, 943});
-  sleepCloud_->setVisible(false);
-  createSprite(*sleepCloud_, "PC_sleep_handle.png", 1, 1, {332, 200}, 1);
+  const std::vector<vel::Sprite*> set = placeSprites(*this, kSleepSet);
+  sleeper_ = set[0];
+  bed_ = set[1];
+  sleepCloud_ = set[2];
+  for (vel::Sprite* s : set) s->setVisible(false);
+  placeSprite(*sleepCloud_, kCloudHandle);
   for (int s = 1; s <= 3; ++s) {
-    vel::Sprite& sheep = createSprite(*sleepCloud_, "PC_sleep_Sheep.png", 1, 1, kSheepStart);
-    sheep.setVisible(false);
-    sheep_[s] = &sheep;
+    const std::string name = numbered("sheep_%d", s);
+    sheep_[s] = &placeSprite(*sleepCloud_, {"PC_sleep_Sheep.png", kSheepStart, 0, 1, kC, -1, name});
+    sheep_[s]->setVisible(false);
   }
 }
 
@@ -88,7 +105,7 @@ void PetCare::goToPage(int page) {
 }
 
 void PetCare::celebrate(float delay, bool withAppreciation) {
-  particles().showParticle(kCentre, true, delay, withAppreciation);
+  particles().showParticle(kDesignCentre, true, delay, withAppreciation);
 }
 
 int PetCare::wantedItem() const {

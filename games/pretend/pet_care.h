@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "furniture/level_scene.h"
+#include "toolkit/one_based.h"
 
 namespace vel {
 class Sprite;
@@ -31,7 +32,6 @@ class PetCare : public LevelScene<PetCare> {
   static constexpr int kDirtPatches = 4;
   static constexpr int kWashPatches = 16;
 
-  static constexpr vel::Vec2 kCentre{384, 683};
   static constexpr vel::Vec2 kPuppyHome{403, 450};
   static constexpr vel::Vec2 kBubbleHome{648, 840};
   static constexpr vel::Vec2 kBubbleOnItemPage{612, 979};
@@ -89,34 +89,6 @@ class PetCare : public LevelScene<PetCare> {
   void tool_dropper_action(int patch);
   void update(float dt) override;
 
-  // --- what tests and tools look at ---
-  int needNumber() const { return need_; }
-  int wantedItem() const;
-  int toolIndex() const { return toolIndex_; }
-  bool isHolding() const { return holding_; }
-  bool isBusy() const { return busy_; }
-  vel::SkeletonNode& puppy() const { return *puppy_; }
-  vel::Sprite& bubble() const { return *bubble_; }
-  vel::Sprite& needIcon() const { return *needIcon_; }
-  vel::Sprite& itemPanel() const { return *panel_; }
-  // Item 1-7.
-  vel::Sprite& thumbnail(int k) const { return *thumbs_[k]; }
-  // Tool 0-3.
-  vel::Sprite& tool(int t) const { return *tools_[t]; }
-  vel::Sprite& table() const { return *table_; }
-  vel::Sprite& dirt(int i) const { return *dirt_[i]; }
-  vel::Sprite& soapSpread(int i) const { return *spreads_[i]; }
-  vel::Sprite& foam(int k) const { return *foam_[k]; }
-  vel::Sprite& waterDrop(int k) const { return *drops_[k]; }
-  vel::ParticleSystem& showerSpray() const { return *spray_; }
-  vel::Sprite& sleepingPuppy() const { return *sleeper_; }
-  vel::Sprite& bed() const { return *bed_; }
-  vel::Sprite& sleepCloud() const { return *sleepCloud_; }
-  // Sheep 1-3.
-  vel::Sprite& sheep(int s) const { return *sheep_[s]; }
-  // Arrow hint 1-4 (the bath's dirt patches; the food page uses the first).
-  Hint& arrowHint(int i) const { return *arrows_[i]; }
-
  protected:
   bool build() override;
 
@@ -125,6 +97,18 @@ class PetCare : public LevelScene<PetCare> {
   void onTouchEnded(const std::vector<LayerTouch>& touches) override;
 
  private:
+  friend struct PetCareProbe;
+
+  // The item the page asks for (1-6); 0 on the home and bath pages.
+  int wantedItem() const;
+  // Item 1-7.
+  vel::Sprite& thumbnail(int k) const { return *thumbs_[k]; }
+  // Tool 0-3.
+  vel::Sprite& tool(int t) const { return *tools_[t]; }
+  vel::Sprite& dirt(int i) const { return *dirt_[i]; }
+  // Arrow hint 1-4 (the bath's dirt patches; the food page uses the first).
+  Hint& arrowHint(int i) const { return *arrows_[i]; }
+
   // Runs fn once, `seconds` from now, as an action on the scene.
   void after(float seconds, std::function<void()> fn);
   void goToPage(int page);
@@ -168,7 +152,7 @@ class PetCare : public LevelScene<PetCare> {
   std::vector<int> showSounds_;
   // The finger holding each food (1-based), or kNoFinger.
   static constexpr int kNoFinger = -1;
-  std::array<int, kItems + 1> foodFinger_{};
+  OneBased<int, kItems> foodFinger_{};
   int toolFinger_ = kNoFinger;
   int playTurns_ = 0, foodTurns_ = 0;
   bool holding_ = false;
@@ -178,8 +162,8 @@ class PetCare : public LevelScene<PetCare> {
   bool stageDone_ = false;
   int soapCounter_ = 0, spongeCounter_ = 0;
   int showerCounter_ = 0, towelCounter_ = 0;
-  std::array<int, kDirtPatches + 1> dirtOpacity_{};
-  std::array<int, kWashPatches + 1> patchOpacity_{};
+  OneBased<int, kDirtPatches> dirtOpacity_{};
+  OneBased<int, kWashPatches> patchOpacity_{};
 
   vel::Sprite* cloud1_ = nullptr;
   vel::Sprite* cloud2_ = nullptr;
@@ -187,8 +171,7 @@ class PetCare : public LevelScene<PetCare> {
   vel::Sprite* bubble_ = nullptr;
   vel::Sprite* needIcon_ = nullptr;
   vel::Sprite* panel_ = nullptr;
-  // 1-based arrays below: element 0 holds nothing.
-  std::array<vel::Sprite*, kThumbnails + 1> thumbs_{};
+  OneBased<vel::Sprite*, kThumbnails> thumbs_{};
 
   vel::Sprite* table_ = nullptr;
   vel::Sprite* tubBack_ = nullptr;
@@ -197,16 +180,16 @@ class PetCare : public LevelScene<PetCare> {
   vel::Sprite* tubFront_ = nullptr;
   std::array<vel::Sprite*, 4> tools_{};  // by tool index 0-3
   vel::Sprite* soapSensor_ = nullptr;
-  std::array<vel::Sprite*, kDirtPatches + 1> dirt_{};
-  std::array<vel::Sprite*, kDirtPatches + 1> spreads_{};
-  std::array<vel::Sprite*, kDirtPatches + 1> markers_{};
-  std::array<vel::Sprite*, kWashPatches + 1> foam_{};
-  std::array<vel::Sprite*, kWashPatches + 1> drops_{};
+  OneBased<vel::Sprite*, kDirtPatches> dirt_{};
+  OneBased<vel::Sprite*, kDirtPatches> spreads_{};
+  OneBased<vel::Sprite*, kDirtPatches> markers_{};
+  OneBased<vel::Sprite*, kWashPatches> foam_{};
+  OneBased<vel::Sprite*, kWashPatches> drops_{};
   vel::ParticleSystem* spray_ = nullptr;
 
   vel::Sprite* sleeper_ = nullptr;
   vel::Sprite* bed_ = nullptr;
   vel::Sprite* sleepCloud_ = nullptr;
-  std::array<vel::Sprite*, 4> sheep_{};
-  std::array<Hint*, kDirtPatches + 1> arrows_{};
+  OneBased<vel::Sprite*, 3> sheep_{};
+  OneBased<Hint*, kDirtPatches> arrows_{};
 };

@@ -14,6 +14,7 @@
 #include "toolkit/hit_test.h"
 #include "games/pretend/pet_care.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 
 namespace {
 
@@ -31,53 +32,63 @@ constexpr float kWashStep = 6.25f;
 constexpr float kToolReturn = 0.5f;
 constexpr float kStageGap = 1;
 
-std::string toolPicture(int t) { return vel::log::format("PC_Bath_tool_%d.png", t + 1); }
+std::string toolPicture(int t) { return numbered("PC_Bath_tool_%d.png", t + 1); }
+
+constexpr auto kC = NodeAnchor::Center;
+// The bath set, hidden until the bath page: the table, then the tub from back to front.
+constexpr SpriteRow kBathSet[] = {
+    {"PC_Table.png", {382, 197}, 0, 1, kC, -1, "table"},
+    {"PC_Bath_Tub-Back.png", PetCare::kTubAt, 0},
+    {"PC_Bath_Water-back.png", PetCare::kTubAt, 1},
+    {"PC_Bath_Water-tube-2.png", PetCare::kTubAt, 2},
+    {"PC_Bath_Tub-Front.png", PetCare::kTubAt, 3},
+};
+// Never seen: the point under the soap bottle that meets the dirt patches' drop markers.
+constexpr SpriteRow kSoapSensor{"PC_Bath_Drop.png", PetCare::kToolHome, 10, 1.5f};
 
 uint8_t lowered(int opacity) { return static_cast<uint8_t>(opacity - kScrubStep); }
 
 }  // namespace
 
 void PetCare::buildBathSet() {
-  auto hidden = [this](const std::string& picture, Vec2 at, int z) -> vel::Sprite& {
-    vel::Sprite& s = createSprite(*this, picture, 1, 1, at);
+  auto hidden = [this](const SpriteRow& row) -> vel::Sprite& {
+    vel::Sprite& s = placeSprite(*this, row);
     s.setVisible(false);
-    s.setLocalZOrder(z);
     return s;
   };
-  table_ = &hidden("PC_Table.png", {382, 197}, 0);
-  tubBack_ = &hidden("PC_Bath_Tub-Back.png", kTubAt, 0);
-  waterBack_ = &hidden("PC_Bath_Water-back.png", kTubAt, 1);
-  waterTube_ = &hidden("PC_Bath_Water-tube-2.png", kTubAt, 2);
-  tubFront_ = &hidden("PC_Bath_Tub-Front.png", kTubAt, 3);
+  table_ = &hidden(kBathSet[0]);
+  tubBack_ = &hidden(kBathSet[1]);
+  waterBack_ = &hidden(kBathSet[2]);
+  waterTube_ = &hidden(kBathSet[3]);
+  tubFront_ = &hidden(kBathSet[4]);
   for (int t = kSoap; t <= kTowel; ++t) {
-    vel::Sprite& tool = createSprite(*this, toolPicture(t), 0, 0, toolHome(t), 5);
-    tools_[t] = &tool;
+    const std::string picture = toolPicture(t), name = numbered("tool_%d", t);
+    tools_[t] = &placeSprite(*this, {picture, toolHome(t), 5, 0, kC, -1, name});
   }
-  soapSensor_ = &createSprite(*this, "PC_Bath_Drop.png", 1.5f, 1.5f, kToolHome);
+  soapSensor_ = &placeSprite(*this, kSoapSensor);
   soapSensor_->setOpacity(0);
-  soapSensor_->setLocalZOrder(10);
 
+  // Dirt starts clean (tag 0); its spread soap and its falling drop wait hidden on it.
   for (int i = 1; i <= kDirtPatches; ++i) {
     const Vec2 at = kDirtPoints[i - 1];
-    const size_t n = static_cast<size_t>(i);
-    dirt_[n] = &hidden(vel::log::format("PC_dirt_%d.png", i), at, 2);
-    dirt_[n]->setTag(kDirtClean);
-    spreads_[n] = &hidden("PC_Bath_Shower Spread.png", at, 3);
-    markers_[n] = &hidden("PC_Bath_Drop.png", {at.x, at.y + 50}, 3);
+    const std::string picture = numbered("PC_dirt_%d.png", i), name = numbered("dirt_%d", i),
+                      spread = numbered("soap_spread_%d", i);
+    dirt_[i] = &hidden({picture, at, 2, 1, kC, kDirtClean, name});
+    spreads_[i] = &hidden({"PC_Bath_Shower Spread.png", at, 3, 1, kC, -1, spread});
+    markers_[i] = &hidden({"PC_Bath_Drop.png", {at.x, at.y + 50}, 3});
   }
   for (int k = 1; k <= kWashPatches; ++k) {
     const Vec2 at = kWashPoints[k - 1];
-    const size_t n = static_cast<size_t>(k);
-    foam_[n] = &hidden("PC_Bath_Foam.png", at, 2);
-    foam_[n]->setTag(0);
-    foam_[n]->setOpacity(0);
-    drops_[n] = &hidden("PC_Bath_Water_.png", at, 2);
-    drops_[n]->setTag(0);
+    const std::string foam = numbered("foam_%d", k), drop = numbered("water_drop_%d", k);
+    foam_[k] = &hidden({"PC_Bath_Foam.png", at, 2, 1, kC, 0, foam});
+    foam_[k]->setOpacity(0);
+    drops_[k] = &hidden({"PC_Bath_Water_.png", at, 2, 1, kC, 0, drop});
   }
 
   auto spray = vel::ParticleSystem::create("fully-final-shower.plist");
   spray->setAutoRemoveOnFinish(false);
   spray->stopSystem();
+  spray->setName("shower_spray");
   spray_ = &tool(kShower).addChild(std::move(spray), 10);
 }
 
@@ -140,14 +151,13 @@ void PetCare::dragTool(Vec2 point) {
 
 void PetCare::dragSoap() {
   for (int i = 1; i <= kDirtPatches; ++i) {
-    const size_t n = static_cast<size_t>(i);
-    if (!soapSensor_->boundingBox().intersectsRect(markers_[n]->boundingBox()) || dirt_[n]->tag() != kDirtClean)
+    if (!soapSensor_->boundingBox().intersectsRect(markers_[i]->boundingBox()) || dirt_[i]->tag() != kDirtClean)
       continue;
     arrowHint(i).HideArrowHint();
     arrowHint(i).setTag(kArrowSoaped);
     busy_ = true;
     holding_ = false;
-    dirt_[n]->setTag(kDirtSoapFalling);
+    dirt_[i]->setTag(kDirtSoapFalling);
     tool_dropper_action(i);
   }
 }
@@ -197,7 +207,7 @@ void PetCare::dragSponge() {
     dirtOpacity_[i] = o;
     patch.setOpacity(lowered(o));
     for (int k = 4 * i - 3; k <= 4 * i; ++k) {
-      vel::Sprite& f = foam(k);
+      vel::Sprite& f = *foam_[k];
       f.setVisible(true);
       if (f.opacity() < kFoamFullOpacity && f.tag() == 0) f.setOpacity(static_cast<uint8_t>(f.opacity() + kScrubStep));
       else f.setTag(kFoamFull);
@@ -209,7 +219,7 @@ void PetCare::dragSponge() {
     patch.setTag(kGone);
     arrowHint(i).HideArrowHint();
     arrowHint(i).setTag(kArrowScrubbed);
-    soapSpread(i).setVisible(false);
+    spreads_[i]->setVisible(false);
     particles().showParticle(patch.position(), false, 0.1f, true);
   }
   for (int i = 1; i <= kDirtPatches; ++i)
@@ -228,7 +238,7 @@ void PetCare::dragShower() {
   stageDone_ = false;
   const vel::Rect shower = tool(kShower).boundingBox();
   for (int k = 1; k <= kWashPatches; ++k) {
-    vel::Sprite& f = foam(k);
+    vel::Sprite& f = *foam_[k];
     if (!f.boundingBox().intersectsRect(shower) || f.tag() != kFoamFull) continue;
     const int o = f.opacity();
     patchOpacity_[k] = o;
@@ -238,11 +248,11 @@ void PetCare::dragShower() {
     panel().setProgressValue(static_cast<float>(showerCounter_) + kWashStep);
     showerCounter_ = static_cast<int>(static_cast<float>(showerCounter_) + kWashStep);
     f.setVisible(false);
-    waterDrop(k).setVisible(true);
+    drops_[k]->setVisible(true);
     f.setTag(kGone);
   }
   for (int k = 1; k <= kWashPatches; ++k)
-    if (foam(k).tag() != kGone) return;
+    if (foam_[k]->tag() != kGone) return;
   spray_->stopSystem();
   panel().stopAllSound();
   tool(kShower).runAction(vel::MoveTo::create(kToolReturn, kToolHome));
@@ -260,7 +270,7 @@ void PetCare::dragTowel() {
   stageDone_ = false;
   const vel::Rect towel = tool(kTowel).boundingBox();
   for (int k = 1; k <= kWashPatches; ++k) {
-    vel::Sprite& d = waterDrop(k);
+    vel::Sprite& d = *drops_[k];
     if (!d.boundingBox().intersectsRect(towel) || d.tag() != 0) continue;
     panel().PlaySound("cloth.mp3", 1.0);
     const int o = d.opacity();
@@ -273,7 +283,7 @@ void PetCare::dragTowel() {
     d.setTag(kGone);
   }
   for (int k = 1; k <= kWashPatches; ++k)
-    if (waterDrop(k).tag() != kGone) return;
+    if (drops_[k]->tag() != kGone) return;
   puppy_->setAnimation(0, "4_towel Rubbing", true);
   vel::Sprite& t = tool(kTowel);
   t.runAction(vel::MoveTo::create(kToolReturn, kTowelHome));

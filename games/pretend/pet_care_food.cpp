@@ -53,14 +53,14 @@ void PetCare::dragFood(const LayerTouch& touch) {
     food.setLocalZOrder(3);
     bubble_->runAction(vel::ScaleTo::create(0.5f, 0));
     foodFinger_[k] = kNoFinger;
-    holding_ = std::any_of(foodFinger_.begin() + 1, foodFinger_.end(), [](int f) { return f != kNoFinger; });
+    holding_ = std::any_of(foodFinger_.begin(), foodFinger_.end(), [](int f) { return f != kNoFinger; });
     food.setTag(wantedFood_);
     food.runAction(vel::Sequence::create(vel::ScaleTo::create(0.5f, 0), vel::CallFunc::create([this, k] { foodEaten(k); })));
   }
 }
 
 void PetCare::dropFood(int finger) {
-  if (std::none_of(foodFinger_.begin() + 1, foodFinger_.end(), [finger](int f) { return f == finger; })) return;
+  if (std::none_of(foodFinger_.begin(), foodFinger_.end(), [finger](int f) { return f == finger; })) return;
   arrowHint(1).HideArrowHint();
   callHint();
   for (int k = 1; k <= kItems; ++k) {
@@ -73,7 +73,7 @@ void PetCare::dropFood(int finger) {
     food.setTag(k);
     food.setLocalZOrder(3);
   }
-  holding_ = std::any_of(foodFinger_.begin() + 1, foodFinger_.end(), [](int f) { return f != kNoFinger; });
+  holding_ = std::any_of(foodFinger_.begin(), foodFinger_.end(), [](int f) { return f != kNoFinger; });
 }
 
 void PetCare::foodEaten(int k) {

@@ -78,7 +78,7 @@ void PetCare::sleep_effect() {
 // Each sheep shows, hops the handle in two arcs, tilting, then hides and walks back.
 void PetCare::sheep_animation() {
   for (int s = 1; s <= 3; ++s) {
-    sheep(s).runAction(vel::Sequence::create(
+    sheep_[s]->runAction(vel::Sequence::create(
         vel::DelayTime::create(static_cast<float>((s - 1) * 2)), vel::Show::create(),
         vel::MoveTo::create(0.5f, kSheepHop1), vel::RotateBy::create(0.1f, 20), vel::MoveTo::create(0.5f, kSheepHop2),
         vel::RotateBy::create(0.1f, 20), vel::Hide::create(), vel::MoveTo::create(0.1f, kSheepStart),

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/globals.h"
-#include "engine/base/log.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/nodes/sprite.h"
@@ -13,12 +12,14 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/array_helpers.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 #include "toolkit/timeline.h"
 
 namespace {
 
 using vel::Vec2;
 
+constexpr SpriteRow kBackground{"MemoryGame_Bg.png", kDesignCentre, 0, 1, NodeAnchor::Center, -1, "background"};
 constexpr const char* kCardPicture = "MemoryGame_Card.png";
 constexpr int kFaceZ = 5;
 constexpr int kStickerZ = 6;
@@ -28,18 +29,18 @@ constexpr Vec2 kHintPoint{384, 820};
 
 }  // namespace
 
-std::array<int, kMemoryCards + 1> dealMemoryCards() {
-  std::array<int, kMemoryCards + 1> values{};
-  generateRandomArrayInt(values, 1, kMemoryPairs, 1, kMemoryStickerCount, false);
+OneBased<int, kMemoryCards> dealMemoryCards() {
+  OneBased<int, kMemoryCards> values{};
+  generateRandomArrayInt(values.withZero(), 1, kMemoryPairs, 1, kMemoryStickerCount, false);
   for (int i = 1; i <= kMemoryPairs; ++i) values[i + kMemoryPairs] = values[i];
-  SwapArrayInt(values, 1, kMemoryCards);
+  SwapArrayInt(values.withZero(), 1, kMemoryCards);
   return values;
 }
 
 bool MemoryGame::build() {
   panel().ShowProgressBar();
 
-  background_ = &createSprite(*this, "MemoryGame_Bg.png", 1, 1, kCentre);
+  background_ = &placeSprite(*this, kBackground);
   buildCards();
   playOpeningShow();
 
@@ -61,8 +62,7 @@ void MemoryGame::buildCards() {
     face.setTag(v);
     const vel::Size size = face.contentSize();
     vel::Sprite& sticker =
-        createSprite(face, vel::log::format("MT_Stickers_%d.png", v), 1, 1, {size.width / 2, size.height / 2});
-    sticker.setLocalZOrder(kStickerZ);
+        createSprite(face, numbered("MT_Stickers_%d.png", v), 1, 1, {size.width / 2, size.height / 2}, kStickerZ);
 
     vel::Sprite& back = createSprite(*this, kCardPicture, 1, 1, at);
     back.setTag(v);
@@ -83,13 +83,13 @@ void MemoryGame::playOpeningShow() {
     const int i = k;
     const Vec2 grid = backs_[i]->position();
     const double dealWait = (k + 1) * 0.1;
-    backs_[i]->setPosition(kCentre);
+    backs_[i]->setPosition(kDesignCentre);
     // Under an ease-in of rate 1, which keeps the timing linear.
     backs_[i]->runAction(vel::EaseIn::create(Timeline()
                                                  .at(dealWait, MoveTo::create(0.2f, grid))
                                                  .at(3.0, ScaleTo::create(kFlip, 1, 0))
                                                  .at(4.6, ScaleTo::create(kFlip, 1, 1))
-                                                 .at(5.8, MoveTo::create(0.2f, kCentre))
+                                                 .at(5.8, MoveTo::create(0.2f, kDesignCentre))
                                                  .at(6.0 + dealWait, MoveTo::create(0.2f, grid))
                                                  .build(),
                                              1));

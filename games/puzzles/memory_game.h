@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "furniture/level_scene.h"
+#include "toolkit/one_based.h"
 
 namespace vel {
 class Sprite;
@@ -20,9 +21,9 @@ inline constexpr int kMemoryCards = 12;
 inline constexpr int kMemoryPairs = 6;
 inline constexpr int kMemoryStickerCount = 40;
 
-// Sticker number of each card, 1-based (element 0 holds nothing): numbers 1 to 40, six of them
-// distinct, every one twice, in shuffled order. Draws from the shared random engine.
-std::array<int, kMemoryCards + 1> dealMemoryCards();
+// Sticker number of each card, 1-based: numbers 1 to 40, six of them distinct, every one
+// twice, in shuffled order. Draws from the shared random engine.
+OneBased<int, kMemoryCards> dealMemoryCards();
 
 class MemoryGame : public LevelScene<MemoryGame> {
  public:
@@ -36,7 +37,6 @@ class MemoryGame : public LevelScene<MemoryGame> {
                                                                         {144, 820},  {384, 820},  {624, 820},
                                                                         {144, 575},  {384, 575},  {624, 575},
                                                                         {144, 330},  {384, 330},  {624, 330}}};
-  static constexpr vel::Vec2 kCentre{384, 683};
   // Until the background's idle action ends, touches are ignored.
   static constexpr float kOpeningSeconds = 8;
 
@@ -58,9 +58,9 @@ class MemoryGame : public LevelScene<MemoryGame> {
 
   vel::Sprite* background_ = nullptr;
   float gridScaleX_ = 1, gridScaleY_ = 1;
-  // 1-based, like the turned flags.
-  std::array<int, kMemoryCards + 1> values_{};
-  std::array<bool, kMemoryCards + 1> turned_{};
+  // By card number, 1 to 12: card k + 1 sits on grid place k.
+  OneBased<int, kMemoryCards> values_{};
+  OneBased<bool, kMemoryCards> turned_{};
   std::array<vel::Sprite*, kMemoryCards> faces_{};
   std::array<vel::Sprite*, kMemoryCards> stickers_{};
   std::array<vel::Sprite*, kMemoryCards> backs_{};

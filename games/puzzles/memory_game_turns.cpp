@@ -6,6 +6,7 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "games/puzzles/memory_game.h"
+#include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
 
 namespace {
@@ -81,7 +82,7 @@ void MemoryGame::pairMatched() {
   ++matchCounter_;
   if (matchCounter_ == kMemoryPairs + 1) {
     panel().setProgressValue(100);
-    particles().showParticle(kCentre, true, 0.2f, true);
+    particles().showParticle(kDesignCentre, true, 0.2f, true);
     TouchOff();
     scheduleOnce([this](float) { Restart(); }, kRestartDelay, "Restart");
   }

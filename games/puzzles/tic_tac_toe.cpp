@@ -1,6 +1,7 @@
 #include "games/puzzles/tic_tac_toe.h"
 
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "engine/base/log.h"
@@ -14,6 +15,7 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "toolkit/drawable_helpers.h"
+#include "toolkit/layout.h"
 
 namespace {
 
@@ -36,7 +38,30 @@ constexpr Line kLines[] = {
     {0, 4, 8, "Win slant"},      {2, 4, 6, "Win slant2"},
 };
 
-int emptyTag(int cell) { return -1 - cell; }
+constexpr int emptyTag(int cell) { return -1 - cell; }
+
+// Above the board: the background, the board, the two mode buttons with their underlines.
+constexpr SpriteRow kTop[] = {
+    {"TTC_bg.png", kDesignCentre},
+    {"TTC_play-area-page.png", {383, 598}},
+    {"TTC_single-player.png", {269, 1296}, 0, 1, NodeAnchor::Center, -1, "single_player"},
+    {"TTC_dot-line.png", {269, 1296}},
+    {"TTC_multi-player.png", {498, 1296}, 0, 1, NodeAnchor::Center, -1, "two_player"},
+    {"TTC_dot-line.png", {498, 1296}},
+};
+// Both avatars grow in from nothing; the opponent's picture depends on the mode.
+constexpr SpriteRow kPlayer{"TTC_user.png", {249, 1136}, 0, 0, NodeAnchor::Center, -1, "player"};
+// The cross panel, its shadow and its symbol, then the circle's.
+constexpr vel::Vec2 kCrossPanel{105, 1133};
+constexpr vel::Vec2 kCirclePanel{659, 1136};
+constexpr SpriteRow kPanels[] = {
+    {"TTC_panel button.png", kCrossPanel},
+    {"TTC_panel_shadow.png", kCrossPanel, 2, 1, NodeAnchor::Center, -1, "cross_shadow"},
+    {"TTC_cross.png", kCrossPanel, 2},
+    {"TTC_panel button.png", kCirclePanel},
+    {"TTC_panel_shadow.png", kCirclePanel, 2, 1, NodeAnchor::Center, -1, "circle_shadow"},
+    {"TTC_circle.png", kCirclePanel, 2},
+};
 
 }  // namespace
 
@@ -47,52 +72,42 @@ bool TicTacToe::build() {
 }
 
 void TicTacToe::buildBoard() {
-  createSprite(*this, "TTC_bg.png", 1, 1, {384, 683});
-  createSprite(*this, "TTC_play-area-page.png", 1, 1, {383, 598});
+  const std::vector<vel::Sprite*> top = placeSprites(*this, kTop);
+  singleButton_ = top[2];
+  multiButton_ = top[4];
+  top[3]->setVisible(!is1v1);
+  top[5]->setVisible(is1v1);
 
-  singleButton_ = &createSprite(*this, "TTC_single-player.png", 1, 1, {269, 1296});
-  vel::Sprite& singleLine = createSprite(*this, "TTC_dot-line.png", 1, 1, {269, 1296});
-  multiButton_ = &createSprite(*this, "TTC_multi-player.png", 1, 1, {498, 1296});
-  vel::Sprite& multiLine = createSprite(*this, "TTC_dot-line.png", 1, 1, {498, 1296});
-  singleLine.setVisible(!is1v1);
-  multiLine.setVisible(is1v1);
+  placeSprite(*this, {is1v1 ? "TTC_user2.png" : "TTC_monitor.png", {508, 1131}, 0, 0, NodeAnchor::Center, -1, "opponent"})
+      .runAction(vel::ScaleTo::create(0.5f, 1));
+  placeSprite(*this, kPlayer).runAction(vel::ScaleTo::create(0.5f, 1));
 
-  vel::Sprite& opponent = createSprite(*this, is1v1 ? "TTC_user2.png" : "TTC_monitor.png", 0, 0, {508, 1131});
-  opponent.runAction(vel::ScaleTo::create(0.5f, 1));
-  vel::Sprite& player = createSprite(*this, "TTC_user.png", 0, 0, {249, 1136});
-  player.runAction(vel::ScaleTo::create(0.5f, 1));
-
-  const Vec2 crossPanel(105, 1133), circlePanel(659, 1136);
-  createSprite(*this, "TTC_panel button.png", 1, 1, crossPanel);
-  crossShadow_ = &createSprite(*this, "TTC_panel_shadow.png", 1, 1, crossPanel, 2);
-  createSprite(*this, "TTC_cross.png", 1, 1, crossPanel, 2);
-  createSprite(*this, "TTC_panel button.png", 1, 1, circlePanel);
-  circleShadow_ = &createSprite(*this, "TTC_panel_shadow.png", 1, 1, circlePanel, 2);
-  createSprite(*this, "TTC_circle.png", 1, 1, circlePanel, 2);
+  const std::vector<vel::Sprite*> panels = placeSprites(*this, kPanels);
+  crossShadow_ = panels[1];
+  circleShadow_ = panels[4];
   blink(*crossShadow_);
   circleShadow_->setVisible(false);
 
   for (int i = 0; i < 9; ++i) {
     // Invisible until marked: the picture's size at scale 2 is the cell's touch area.
-    marks_[i] = &createSprite(*this, "TTC_monitor.png", 2, 2, kCells[i]);
+    marks_[i] = &placeSprite(*this, {"TTC_monitor.png", kCells[i], 0, 2, NodeAnchor::Center, emptyTag(i)});
     marks_[i]->setOpacity(0);
-    marks_[i]->setTag(emptyTag(i));
-    strokes_[i] = &createSprite(*this, "TTC_monitor.png", 1, 1, kCells[i]);
+    marks_[i]->setName("cell_" + std::to_string(i));
+    strokes_[i] = &placeSprite(*this, {"TTC_monitor.png", kCells[i], 2});
     strokes_[i]->setOpacity(0);
-    strokes_[i]->setLocalZOrder(2);
   }
 
   winLine_ = &addChild(vel::DrawNode::create(), 20);
+  winLine_->setName("win_line");
 
   auto label = vel::Label::create("", "cute_n_cuddly.ttf", 50);
   label->setColor(kResultColor);
   label->enableOutline(vel::Color4B(vel::Color3B::white()), 3);
   label->setPosition(384, 80);
   label->setScale(0);
+  label->setName("result");
   result_ = &addChild(std::move(label), 50);
 }
-
-int TicTacToe::cellTag(int i) const { return marks_[i]->tag(); }
 
 void TicTacToe::blink(vel::Sprite& shadow) {
   shadow.stopAllActions();
@@ -203,7 +218,7 @@ void TicTacToe::update(float) {
         restartWithFade(0.5f);
       },
       4.0f, "fresh_board");
-  particles().showParticle({384, 683}, true, 0.5f, false);
+  particles().showParticle(kDesignCentre, true, 0.5f, false);
   unscheduleUpdate();
 }
 

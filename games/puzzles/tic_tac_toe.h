@@ -16,8 +16,6 @@ class TicTacToe : public LevelScene<TicTacToe> {
  public:
   static constexpr LevelInfo kLevel{28, "TicTacToe", "TicTacToy"};
 
-  // A fresh board; null when the layer cannot be built.
-
   // A touch on a cell; rows and columns 0 to 2, row 0 at the top.
   void check_box(int row, int column);
   void computer_chance();
@@ -25,20 +23,6 @@ class TicTacToe : public LevelScene<TicTacToe> {
   void check_complete();
   // The line check and the end of the game.
   void update(float dt) override;
-
-  bool isGameOver() const { return gameOver_; }
-  // 0 none (tie), 1 cross, 2 circle.
-  int winner() const { return winner_; }
-  bool isCrossToMove() const { return crossToMove_; }
-  // Tag of cell i (0 to 8): -1 - i empty, 1 cross, 2 circle.
-  int cellTag(int i) const;
-  vel::Sprite& cellMark(int i) const { return *marks_[i]; }
-  vel::Sprite& crossShadow() const { return *crossShadow_; }
-  vel::Sprite& circleShadow() const { return *circleShadow_; }
-  vel::Sprite& singlePlayerButton() const { return *singleButton_; }
-  vel::Sprite& twoPlayerButton() const { return *multiButton_; }
-  vel::DrawNode& winLine() const { return *winLine_; }
-  vel::Label& resultLabel() const { return *result_; }
 
   static constexpr std::array<vel::Vec2, 9> kCells{{{118, 826}, {349, 824}, {618, 830},
                                                     {106, 581}, {359, 588}, {615, 590},
@@ -50,6 +34,8 @@ class TicTacToe : public LevelScene<TicTacToe> {
   void onTouchBegan(const std::vector<LayerTouch>& touches) override;
 
  private:
+  friend struct TicTacToeProbe;
+
   void buildBoard();
   void placeCross(int cell);
   void placeCircle(int cell);

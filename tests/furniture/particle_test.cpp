@@ -50,6 +50,18 @@ TEST_F(ParticleTest, LevelBurstWithoutAppreciationPlaysOneParticleSoundOnly) {
   EXPECT_EQ(systems().size(), 1u) << "a finished burst stays a child";
 }
 
+// A game that never ends celebrates for ever: finished bursts stay, but only the newest 32.
+TEST_F(ParticleTest, FinishedBurstsStayButOnlyTheNewestThirtyTwo) {
+  for (int i = 0; i < 40; ++i) {
+    layer->showParticle({384, static_cast<float>(100 + i)}, false, 0, false);
+    run(5);
+  }
+  const auto list = systems();
+  EXPECT_EQ(list.size(), 33u) << "32 finished and the one just added";
+  EXPECT_EQ(list.back()->position(), vel::Vec2(384, 139));
+  EXPECT_EQ(list.front()->position(), vel::Vec2(384, 107)) << "the oldest went first";
+}
+
 TEST_F(ParticleTest, StepBurstWaitsItsDelayAndPraisesHalfASecondLater) {
   // Over many bursts: each praise comes 0.5 s after a burst, and some bursts stay silent.
   const int bursts = 30;

@@ -1,6 +1,9 @@
 // Corrupt resources: each logs one warning, gets a stand-in, and the frame still draws.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +22,11 @@
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
 #include "engine/particles/particle_library.h"
+#include "engine/base/image_header.h"
 #include "engine/render/image_io.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 #include "engine/skeleton/skeleton_library.h"
 #include "tests/engine/render/gl_test_env.h"
@@ -107,6 +114,89 @@ TEST_F(ResourceFaults, TruncatedPngBecomesAPlaceholderPicture) {
   // A second sprite of the same picture is quiet: the placeholder is cached.
   EXPECT_TRUE(Sprite::create("broken.png")->texture());
   EXPECT_EQ(warnings_.size(), logged) << joinedWarnings();
+}
+
+std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+long peakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// A few bytes that claim billions of pixels, named like the game's pictures: refused before any
+// decoder allocates, with one warning each and the placeholder in their place.
+TEST_F(ResourceFaults, PicturesClaimingTooManyPixelsAreRefusedUndecoded) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"BG_Pnm.png", "P6\n46000 20000\n255\n" + std::string(48, '\x7f')},
+      {"BG_Bmp.png", "BM" + le32(70) + le32(0) + le32(54) + le32(40) + le32(100000) + le32(100000) +
+                         std::string("\x01\x00\x18\x00", 4) + std::string(24, '\0') + std::string(16, '\x55')},
+      {"BG_Png.png", std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(100000) + be32(100000) +
+                         std::string("\x08\x06\x00\x00\x00", 5) + be32(0)},
+      {"BG_Jpeg.png", std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03", 12) + std::string(32, '\x01')},
+  };
+  const long before = peakKilobytes();
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    write(name, bytes);
+    warnings_.clear();
+    auto sprite = Sprite::create(name);
+    ASSERT_TRUE(sprite);
+    ASSERT_TRUE(sprite->texture()) << "the placeholder";
+    EXPECT_LT(sprite->contentSize().width, 5000);
+    ASSERT_EQ(warnings_.size(), 1u) << joinedWarnings();
+    EXPECT_NE(warnings_[0].find(std::string(name) + " claims"), std::string::npos) << joinedWarnings();
+    EXPECT_NE(warnings_[0].find("placeholder"), std::string::npos) << joinedWarnings();
+  }
+  EXPECT_LT(peakKilobytes() - before, 256 * 1024) << "kilobytes more at the peak";
+}
+
+// Formats no picture ships as go to no decoder (SDL2_image's XCF loader writes through a null
+// pointer on a few crafted bytes).
+TEST_F(ResourceFaults, PicturesInFormatsThatAreNeverShippedAreRefusedUndecoded) {
+  std::ifstream in(VELMIRA_SOURCE_DIR "/tests/fuzz/regressions/image/xcf-layer-null-write", std::ios::binary);
+  const std::string xcf((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(xcf.empty());
+  const std::pair<const char*, std::string> cases[] = {
+      {"Old_Xcf.png", xcf},
+      {"Old_Pnm.png", "P6\n1 1\n255\n\x7f\x7f\x7f"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    write(name, bytes);
+    warnings_.clear();
+    auto sprite = Sprite::create(name);
+    ASSERT_TRUE(sprite && sprite->texture()) << "the placeholder";
+    ASSERT_EQ(warnings_.size(), 1u) << joinedWarnings();
+    EXPECT_NE(warnings_[0].find(std::string(name) + " is not a PNG, JPEG, GIF or BMP picture"), std::string::npos)
+        << joinedWarnings();
+  }
+}
+
+// Beyond GL_MAX_TEXTURE_SIZE a GPU samples the texture as black; it is drawn from a smaller copy
+// instead, at the size the picture asks for.
+TEST_F(ResourceFaults, APictureWiderThanTheGpuTakesIsDrawnScaledDownWithOneWarning) {
+  Renderer& r = test::renderer();
+  const int limit = Texture::maxSide();
+  ASSERT_GT(limit, 0);
+  if (limit + 1 > kMaxImageSide) GTEST_SKIP() << "this GPU takes any picture a file may hold";
+  ASSERT_TRUE(savePngFile(test::solidImage(limit + 1, 4, {255, 0, 0, 255}), (dir_ / "Wide.png").string()));
+  warnings_.clear();
+  auto sprite = Sprite::create("Wide.png");
+  ASSERT_TRUE(sprite && sprite->texture());
+  EXPECT_EQ(sprite->contentSize(), Size(static_cast<float>(limit + 1), 4));
+  ASSERT_EQ(warnings_.size(), 1u) << joinedWarnings();
+  EXPECT_NE(warnings_[0].find("Wide.png"), std::string::npos) << joinedWarnings();
+
+  auto target = RenderTarget::create(8, 8);
+  ASSERT_TRUE(target);
+  const Texture& tex = *sprite->texture();
+  target->begin(r, Color4F{0, 0, 0, 0});
+  r.drawQuad(&tex, Affine::identity(), {0, 0, 8, 8}, tex.uvRect(), {1, 1, 1, 1});
+  target->end(r);
+  const Image shot = target->readPixels();
+  EXPECT_TRUE(test::near(test::pixelAt(shot, 4, 4), {255, 0, 0, 255}));
 }
 
 TEST_F(ResourceFaults, PlistThatIsNotXmlStillMakesAParticleSystem) {

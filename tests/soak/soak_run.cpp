@@ -15,8 +15,13 @@
 #include <pthread.h>
 #include <time.h>
 
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/audio_event.h"
+#include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/store.h"
 #include "engine/core/director.h"
+#include "engine/host/host_bridge.h"
 #include "furniture/level_router.h"
 #include "games/level_table.h"
 #include "platform/desktop/automation/event_log.h"
@@ -24,7 +29,8 @@
 #include "platform/desktop/runner/runner.h"
 #include "tests/soak/monkey.h"
 
-#if __has_include(<sanitizer/common_interface_defs.h>)
+// The header is there whatever the build; the hook links only into a sanitized one.
+#if defined(VELMIRA_SANITIZED)
 #include <sanitizer/common_interface_defs.h>
 #define VELMIRA_SOAK_DEATH_CALLBACK 1
 #endif
@@ -161,7 +167,24 @@ SoakSettings settingsFromEnvironment(const std::string& sceneId) {
   }
   if (const char* v = std::getenv("VELMIRA_SOAK_STALL_MS"); v && *v) s.stallMillis = std::atoi(v);
   if (const char* v = std::getenv("VELMIRA_SOAK_STALL_WALL_MS"); v && *v) s.stallWallMillis = std::atoi(v);
+  if (const char* v = std::getenv("VELMIRA_SOAK_DRAW_EVERY"); v && *v) s.drawEvery = std::max(1, std::atoi(v));
   return s;
+}
+
+std::string SoakReach::summary() const {
+  auto list = [](const std::set<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) {
+      if (s.size() > 120) return s + ", ...";
+      s += (s.empty() ? "" : ", ") + n;
+    }
+    return s;
+  };
+  return log::format("%d sounds (%zu kinds), %d host calls [%s], %d scene changes [%s], %d store writes [%s]; "
+                     "%d of %d gestures reached something (%.0f %%), longest dry %.1f s",
+                     sounds, soundFiles.size(), hostCalls, list(hostMethods).c_str(), sceneChanges,
+                     list(scenes).c_str(), storeWrites, list(storeKeys).c_str(), productive, counted,
+                     counted ? 100.0 * productive / counted : 0.0, longestDry);
 }
 
 SoakResult soakScene(const SoakScene& scene, const SoakSettings& settings) {
@@ -178,6 +201,7 @@ SoakResult soakScene(const SoakScene& scene, const SoakSettings& settings) {
   SoakResult result;
   const long budget = std::lround(settings.gameSeconds * kFps);
   long spent = 0;
+  long lastProductive = 0;
   std::mt19937 seeds(settings.seed);
   Watchdog watchdog(settings.stallMillis, settings.stallWallMillis);
 
@@ -225,20 +249,59 @@ SoakResult soakScene(const SoakScene& scene, const SoakSettings& settings) {
     options.width = window[0];
     options.height = window[1];
     options.dataDir = scratchFolder(result.runs);  // every run is a first launch
+    // The game's own resources: the placeholder manifest sizes every stand-in as it should be.
+    options.resourcesDir = VELMIRA_SOURCE_DIR "/resources";
     if (scene.kind == SoakScene::Kind::Level) options.level = scene.level;
     runner::Runner runner(options);
     if (!runner.init()) {
       fail("the runner did not start");
       break;
     }
+    // What the monkey reaches, counted while it plays.
+    bool counting = false;
+    Director::instance().setSceneObserver([&](Scene& s) {
+      if (!counting) return;
+      ++result.reach.sceneChanges;
+      result.reach.scenes.insert(automation::EventLog::sceneName(s));
+    });
+    HostBridge::setObserver([&](std::string_view method, const std::vector<std::string>&, bool) {
+      if (!counting) return;
+      ++result.reach.hostCalls;
+      result.reach.hostMethods.emplace(method);
+    });
+    AudioEngine::instance().setObserver([&](const AudioEvent& e) {
+      if (!counting || e.kind != AudioEvent::Kind::EffectStarted) return;
+      ++result.reach.sounds;
+      result.reach.soundFiles.insert(e.file);
+    });
+    KeyValueStore::instance().setWriteObserver([&](std::string_view key, const KeyValueStore::Value&) {
+      if (!counting) return;
+      ++result.reach.storeWrites;
+      result.reach.storeKeys.emplace(key);
+    });
+    struct Unobserve {
+      ~Unobserve() {
+        Director::instance().setSceneObserver({});
+        HostBridge::setObserver({});
+        AudioEngine::instance().setObserver({});
+        KeyValueStore::instance().setWriteObserver({});
+      }
+    } unobserve;
+    if (result.runs == 1) result.manifestFound = Files::instance().isFileExist("placeholders.json");
     auto note = [&](const std::string& what) {
       std::lock_guard lock(gContext.mutex);
       gContext.trail.push_back(log::format("%8.3f %s", Director::instance().totalTime(), what.c_str()));
       if (gContext.trail.size() > 25) gContext.trail.erase(gContext.trail.begin() + 1);  // keeps the run line
     };
+    long frameNo = 0;
     auto frame = [&] {
       const auto t0 = std::chrono::steady_clock::now();
       runner.step();
+      // Drawn as a player's device would, often enough for every node to be drawn in every state.
+      if (++frameNo % settings.drawEvery == 0) {
+        runner.drawFrame();
+        ++result.framesDrawn;
+      }
       watchdog.beat();
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       if (took > result.slowestFrame) {
@@ -264,12 +327,23 @@ SoakResult soakScene(const SoakScene& scene, const SoakSettings& settings) {
       }
       return false;
     };
-    Monkey monkey(runSeed, runner.windowPixels(), [&] { frame(); ++spent; }, note);
+    // Each scene its own stream: the menus by their kind, the games by their level.
+    const int streamLevel = scene.kind == SoakScene::Kind::Level ? scene.level : -1 - static_cast<int>(scene.kind);
+    Monkey::Hooks hooks{[&] {
+                          frame();
+                          ++spent;
+                        },
+                        [&](const std::string& what) {
+                          if (result.runs == 1 && result.opening.size() < 8) result.opening.push_back(what);
+                          note(what);
+                        },
+                        [&] { runner.toBackground(); }, [&] { runner.toForeground(); }};
+    Monkey monkey(Monkey::seedFor(runSeed, streamLevel), runner.windowPixels(), std::move(hooks));
     bool there = started;
     if (there && scene.kind == SoakScene::Kind::Levels) {
       // The play button on the main screen, pressed until it takes.
       there = reach("MainScreen");
-      Monkey player(runSeed, runner.windowPixels(), frame, note);
+      Monkey player(runSeed, runner.windowPixels(), Monkey::Hooks{frame, note, {}, {}});
       for (int i = 0; there && i < kReachSeconds * 2 && currentScene() != scene.id; ++i) {
         player.tapPicture("MS_PlayBtn.png");
         for (int f = 0; f < kFps / 2; ++f) frame();
@@ -280,8 +354,16 @@ SoakResult soakScene(const SoakScene& scene, const SoakSettings& settings) {
     if (started && !there) fail("the scene was not reached (now " + currentScene() + ")");
 
     long awayFrom = -1;
+    counting = true;
     while (there && spent < budget && result.failures.empty() && !Director::instance().shouldQuit()) {
+      const int before = result.reach.total();
       monkey.gesture();
+      ++result.reach.counted;
+      if (result.reach.total() > before) {
+        ++result.reach.productive;
+        lastProductive = spent;
+      }
+      result.reach.longestDry = std::max(result.reach.longestDry, static_cast<double>(spent - lastProductive) / kFps);
       takeErrors();
       if (currentScene() == scene.id) {
         awayFrom = -1;
@@ -291,11 +373,30 @@ SoakResult soakScene(const SoakScene& scene, const SoakSettings& settings) {
         break;  // the monkey left the scene for good: a fresh start brings it back
       }
     }
+    counting = false;
     watchdog.arm(false);
+    const MonkeyCounts& c = monkey.counts();
+    MonkeyCounts& sum = result.counts;
+    sum.gestures += c.gestures;
+    sum.aimed += c.aimed;
+    sum.unaimed += c.unaimed;
+    sum.texts += c.texts;
+    sum.popUpNo += c.popUpNo;
+    sum.popUpYes += c.popUpYes;
+    sum.popUpLeftOpen += c.popUpLeftOpen;
+    sum.popUpMissed += c.popUpMissed;
+    sum.backgrounds += c.backgrounds;
+    sum.maxFingers = std::max(sum.maxFingers, c.maxFingers);
   }
   log::setSink({});
   takeErrors();
   result.seconds = static_cast<double>(spent) / kFps;
+  // A monkey that reached nothing for a minute (or the whole of a shorter soak) is not testing
+  // the scene: its gestures miss everything, or the scene stopped answering.
+  const double window = std::min(settings.drySeconds, settings.gameSeconds);
+  if (result.failures.empty() && window > 0 && result.reach.longestDry >= window - 0.5 / kFps)
+    fail(log::format("the monkey reached nothing for %.1f s of game time (%s)", result.reach.longestDry,
+                     result.reach.summary().c_str()));
   return result;
 }
 

@@ -89,7 +89,9 @@ bool Driver::execute(const script::Step& step) {
             else host->setMethods({c.names.begin(), c.names.end()});
           }
         } else if constexpr (std::is_same_v<C, Screenshot>) {
-          if (!runner_.saveScreenshot(c.file)) return fail(step, "cannot write the screenshot " + c.file);
+          std::string reason;
+          if (!runner_.saveScreenshot(c.file, &reason))
+            return fail(step, "cannot write the screenshot " + c.file + " (" + reason + ")");
         } else if constexpr (std::is_same_v<C, Dump>) {
           // Drawn first: what a frame computes on drawing (label sizes, render textures) shows.
           runner_.drawFrame();
@@ -122,13 +124,14 @@ int Driver::run(const std::vector<script::Step>& steps) {
 
 LoadedScript loadScript(const std::string& path) {
   LoadedScript loaded;
-  std::optional<std::string> text = Files::readWholeFile(path);
-  if (!text) {
-    std::fprintf(stderr, "velmira: cannot read the script %s\n", path.c_str());
+  // A regular file only: a device or a pipe would stream forever.
+  Files::Read read = Files::readRegularFile(path, kMaxScriptBytes);
+  if (!read.ok()) {
+    std::fprintf(stderr, "velmira: cannot read the script %s: it %s\n", path.c_str(), read.reason.c_str());
     loaded.status = 1;
     return loaded;
   }
-  script::ParseResult parsed = script::parse(*text);
+  script::ParseResult parsed = script::parse(read.text);
   if (!parsed.ok()) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), parsed.error->message().c_str());
     loaded.status = 2;

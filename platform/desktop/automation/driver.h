@@ -43,6 +43,8 @@ struct LoadedScript {
   std::vector<script::Step> steps;
   int status = 0;  // 0, 1 unreadable, 2 malformed; the message went to standard error
 };
+// Far beyond any hand-written or generated script.
+constexpr size_t kMaxScriptBytes = size_t{4} << 20;
 LoadedScript loadScript(const std::string& path);
 
 }  // namespace vel::automation

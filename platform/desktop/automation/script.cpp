@@ -96,8 +96,12 @@ bool numbers(const Args& a, size_t from, size_t n, double* out, std::string& err
   return true;
 }
 
+// Longer than this is a typo (or an attack on the frame counter), not a wait anyone means.
+constexpr double kMaxDurationSeconds = 24 * 60 * 60;
+
 std::string checkDuration(std::string_view name, double seconds) {
   if (seconds < 0) return std::string(name) + ": the duration must not be negative";
+  if (seconds > kMaxDurationSeconds) return std::string(name) + ": the duration must not be longer than a day (86400 s)";
   return {};
 }
 
@@ -160,6 +164,9 @@ std::string ParseError::message() const { return "line " + std::to_string(line) 
 
 LineResult parseLine(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
+  // Reported here: every message below goes through C strings, which would end at the NUL.
+  if (size_t nul = line.find('\0'); nul != std::string_view::npos)
+    return {std::nullopt, "a NUL byte at column " + std::to_string(nul + 1)};
   std::vector<Token> tokens;
   if (auto err = tokenize(line, tokens)) return {std::nullopt, *err};
   if (tokens.empty()) return {};

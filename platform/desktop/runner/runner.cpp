@@ -112,6 +112,11 @@ bool Runner::init() {
     Random::seed(std::random_device{}());
   }
 
+#if defined(VELMIRA_SANITIZED)
+  // The same number of software-GL threads on every machine: LeakSanitizer's exit check has been
+  // seen to crash while stopping some of llvmpipe's thread layouts. Read when the context starts.
+  setenv("LP_NUM_THREADS", "2", 0);
+#endif
   GLContextOptions gl;
   gl.title = "Velmira";
   gl.width = options_.width;
@@ -250,12 +255,9 @@ Image Runner::captureFrame() {
   return renderer_->readFramebuffer();
 }
 
-bool Runner::saveScreenshot(const std::string& path) {
+bool Runner::saveScreenshot(const std::string& path, std::string* reason) {
   Image frame = captureFrame();
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  return savePngFile(frame, path);
+  return savePngFile(frame, path, reason);
 }
 
 void Runner::windowResized() {

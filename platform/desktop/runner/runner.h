@@ -42,7 +42,8 @@ class Runner {
   void drawFrame();
   // Draws and reads the frame back.
   Image captureFrame();
-  bool saveScreenshot(const std::string& path);
+  // Written whole or not at all (a full disk leaves no file); false with the reason.
+  bool saveScreenshot(const std::string& path, std::string* reason = nullptr);
 
   // Real-time window loop until the window is closed or the game ends itself. Exit status.
   int runWindow();
@@ -59,12 +60,14 @@ class Runner {
   Size windowPixels() const;
   const std::string& writablePath() const { return writable_; }
 
+  // The app leaving the screen and coming back (the window's focus, the soak's monkey).
+  void toBackground();
+  void toForeground();
+
  private:
   void installHost();
   void setFolders();
   void frameStart();
-  void toBackground();
-  void toForeground();
   void windowResized();
 
   Options options_;

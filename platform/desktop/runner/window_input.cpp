@@ -109,11 +109,14 @@ void WindowInput::mouseDown(Vec2 p, bool ctrl) {
   if (mouseDown_) return;
   mouseDown_ = true;
   mouseAt_ = p;
-  began(kMouseFinger, p);
   if (ctrl) {
+    // One event for both, so the scene sees a two-finger touch, not a second finger of its own.
     mirrorDown_ = true;
-    began(kMirrorFinger, mirrored(p, logical()));
+    std::array<TouchPoint, 2> both{{{kMouseFinger, p}, {kMirrorFinger, mirrored(p, logical())}}};
+    Director::instance().touchesBegan(both);
+    return;
   }
+  began(kMouseFinger, p);
 }
 
 void WindowInput::mouseMove(Vec2 p, bool ctrl) {

@@ -1,6 +1,7 @@
 #include "engine/base/store.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -167,6 +168,66 @@ TEST(StoreTest, CorruptOrUnreadableFileStartsEmptyWithOneWarning) {
   }
 }
 
+TEST(StoreTest, UnreadableFileIsKeptAsideAtTheFirstSave_TheLastFewKept) {
+  test::TempDir dir;
+  const std::string path = dir.file("store.json");
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const std::string corrupt = "{\"1Rew\": " + std::to_string(i) + ", \"cut";
+    writeText(path, corrupt);
+    test::LogRecorder logs;
+    KeyValueStore store(path);
+    ASSERT_EQ(logs.warnings.size(), 1u);
+    EXPECT_NE(logs.warnings[0].find(path + ".bad"), std::string::npos) << logs.warnings[0];
+    EXPECT_EQ(readText(path), corrupt) << "nothing moves until there is something to write";
+    store.setInt("after", i);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readText(path + ".bad"), corrupt);
+    EXPECT_EQ(KeyValueStore(path).getInt("after", -1), i);
+    EXPECT_EQ(logs.warnings.size(), 1u);
+  }
+  EXPECT_EQ(readText(path + ".bad.1"), "{\"1Rew\": 3, \"cut");
+  EXPECT_EQ(readText(path + ".bad.2"), "{\"1Rew\": 2, \"cut");
+  EXPECT_FALSE(std::filesystem::exists(path + ".bad.3"));
+}
+
+TEST(StoreTest, AFileBeyondTheSizeLimitIsRefusedWithOneWarningAndKeptAside) {
+  test::TempDir dir;
+  const std::string path = dir.file("store.json");
+  // Valid JSON, so only the size can refuse it.
+  const std::string huge = "{\"pad\": \"" + std::string(KeyValueStore::kMaxFileBytes, 'x') + "\"}";
+  writeText(path, huge);
+  test::LogRecorder logs;
+  KeyValueStore store(path);
+  EXPECT_EQ(store.size(), 0u);
+  ASSERT_EQ(logs.warnings.size(), 1u);
+  EXPECT_NE(logs.warnings[0].find("larger than 16 MB"), std::string::npos) << logs.warnings[0];
+  store.setInt("1Rew", 1);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(std::filesystem::file_size(path + ".bad"), huge.size());
+  EXPECT_LT(std::filesystem::file_size(path), 100u);
+}
+
+TEST(StoreTest, ThingsPlantedAtTemporaryNamesAreNeverWrittenThrough) {
+  test::TempDir dir;
+  const std::string path = dir.file("store.json");
+  writeText(dir.file("victim"), "precious");
+  std::filesystem::create_symlink(dir.file("victim"), path + ".tmp");
+  mkfifo((path + ".tmp-fifo").c_str(), 0644);
+  KeyValueStore store(path);
+  store.setString("CLASSNAME", "MainScreen");
+  ASSERT_TRUE(store.flush());
+  store.setString("CLASSNAME", "LevelScreen");
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(readText(dir.file("victim")), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(path + ".tmp"));
+  EXPECT_EQ(KeyValueStore(path).getString("CLASSNAME"), "LevelScreen");
+  // Nothing of ours is left beside the file.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 4);
+}
+
 TEST(StoreTest, EntriesOfUnknownTypeAreDroppedWithOneWarning) {
   test::TempDir dir;
   writeText(dir.file("s.json"),
@@ -178,28 +239,6 @@ TEST(StoreTest, EntriesOfUnknownTypeAreDroppedWithOneWarning) {
   EXPECT_EQ(store.size(), 2u);
   EXPECT_EQ(logs.warnings.size(), 1u);
 }
-
-// Caps the size of any file this process writes, the way a full disk would stop the write.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(StoreTest, FailedWriteKeepsTheOldFileWhole) {
   test::TempDir dir;
@@ -213,7 +252,7 @@ TEST(StoreTest, FailedWriteKeepsTheOldFileWhole) {
   store.setString("long", std::string(4096, 'x'));
   test::LogRecorder logs;
   {
-    FileSizeLimit limit(64);
+    test::FileSizeLimit limit(64);
     EXPECT_FALSE(store.flush());
     EXPECT_FALSE(store.flush());
   }
@@ -235,8 +274,10 @@ TEST(StoreTest, LeftoverTemporaryFileFromACrashIsHarmless) {
     s.setBool("rectads", true);
     ASSERT_TRUE(s.flush());
   }
-  writeText(path + ".tmp", "{\"rectads\": fal");  // a write that died half way
+  writeText(path + ".tmp", "{\"rectads\": fal");  // a write that died half way (older builds)
+  writeText(path + ".tmp-Ab12Cd", "{\"rectads\": fal");
   KeyValueStore store(path);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp-Ab12Cd")) << "a stale temporary file is cleared away";
   EXPECT_TRUE(store.getBool("rectads"));
   store.setBool("rectads", false);
   EXPECT_TRUE(store.flush());
@@ -283,6 +324,18 @@ TEST(StoreTest, ProgramStoreLivesInTheWritableFolder) {
   test::TempDir other;
   store.reopen(other.file("s.json"));
   EXPECT_FALSE(store.contains("FirstHour"));
+}
+
+// First in its own process under ctest: the store must not read the file both where it starts
+// and where the runner points it.
+TEST(StoreTest, TheProgramStoreReadsItsFileOnceWhenPointedElsewhereFirst) {
+  test::TempDir dir;
+  writeText(dir.file(KeyValueStore::kFileName), "{corrupt");
+  Files::instance().setWritablePath(dir.path());
+  test::LogRecorder logs;
+  KeyValueStore::instance().reopen(dir.file(KeyValueStore::kFileName));
+  EXPECT_EQ(KeyValueStore::instance().size(), 0u);
+  EXPECT_EQ(logs.warnings.size(), 1u);
 }
 
 }  // namespace

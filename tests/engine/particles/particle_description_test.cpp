@@ -177,5 +177,11 @@ TEST(TextureData, Base64AndInflateEdges) {
   EXPECT_FALSE(inflateAuto("\x1f\x8b\x08"));  // a gzip header and nothing else
 }
 
+// 23 bytes of PNM that ask a decoder for 2.7 GB: refused unread.
+TEST(TextureData, APictureClaimingBillionsOfPixelsIsRefusedUndecoded) {
+  EXPECT_FALSE(decodeImageBytes("P6\n46000 20000\n255\n\x7f\x7f\x7f"));
+  EXPECT_TRUE(decodeImageBytes("P6\n1 1\n255\n\x7f\x7f\x7f"));
+}
+
 }  // namespace
 }  // namespace vel

@@ -124,6 +124,10 @@ TEST_F(ShippedPlaceholders, EveryPictureHasARimThatReadsOnDarkAndOnLight) {
   for (const auto& [name, file] : shippedNames()) {
     const PictureEntry e = images->entryFor(name);
     if (e.look == PictureLook::Gradient || e.look == PictureLook::Transparent) continue;
+    // Scene-sized overlays (a wall with its window cut out) are backdrops, and a see-through
+    // shadow is no piece to recognise: neither needs an outline of its own.
+    if (e.width >= 768 && e.height >= 1366) continue;
+    if (e.color && e.color->a < 128) continue;
     const Image& img = *images->image(name);
     const std::vector<Color4B> rim = rimPixels(img, kinds::frameFor(std::min(e.width, e.height)).total() + 1);
     ASSERT_FALSE(rim.empty()) << name;

@@ -149,6 +149,30 @@ TEST_F(PlaceholderSkeleton, OutfitSlotShowsAndHidesThroughItsColour) {
   EXPECT_EQ(dog.drawData().items.size(), bare);
 }
 
+// Small outfit pieces show their number large enough to read: the label's ink spans most of the
+// box's height, not a thin line of tiny text.
+TEST_F(PlaceholderSkeleton, SmallPiecesShowTheirNumberLarge) {
+  if (!Files::existsOnDisk("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no label font";
+  SkeletonAnimation dog = SkeletonAnimation::create("Pet Dress Up.json", "Pet Dress Up.atlas", 1);
+  dog.drawData();
+  const Image* page = dog.asset().generatedPage(0);
+  ASSERT_NE(page, nullptr);
+  for (const char* piece : {"Tie 12", "Head accessory 12", "Glass 12", "Dress 12"}) {
+    SCOPED_TRACE(piece);
+    const int index = dog.asset().atlas.findRegion(piece);
+    ASSERT_GE(index, 0);
+    const AtlasRegion& r = dog.asset().atlas.regions()[static_cast<size_t>(index)];
+    const uint8_t* fill = page->at(r.x + 1, r.y + 1);
+    int inkRows = 0;
+    for (int y = 1; y < r.height - 1; ++y) {
+      bool ink = false;
+      for (int x = 1; x < r.width - 1; ++x) ink = ink || page->at(r.x + x, r.y + y)[0] < fill[0] / 2;
+      inkRows += ink;
+    }
+    EXPECT_GE(inkRows, 9) << "of " << r.height << " rows";
+  }
+}
+
 TEST(PlaceholderPlan, PatternsListsAndBrokenManifests) {
   const char* text = R"({"pictures": [], "skeletons": {"a.json": {"figure": "girl", "animations": ["x"],
       "slots": [{"bone": "head", "names": "Hat %d", "from": 2, "to": 5, "except": [4]},

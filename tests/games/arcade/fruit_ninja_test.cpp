@@ -13,6 +13,12 @@
 #include "furniture/settings_panel.h"
 #include "games/arcade/fruit_ninja.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/puzzles/named_nodes.h"
+
+// The cut flags: a cut fruit is only hidden, the tree cannot tell it from one not yet thrown.
+struct FruitNinjaProbe {
+  static bool isCut(const Lvl_FruitNinja& g, int k) { return g.cut_[k]; }
+};
 
 namespace {
 
@@ -27,18 +33,31 @@ class FruitNinjaTest : public scenetest::SceneFixture {
     frames(1);
   }
   static Lvl_FruitNinja& game() { return *layer<Lvl_FruitNinja>(); }
-  static bool inFlight(int k) { return game().wholeFruit(k).numberOfRunningActions() > 0; }
+  // Fruits are numbered 1 to 11.
+  static vel::Sprite& piece(const char* name, int k) {
+    return scenetest::named<vel::Sprite>(game(), name + std::to_string(k));
+  }
+  static vel::Sprite& wholeFruit(int k) { return piece("fruit_", k); }
+  static vel::Sprite& firstHalf(int k) { return piece("first_half_", k); }
+  static vel::Sprite& secondHalf(int k) { return piece("second_half_", k); }
+  static vel::Sprite& splash(int k) { return piece("splash_", k); }
+  static bool isCut(int k) { return FruitNinjaProbe::isCut(game(), k); }
+  static vel::Sprite& blade() { return scenetest::named<vel::Sprite>(game(), "blade"); }
+  static vel::MotionStreak* trail() {
+    return dynamic_cast<vel::MotionStreak*>(game().childByTag(Lvl_FruitNinja::kTrailTag));
+  }
+  static bool inFlight(int k) { return wholeFruit(k).numberOfRunningActions() > 0; }
   static bool onScreen(Vec2 p) { return p.x > 150 && p.x < 700 && p.y > 100 && p.y < 1150; }
   static bool anyFruitAt(Vec2 p) {
     for (int k = 1; k <= kFruits; ++k)
-      if (game().wholeFruit(k).boundingBox().containsPoint(p)) return true;
+      if (wholeFruit(k).boundingBox().containsPoint(p)) return true;
     return false;
   }
   // Steps until some uncut fruit in flight is well inside the screen.
   std::optional<int> waitForFruitOnScreen(double seconds) {
     for (int f = 0; f < seconds * 60; ++f) {
       for (int k = 1; k <= kFruits; ++k)
-        if (inFlight(k) && !game().isCut(k) && onScreen(game().wholeFruit(k).position())) return k;
+        if (inFlight(k) && !isCut(k) && onScreen(wholeFruit(k).position())) return k;
       frames(1);
     }
     return std::nullopt;
@@ -53,15 +72,19 @@ class FruitNinjaTest : public scenetest::SceneFixture {
 // Where a cut sends a half after its 1 s hop, relative to the cut point: one of the three
 // directions, the first half to the lower left and the second mirrored.
 bool isHalfTarget(Vec2 d, bool swipe) {
-  auto in = [](float v, float lo, float hi) { return v >= lo - 0.01f && v <= hi + 0.01f; };
+  // Positions after a hop are sums of float steps: compare within a small tolerance.
+  constexpr float kTolerance = 0.05f;
+  auto in = [](float v, float lo, float hi) { return v >= lo - kTolerance && v <= hi + kTolerance; };
+  auto is = [&](float v, float x) { return in(v, x, x); };
   const float ax = std::abs(d.x), ay = std::abs(d.y);
-  if (ax == 1100 && ay == 0) return true;
-  if (!swipe) return (ax == 0 && ay == 1600) || (in(ax, 1100, 1200) && in(ay, 1600, 1700));
-  return (in(ax, 1100, 1200) && ay == 600) || (in(ax, 1100, 1200) && in(ay, 1000, 1200));
+  if (is(ax, 1100) && is(ay, 0)) return true;
+  if (!swipe) return (is(ax, 0) && is(ay, 1600)) || (in(ax, 1100, 1200) && in(ay, 1600, 1700));
+  return (in(ax, 1100, 1200) && is(ay, 600)) || (in(ax, 1100, 1200) && in(ay, 1000, 1200));
 }
 
 void expectHalvesAt(Lvl_FruitNinja& g, int k, Vec2 p, bool swipe) {
-  const Vec2 first = g.firstHalf(k).position() - p, second = g.secondHalf(k).position() - p;
+  const Vec2 first = scenetest::named<vel::Sprite>(g, "first_half_" + std::to_string(k)).position() - p;
+  const Vec2 second = scenetest::named<vel::Sprite>(g, "second_half_" + std::to_string(k)).position() - p;
   EXPECT_TRUE(isHalfTarget(first, swipe)) << first.x << "," << first.y;
   EXPECT_LE(first.x, 0);
   EXPECT_LE(first.y, 0);
@@ -82,7 +105,7 @@ TEST_F(FruitNinjaTest, WavesThrowUpToThreeFruitsAndNeverRethrowOneInFlight) {
     frames(1);
     int starts = 0;
     for (int k = 1; k <= kFruits; ++k) {
-      vel::Sprite& s = game().wholeFruit(k);
+      vel::Sprite& s = wholeFruit(k);
       ASSERT_LE(s.numberOfRunningActions(), 1u) << "fruit " << k << " thrown again while in flight";
       if (inFlight(k) && !wasFlying[k]) {
         ++starts;
@@ -105,6 +128,35 @@ TEST_F(FruitNinjaTest, WavesThrowUpToThreeFruitsAndNeverRethrowOneInFlight) {
   EXPECT_LE(throws, 13 * 3);
 }
 
+// Every throw moves its fruit up into the screen and back down, whatever its motion type
+// (plain, turning, shrinking or growing): watched over many throws, each fruit that flies both
+// rises and lands, and the turning and scaling kinds show up.
+TEST_F(FruitNinjaTest, EveryThrowMovesItsFruit) {
+  start();
+  int turned = 0, scaled = 0, landed = 0;
+  std::vector<bool> flying(kFruits + 1, false), rose(kFruits + 1, false);
+  for (int f = 0; f < 60 * 60; ++f) {
+    frames(1);
+    for (int k = 1; k <= kFruits; ++k) {
+      vel::Sprite& s = wholeFruit(k);
+      if (inFlight(k) && !flying[k]) rose[k] = false;
+      if (inFlight(k)) {
+        rose[k] = rose[k] || s.position().y > 0;
+        turned += s.rotation() != 0;
+        scaled += s.scale() != 1;
+      }
+      if (!inFlight(k) && flying[k]) {
+        EXPECT_TRUE(rose[k]) << "fruit " << k << " never rose";
+        ++landed;
+      }
+      flying[k] = inFlight(k);
+    }
+  }
+  EXPECT_GT(landed, 40);
+  EXPECT_GT(turned, 0);
+  EXPECT_GT(scaled, 0);
+}
+
 TEST_F(FruitNinjaTest, OneSwipeCutsTwoFruitsInTheSameMove) {
   vel::Random::seed(7);
   start();
@@ -121,7 +173,7 @@ TEST_F(FruitNinjaTest, OneSwipeCutsTwoFruitsInTheSameMove) {
     for (int a = 1; a <= kFruits && !hit; ++a)
       for (int b = a + 1; b <= kFruits && !hit; ++b) {
         if (!inFlight(a) || !inFlight(b)) continue;
-        const vel::Rect ra = game().wholeFruit(a).boundingBox(), rb = game().wholeFruit(b).boundingBox();
+        const vel::Rect ra = wholeFruit(a).boundingBox(), rb = wholeFruit(b).boundingBox();
         if (!ra.intersectsRect(rb)) continue;
         const Vec2 c((std::max(ra.minX(), rb.minX()) + std::min(ra.maxX(), rb.maxX())) / 2,
                      (std::max(ra.minY(), rb.minY()) + std::min(ra.maxY(), rb.maxY())) / 2);
@@ -134,33 +186,33 @@ TEST_F(FruitNinjaTest, OneSwipeCutsTwoFruitsInTheSameMove) {
   ASSERT_TRUE(hit) << "no two fruits crossed on screen";
   const auto [a, b] = *hit;
   size_t cutsBefore = 0;
-  for (int k = 1; k <= kFruits; ++k) cutsBefore += game().isCut(k) ? 1u : 0u;
+  for (int k = 1; k <= kFruits; ++k) cutsBefore += isCut(k) ? 1u : 0u;
   ASSERT_EQ(cutsBefore, 0u);
 
   move(p);
   frames(1);
-  EXPECT_TRUE(game().isCut(a));
-  EXPECT_TRUE(game().isCut(b));
+  EXPECT_TRUE(isCut(a));
+  EXPECT_TRUE(isCut(b));
   EXPECT_EQ(count("FruitNinjaCuttingSound.mp3"), 2u);
   EXPECT_EQ(count("FruitNinjaBladeSound.mp3"), 1u);
-  EXPECT_EQ(game().blade().position(), p);
+  EXPECT_EQ(blade().position(), p);
   for (int k : {a, b}) {
-    EXPECT_EQ(game().wholeFruit(k).opacity(), 0);
+    EXPECT_EQ(wholeFruit(k).opacity(), 0);
     EXPECT_TRUE(inFlight(k)) << "a cut fruit keeps flying, unseen";
-    EXPECT_EQ(game().firstHalf(k).opacity(), 255);
-    EXPECT_EQ(game().secondHalf(k).opacity(), 255);
-    EXPECT_GT(game().splash(k).opacity(), 200);
-    EXPECT_GE(game().splash(k).rotation(), 10);
-    EXPECT_LE(game().splash(k).rotation(), 180);
+    EXPECT_EQ(firstHalf(k).opacity(), 255);
+    EXPECT_EQ(secondHalf(k).opacity(), 255);
+    EXPECT_GT(splash(k).opacity(), 200);
+    EXPECT_GE(splash(k).rotation(), 10);
+    EXPECT_LE(splash(k).rotation(), 180);
   }
   wait(1);
   for (int k : {a, b}) expectHalvesAt(game(), k, p, true);
   wait(1.1);
-  for (int k : {a, b}) EXPECT_EQ(game().splash(k).opacity(), 0);
+  for (int k : {a, b}) EXPECT_EQ(splash(k).opacity(), 0);
 
   up(p);
   frames(1);
-  EXPECT_GT(game().blade().position().x, 1e9f) << "the blade is parked once the finger is up";
+  EXPECT_GT(blade().position().x, 1e9f) << "the blade is parked once the finger is up";
 }
 
 TEST_F(FruitNinjaTest, ACutFruitCannotBeCutAgainInTheSameThrow) {
@@ -168,17 +220,17 @@ TEST_F(FruitNinjaTest, ACutFruitCannotBeCutAgainInTheSameThrow) {
   const std::optional<int> found = waitForFruitOnScreen(10);
   ASSERT_TRUE(found);
   const int k = *found;
-  const Vec2 p = game().wholeFruit(k).position();
+  const Vec2 p = wholeFruit(k).position();
   tap(p);
-  ASSERT_TRUE(game().isCut(k));
+  ASSERT_TRUE(isCut(k));
   ASSERT_EQ(count("FruitNinjaCuttingSound.mp3"), 1u);
   frames(59);
   expectHalvesAt(game(), k, p, false);
-  const Vec2 halfAfterHop = game().firstHalf(k).position();
+  const Vec2 halfAfterHop = firstHalf(k).position();
 
   // The whole sprite is still flying, invisible: tap it and swipe across it.
   ASSERT_TRUE(inFlight(k));
-  const Vec2 q = game().wholeFruit(k).position();
+  const Vec2 q = wholeFruit(k).position();
   down(q);
   frames(1);
   move(q + Vec2(5, 5));
@@ -189,23 +241,23 @@ TEST_F(FruitNinjaTest, ACutFruitCannotBeCutAgainInTheSameThrow) {
   frames(1);
   // Other fruits passing there may be cut; this one is not cut again.
   size_t others = 0;
-  for (int j = 1; j <= kFruits; ++j) others += (j != k && game().isCut(j)) ? 1u : 0u;
+  for (int j = 1; j <= kFruits; ++j) others += (j != k && isCut(j)) ? 1u : 0u;
   EXPECT_EQ(count("FruitNinjaCuttingSound.mp3"), 1u + others);
-  EXPECT_EQ(game().firstHalf(k).position(), halfAfterHop) << "the halves were not sent off again";
+  EXPECT_EQ(firstHalf(k).position(), halfAfterHop) << "the halves were not sent off again";
 
   // Its next throw makes it whole and cuttable again.
-  for (int f = 0; f < 30 * 60 && (game().isCut(k) || !onScreen(game().wholeFruit(k).position())); ++f) frames(1);
-  ASSERT_FALSE(game().isCut(k));
-  EXPECT_EQ(game().wholeFruit(k).opacity(), 255);
-  EXPECT_EQ(game().firstHalf(k).opacity(), 0);
-  EXPECT_EQ(game().splash(k).opacity(), 0);
-  tap(game().wholeFruit(k).position());
-  EXPECT_TRUE(game().isCut(k));
+  for (int f = 0; f < 30 * 60 && (isCut(k) || !onScreen(wholeFruit(k).position())); ++f) frames(1);
+  ASSERT_FALSE(isCut(k));
+  EXPECT_EQ(wholeFruit(k).opacity(), 255);
+  EXPECT_EQ(firstHalf(k).opacity(), 0);
+  EXPECT_EQ(splash(k).opacity(), 0);
+  tap(wholeFruit(k).position());
+  EXPECT_TRUE(isCut(k));
 }
 
 TEST_F(FruitNinjaTest, TheTrailFollowsTheFingerAndStartsAfreshOnEveryTouch) {
   start();
-  vel::MotionStreak* first = game().trail();
+  vel::MotionStreak* first = trail();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->localZOrder(), 5);
   EXPECT_FLOAT_EQ(first->fadeTime(), 1);
@@ -221,12 +273,12 @@ TEST_F(FruitNinjaTest, TheTrailFollowsTheFingerAndStartsAfreshOnEveryTouch) {
   }
   up({400, 1250});
   frames(1);
-  ASSERT_GE(game().trail()->pointCount(), 10u);
-  EXPECT_EQ(game().trail()->position(), Vec2(400, 1250));
+  ASSERT_GE(trail()->pointCount(), 10u);
+  EXPECT_EQ(trail()->position(), Vec2(400, 1250));
 
   down({600, 1250});
   frames(1);
-  vel::MotionStreak* fresh = game().trail();
+  vel::MotionStreak* fresh = trail();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->pointCount(), 1u);
   EXPECT_EQ(fresh->position(), Vec2(600, 1250));
@@ -244,17 +296,17 @@ TEST_F(FruitNinjaTest, TouchesWhileTheExitPopUpShowsNeitherCutNorMoveTheTrail) {
   ASSERT_TRUE(found);
   tap(game().panel().backButton().position());
   ASSERT_TRUE(isExitShow);
-  const Vec2 trailAt = game().trail()->position();
-  const Vec2 p = game().wholeFruit(*found).position();
+  const Vec2 trailAt = trail()->position();
+  const Vec2 p = wholeFruit(*found).position();
   down(p);
   frames(1);
   move(p + Vec2(4, 4));
   frames(1);
   up(p);
   frames(1);
-  EXPECT_FALSE(game().isCut(*found));
+  EXPECT_FALSE(isCut(*found));
   EXPECT_EQ(count("FruitNinjaCuttingSound.mp3"), 0u);
-  EXPECT_EQ(game().trail()->position(), trailAt);
+  EXPECT_EQ(trail()->position(), trailAt);
 }
 
 TEST_F(FruitNinjaTest, TheInstructionIsSpokenOnEveryEntry) {

@@ -159,6 +159,27 @@ TEST_F(SkatingGameTest, AStarInHerLaneIsCollectedWithoutStopping) {
   EXPECT_FLOAT_EQ(node("obstacle").childByName("shadow")->scale(), isStone() ? 1 : 0);
 }
 
+// Each panel is drawn over the one before it, so its clouds and bushes must lie wholly inside
+// it: a cloud on the seam would be cut off by the next panel.
+TEST_F(SkatingGameTest, ThePanelsSitSideBySideAndHoldTheirCloudsAndBushesWhole) {
+  start();
+  vel::Node& first = node("background1");
+  vel::Node& second = node("background2");
+  const vel::Size size = first.contentSize();
+  EXPECT_FLOAT_EQ(second.position().x, first.position().x + size.width);
+  EXPECT_FLOAT_EQ(second.position().y, first.position().y);
+  for (vel::Node* panel : {&first, &second}) {
+    ASSERT_EQ(panel->childCount(), 5u);
+    for (const auto& child : panel->children()) {
+      const vel::Rect box = child->boundingBox();
+      EXPECT_GE(box.minX(), 0) << panel->name();
+      EXPECT_LE(box.maxX(), size.width) << panel->name();
+      EXPECT_GE(box.minY(), 0) << panel->name();
+      EXPECT_LE(box.maxY(), size.height) << panel->name();
+    }
+  }
+}
+
 // Dodging every stone, the run fills the bar 5 per background panel: twenty panels reach 100,
 // the finish line passes and the level starts again through black.
 TEST_F(SkatingGameTest, TwentyPanelsReachTheFinishAndTheLevelStartsAgain) {

@@ -14,6 +14,8 @@
 #include "furniture/settings_panel.h"
 #include "game_scene_fixture.h"
 #include "games/decoration/coloring_page.h"
+#include "tests/games/decoration/coloring_page_probe.h"
+#include "tests/games/puzzles/named_nodes.h"
 
 namespace {
 
@@ -37,6 +39,28 @@ struct Rgb {
 bool near(Rgb a, vel::Color3B b, int tolerance = 3) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
+
+// The page's nodes by the names its layout gives them, and its state through the probe.
+template <class T = vel::Sprite>
+T& node(const ColoringPage& g, const std::string& name) {
+  return scenetest::named<T>(g, name);
+}
+vel::ClippingNode& clipping(const ColoringPage& g) { return node<vel::ClippingNode>(g, "clipping"); }
+vel::Sprite& stencil(const ColoringPage& g) { return dynamic_cast<vel::Sprite&>(*clipping(g).stencil()); }
+vel::Sprite& lineArt(const ColoringPage& g) { return node(g, "line_art"); }
+vel::Sprite& swatch(const ColoringPage& g, int j) { return node(g, "swatch_" + std::to_string(j)); }
+vel::Sprite& popUp(const ColoringPage& g) { return node(g, "pop_up"); }
+vel::Sprite& dot(const ColoringPage& g, int i) { return node(g, "dot_" + std::to_string(i)); }
+vel::Sprite& backPanel(const ColoringPage& g) { return node(g, "back_panel"); }
+vel::Sprite& glitterButton(const ColoringPage& g) { return node(g, "glitter"); }
+vel::Sprite& changeImageButton(const ColoringPage& g) { return node(g, "change_image"); }
+int pageNumber(const ColoringPage& g) { return ColoringPageProbe::pageNumber(g); }
+int selectedColour(const ColoringPage& g) { return ColoringPageProbe::selectedColour(g); }
+bool isColourMode(const ColoringPage& g) { return ColoringPageProbe::isColourMode(g); }
+float brushRadius(const ColoringPage& g) { return ColoringPageProbe::brushRadius(g); }
+bool isRaised(const ColoringPage& g, int j) { return ColoringPageProbe::isRaised(g, j); }
+bool isShareRequested(const ColoringPage& g) { return ColoringPageProbe::isShareRequested(g); }
+ColoringPaint& paint(const ColoringPage& g) { return ColoringPageProbe::paint(g); }
 
 class ColoringPageTest : public scenetest::SceneFixture {
  protected:
@@ -96,32 +120,32 @@ TEST_F(ColoringPageTest, BuildsThePageWithSwatchOneRaised) {
   EXPECT_EQ(hostCalls("storeScreenName").size(), 1u);
   EXPECT_EQ(hostCalls("storeScreenName").front().args, std::vector<std::string>{"ColoringPage"});
   EXPECT_TRUE(director().isInputEnabled());
-  EXPECT_EQ(page.clipping().alphaThreshold(), 0);
-  EXPECT_EQ(page.stencil().fileName(), "CP_White_1.png");
-  EXPECT_EQ(page.lineArt().fileName(), "CP_Line_1.png");
-  EXPECT_EQ(page.stencil().position(), ColoringPage::kPageCentre);
-  EXPECT_EQ(page.lineArt().parent(), &page.clipping());
+  EXPECT_EQ(clipping(page).alphaThreshold(), 0);
+  EXPECT_EQ(stencil(page).fileName(), "CP_White_1.png");
+  EXPECT_EQ(lineArt(page).fileName(), "CP_Line_1.png");
+  EXPECT_EQ(stencil(page).position(), ColoringPage::kPageCentre);
+  EXPECT_EQ(lineArt(page).parent(), &clipping(page));
   // The paint (baked picture, then fresh strokes) comes before the line art.
-  const auto& kids = page.clipping().children();
+  const auto& kids = clipping(page).children();
   ASSERT_EQ(kids.size(), 2u);
-  EXPECT_EQ(kids[0].get(), &page.paint().strokes());
-  EXPECT_EQ(kids[1].get(), &page.lineArt());
-  EXPECT_EQ(page.popUp().scale(), 0);
+  EXPECT_EQ(kids[0].get(), &paint(page).strokes());
+  EXPECT_EQ(kids[1].get(), &lineArt(page));
+  EXPECT_EQ(popUp(page).scale(), 0);
   wait(0.2);
-  EXPECT_EQ(page.swatch(1).position(), ColoringPage::swatchRest(1) + Vec2(0, 15));
-  for (int j = 2; j <= 8; ++j) EXPECT_EQ(page.swatch(j).position(), ColoringPage::swatchRest(j)) << j;
-  EXPECT_TRUE(page.isRaised(1));
-  EXPECT_EQ(page.selectedColour(), 1);
-  EXPECT_TRUE(page.isColourMode());
-  EXPECT_EQ(page.brushRadius(), 5);
+  EXPECT_EQ(swatch(page, 1).position(), ColoringPage::swatchRest(1) + Vec2(0, 15));
+  for (int j = 2; j <= 8; ++j) EXPECT_EQ(swatch(page, j).position(), ColoringPage::swatchRest(j)) << j;
+  EXPECT_TRUE(isRaised(page, 1));
+  EXPECT_EQ(selectedColour(page), 1);
+  EXPECT_TRUE(isColourMode(page));
+  EXPECT_EQ(brushRadius(page), 5);
   const Vec2 back = page.panel().backButton().position();
-  EXPECT_EQ(page.changeImageButton().position(), Vec2(back.x, back.y - 150));
-  EXPECT_EQ(page.glitterButton().position().x, 12345678848.f);
+  EXPECT_EQ(changeImageButton(page).position(), Vec2(back.x, back.y - 150));
+  EXPECT_EQ(glitterButton(page).position().x, 12345678848.f);
   // The change-image button cycles its three pictures, a second each.
   std::set<std::string> seen;
   for (int s = 0; s < 4; ++s) {
     wait(1);
-    seen.insert(page.changeImageButton().fileName());
+    seen.insert(changeImageButton(page).fileName());
   }
   EXPECT_EQ(seen, (std::set<std::string>{"CP_ChangeImage_1.png", "CP_ChangeImage_2.png", "CP_ChangeImage_3.png"}));
 }
@@ -158,8 +182,8 @@ TEST_F(ColoringPageTest, ResetAndButtonTouchesAlsoPaintADot) {
   stroke({kCentre, kCentre + Vec2(40, 0)});
   tap(kReset);
   EXPECT_EQ(count("Button_Click.mp3"), 1u);
-  EXPECT_EQ(page.paint().totalPieces(), 1u);  // the reset's own dot, painted after the clear
-  EXPECT_TRUE(page.paint().strokes().empty());  // baked when the finger lifted
+  EXPECT_EQ(paint(page).totalPieces(), 1u);  // the reset's own dot, painted after the clear
+  EXPECT_TRUE(paint(page).strokes().empty());  // baked when the finger lifted
   EXPECT_EQ(pixel(shot(), kCentre + Vec2(20, 0)).g, pixel(before, kCentre + Vec2(20, 0)).g);
 }
 
@@ -169,39 +193,39 @@ TEST_F(ColoringPageTest, BrushSizePopUp) {
   ColoringPage& page = start();
   tap(kPointer);
   wait(0.2);
-  EXPECT_EQ(page.popUp().scale(), 1);
+  EXPECT_EQ(popUp(page).scale(), 1);
   EXPECT_EQ(count("Button_Click.mp3"), 1u);
   EXPECT_EQ(count("button_tap_5.mp3"), 1u);
 
   tap(swatchAt(4));
   wait(0.2);
-  EXPECT_EQ(page.popUp().scale(), 0);
-  EXPECT_EQ(page.selectedColour(), 1);
-  EXPECT_FALSE(page.isRaised(4));
+  EXPECT_EQ(popUp(page).scale(), 0);
+  EXPECT_EQ(selectedColour(page), 1);
+  EXPECT_FALSE(isRaised(page, 4));
 
   wait(0.3);  // the pointer's bounce is over
   tap(kPointer);
   wait(0.2);
   tap(kDot[3]);
   wait(0.2);
-  EXPECT_EQ(page.popUp().scale(), 0);
-  EXPECT_EQ(page.brushRadius(), 15);
-  EXPECT_EQ(page.dot(3).fileName(), "CP_DotSlected_3.png");
-  EXPECT_EQ(page.dot(1).fileName(), "CP_Dot_1.png");
-  EXPECT_EQ(page.dot(2).fileName(), "CP_Dot_2.png");
+  EXPECT_EQ(popUp(page).scale(), 0);
+  EXPECT_EQ(brushRadius(page), 15);
+  EXPECT_EQ(dot(page, 3).fileName(), "CP_DotSlected_3.png");
+  EXPECT_EQ(dot(page, 1).fileName(), "CP_Dot_1.png");
+  EXPECT_EQ(dot(page, 2).fileName(), "CP_Dot_2.png");
 
   // The enlarged hit area counts as the dot.
   tap(kPointer);
   wait(0.4);
   tap(kDot[2] + Vec2(0, 35));
-  EXPECT_EQ(page.brushRadius(), 10);
-  EXPECT_EQ(page.dot(2).fileName(), "CP_DotSlected_2.png");
-  EXPECT_EQ(page.dot(3).fileName(), "CP_Dot_3.png");
+  EXPECT_EQ(brushRadius(page), 10);
+  EXPECT_EQ(dot(page, 2).fileName(), "CP_DotSlected_2.png");
+  EXPECT_EQ(dot(page, 3).fileName(), "CP_Dot_3.png");
 
   // With the pop-up closed the dots' places are just paint.
   wait(0.3);
   tap(kDot[1]);
-  EXPECT_EQ(page.brushRadius(), 10);
+  EXPECT_EQ(brushRadius(page), 10);
 }
 
 TEST_F(ColoringPageTest, SwatchesRaiseTheChosenColourAndLowerTheRest) {
@@ -209,14 +233,14 @@ TEST_F(ColoringPageTest, SwatchesRaiseTheChosenColourAndLowerTheRest) {
   wait(0.2);
   tap(swatchAt(5));
   wait(0.2);
-  EXPECT_EQ(page.selectedColour(), 5);
-  EXPECT_EQ(page.swatch(5).position(), ColoringPage::swatchRest(5) + Vec2(0, 15));
-  EXPECT_EQ(page.swatch(1).position(), ColoringPage::swatchRest(1));
-  EXPECT_TRUE(page.isRaised(5));
-  EXPECT_FALSE(page.isRaised(1));
+  EXPECT_EQ(selectedColour(page), 5);
+  EXPECT_EQ(swatch(page, 5).position(), ColoringPage::swatchRest(5) + Vec2(0, 15));
+  EXPECT_EQ(swatch(page, 1).position(), ColoringPage::swatchRest(1));
+  EXPECT_TRUE(isRaised(page, 5));
+  EXPECT_FALSE(isRaised(page, 1));
   tap(swatchAt(5));  // already raised: nothing
   wait(0.2);
-  EXPECT_EQ(page.swatch(5).position(), ColoringPage::swatchRest(5) + Vec2(0, 15));
+  EXPECT_EQ(swatch(page, 5).position(), ColoringPage::swatchRest(5) + Vec2(0, 15));
   EXPECT_EQ(count("Button_Click.mp3"), 1u);
   stroke({kCentre, kCentre + Vec2(30, 0)});
   EXPECT_TRUE(near(pixel(shot(), kCentre + Vec2(15, 0)), ColoringPage::paletteColour(5)));
@@ -226,8 +250,8 @@ TEST_F(ColoringPageTest, SwatchesRaiseTheChosenColourAndLowerTheRest) {
   tap(kCentre);
   tap(swatchAt(6) + Vec2(0, 30));
   wait(0.3);
-  EXPECT_EQ(page.swatch(5).position(), ColoringPage::swatchRest(5));
-  EXPECT_EQ(page.swatch(6).position(), ColoringPage::swatchRest(6) + Vec2(0, 15));
+  EXPECT_EQ(swatch(page, 5).position(), ColoringPage::swatchRest(5));
+  EXPECT_EQ(swatch(page, 6).position(), ColoringPage::swatchRest(6) + Vec2(0, 15));
 }
 
 // The eraser lowers every swatch and paints white; its first dot has the brush size, its strokes
@@ -241,10 +265,10 @@ TEST_F(ColoringPageTest, Eraser) {
   wait(0.3);
   tap(kEraser);
   wait(0.2);
-  EXPECT_FALSE(page.isColourMode());
+  EXPECT_FALSE(isColourMode(page));
   for (int j = 1; j <= 8; ++j) {
-    EXPECT_FALSE(page.isRaised(j)) << j;
-    EXPECT_EQ(page.swatch(j).position(), ColoringPage::swatchRest(j)) << j;
+    EXPECT_FALSE(isRaised(page, j)) << j;
+    EXPECT_EQ(swatch(page, j).position(), ColoringPage::swatchRest(j)) << j;
   }
   const Vec2 a = kCentre + Vec2(-100, 0), b = kCentre + Vec2(100, 0);
   stroke({a, b});
@@ -258,9 +282,9 @@ TEST_F(ColoringPageTest, Eraser) {
 
   tap(swatchAt(3));
   wait(0.2);
-  EXPECT_TRUE(page.isColourMode());
-  EXPECT_EQ(page.selectedColour(), 3);
-  EXPECT_EQ(page.swatch(3).position(), ColoringPage::swatchRest(3) + Vec2(0, 15));
+  EXPECT_TRUE(isColourMode(page));
+  EXPECT_EQ(selectedColour(page), 3);
+  EXPECT_EQ(swatch(page, 3).position(), ColoringPage::swatchRest(3) + Vec2(0, 15));
   // In erasing mode the eraser button itself does nothing more.
   tap(kEraser);
   tap(kEraser);
@@ -274,23 +298,23 @@ TEST_F(ColoringPageTest, ChangeImageClearsThePaintAndWrapsAfter21) {
   stroke({kCentre, kCentre + Vec2(60, 0)});
   down(kChangeImage);
   frames(1);
-  EXPECT_EQ(page.pageNumber(), 2);
-  EXPECT_EQ(page.stencil().fileName(), "CP_White_2.png");
-  EXPECT_EQ(page.lineArt().fileName(), "CP_Line_2.png");
-  EXPECT_EQ(page.changeImageButton().fileName(), "CP_ChangeImage_3.png");
+  EXPECT_EQ(pageNumber(page), 2);
+  EXPECT_EQ(stencil(page).fileName(), "CP_White_2.png");
+  EXPECT_EQ(lineArt(page).fileName(), "CP_Line_2.png");
+  EXPECT_EQ(changeImageButton(page).fileName(), "CP_ChangeImage_3.png");
   up(kChangeImage);
   frames(1);
-  EXPECT_EQ(page.paint().totalPieces(), 1u);  // only the button touch's own dot
+  EXPECT_EQ(paint(page).totalPieces(), 1u);  // only the button touch's own dot
   EXPECT_FALSE(near(pixel(shot(), kCentre + Vec2(30, 0)), ColoringPage::paletteColour(1)));
 
   for (int n = 3; n <= 21; ++n) tap(kChangeImage);
-  EXPECT_EQ(page.pageNumber(), 21);
+  EXPECT_EQ(pageNumber(page), 21);
   stroke({kCentre, kCentre + Vec2(60, 0)});
   EXPECT_TRUE(near(pixel(shot(), kCentre + Vec2(30, 0)), ColoringPage::paletteColour(1)));
   tap(kChangeImage);
-  EXPECT_EQ(page.pageNumber(), 1);
-  EXPECT_EQ(page.stencil().fileName(), "CP_White_1.png");
-  EXPECT_EQ(page.lineArt().fileName(), "CP_Line_1.png");
+  EXPECT_EQ(pageNumber(page), 1);
+  EXPECT_EQ(stencil(page).fileName(), "CP_White_1.png");
+  EXPECT_EQ(lineArt(page).fileName(), "CP_Line_1.png");
   EXPECT_FALSE(near(pixel(shot(), kCentre + Vec2(30, 0)), ColoringPage::paletteColour(1)));
   EXPECT_EQ(count("Button_Click.mp3"), 21u);
 }
@@ -304,15 +328,15 @@ TEST_F(ColoringPageTest, AfterAPageChangeWhileErasingSwatchOneWaits) {
   tap(kEraser);
   tap(kChangeImage);
   wait(0.2);
-  EXPECT_TRUE(page.isRaised(1));
+  EXPECT_TRUE(isRaised(page, 1));
   tap(swatchAt(1));
-  EXPECT_FALSE(page.isColourMode());
+  EXPECT_FALSE(isColourMode(page));
   tap(swatchAt(2));
-  EXPECT_TRUE(page.isColourMode());
-  EXPECT_EQ(page.selectedColour(), 2);
-  EXPECT_FALSE(page.isRaised(1));
+  EXPECT_TRUE(isColourMode(page));
+  EXPECT_EQ(selectedColour(page), 2);
+  EXPECT_FALSE(isRaised(page, 1));
   tap(swatchAt(1));
-  EXPECT_EQ(page.selectedColour(), 1);
+  EXPECT_EQ(selectedColour(page), 1);
 }
 
 struct BakeCase {
@@ -339,7 +363,7 @@ TEST_P(ColoringBakeTest, BakingKeepsThePictureIdentical) {
   tap(window(kEraser));
   stroke({window(kCentre - Vec2(0, 150)), window(kCentre + Vec2(20, 150))});
   tap(window(swatchAt(2)));
-  ASSERT_NE(page.paint().baked(), nullptr);
+  ASSERT_NE(paint(page).baked(), nullptr);
 
   // A long wavy stroke, left down: more pieces than one bake holds.
   down(window(kCentre));
@@ -348,13 +372,13 @@ TEST_P(ColoringBakeTest, BakingKeepsThePictureIdentical) {
     const float t = static_cast<float>(i) / 600;
     move(window(kCentre + Vec2(std::sin(t * 40) * 200, (t - 0.5f) * 400)));
     frames(1);
-    ASSERT_LT(page.paint().freshPieces(), ColoringPaint::kBakeAfter);
+    ASSERT_LT(paint(page).freshPieces(), ColoringPaint::kBakeAfter);
   }
-  EXPECT_FALSE(page.paint().strokes().empty());
+  EXPECT_FALSE(paint(page).strokes().empty());
   const vel::Image live = shot();
   up(window(kCentre));
   frames(1);
-  EXPECT_TRUE(page.paint().strokes().empty());
+  EXPECT_TRUE(paint(page).strokes().empty());
   const vel::Image baked = shot();
   ASSERT_EQ(live.pixels.size(), baked.pixels.size());
   size_t differing = 0;
@@ -384,7 +408,7 @@ TEST_F(ColoringPageTest, ShareWhenPermissionIsGiven) {
   stroke({kCentre - Vec2(50, 0), kCentre + Vec2(50, 0)});
   host->clearCalls();
   tap(kShare);
-  EXPECT_TRUE(page.isShareRequested());
+  EXPECT_TRUE(isShareRequested(page));
   EXPECT_EQ(count("Button_Click.mp3"), 1u);
   EXPECT_EQ(count("button_tap_5.mp3"), 1u);
   wait(0.5);
@@ -402,16 +426,13 @@ TEST_F(ColoringPageTest, ShareWhenPermissionIsGiven) {
   EXPECT_EQ(hostCalls("Open_Share_Sheet").size(), 1u);
   EXPECT_EQ(host->calledMethods(), (std::vector<std::string>{"RequestPermission", "isPermissionGiven", "Open_Share_Sheet"}));
 
-  // The file is written on a worker thread, in real time.
+  // The file is written on a worker thread, in real time, and appears whole once written.
   const std::string path = vel::Files::instance().writablePath() + "Velmira.png";
   std::optional<vel::Image> picture;
-  uintmax_t size = 0;
   for (int i = 0; i < 500 && !picture; ++i) {
     SDL_Delay(10);
     frames(1);
-    const uintmax_t now = std::filesystem::file_size(path);
-    if (now > 0 && now == size) picture = vel::loadImageFile(path);
-    size = now;
+    if (vel::Files::existsOnDisk(path)) picture = vel::loadImageFile(path);
   }
   ASSERT_TRUE(picture);
   ASSERT_EQ(picture->width, 768);
@@ -427,8 +448,8 @@ TEST_F(ColoringPageTest, ShareWhenPermissionIsGiven) {
                                           static_cast<uint8_t>(pixel(shot(), p).b)}, 0))
         << p.x << "," << p.y;
   // Everything hidden for the picture is back.
-  EXPECT_TRUE(page.swatch(6).isVisible());
-  EXPECT_TRUE(page.backPanel().isVisible());
+  EXPECT_TRUE(swatch(page, 6).isVisible());
+  EXPECT_TRUE(backPanel(page).isVisible());
 }
 
 // A picture that could not be written is never shared (the write fails: a file stands where
@@ -475,18 +496,18 @@ TEST_F(ColoringPageTest, PlaysFromTheRouterAndBack) {
   for (int j = 1; j <= 8; ++j) {
     tap(swatchAt(j));
     stroke({kCentre + Vec2(-200, j * 20.f - 90), kCentre + Vec2(200, j * 20.f - 90)});
-    EXPECT_EQ(page->selectedColour(), j);
+    EXPECT_EQ(selectedColour(*page), j);
   }
   tap(kChangeImage);
   tap(kReset);
-  EXPECT_EQ(page->pageNumber(), 2);
+  EXPECT_EQ(pageNumber(*page), 2);
   // While the exit pop-up shows, touches neither paint nor press.
   isExitShow = true;
-  const size_t pieces = page->paint().totalPieces();
+  const size_t pieces = paint(*page).totalPieces();
   stroke({kCentre, kCentre + Vec2(50, 50)});
   tap(kChangeImage);
-  EXPECT_EQ(page->paint().totalPieces(), pieces);
-  EXPECT_EQ(page->pageNumber(), 2);
+  EXPECT_EQ(paint(*page).totalPieces(), pieces);
+  EXPECT_EQ(pageNumber(*page), 2);
 }
 
 }  // namespace

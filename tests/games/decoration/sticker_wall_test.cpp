@@ -23,6 +23,18 @@
 #include "furniture/settings_panel.h"
 #include "games/decoration/sticker_wall.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/puzzles/named_nodes.h"
+
+// The wall's counters and flags, which the tree does not show.
+struct StickerWallProbe {
+  static int page(const Lvl_StickerWall& g) { return g.page_; }
+  static int placedCount(const Lvl_StickerWall& g) { return g.count_; }
+  static int selectedIndex(const Lvl_StickerWall& g) { return g.selected_; }
+  static bool wallCleared(const Lvl_StickerWall& g) { return g.wallCleared_; }
+  static bool pinchHintPending(const Lvl_StickerWall& g) { return g.pinchHint_; }
+  static float previousAngle(const Lvl_StickerWall& g) { return g.previousAngle_; }
+  static const PictureSaver& saver(const Lvl_StickerWall& g) { return g.saver_; }
+};
 
 namespace {
 
@@ -50,6 +62,30 @@ class StickerWallTest : public scenetest::SceneFixture {
     frames(1);
   }
   static Wall& game() { return *layer<Wall>(); }
+  static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
+  static int shownPage() { return StickerWallProbe::page(game()); }
+  static int placedCount() { return StickerWallProbe::placedCount(game()); }
+  static int selectedIndex() { return StickerWallProbe::selectedIndex(game()); }
+  static bool isWallCleared() { return StickerWallProbe::wallCleared(game()); }
+  static bool isPinchHintPending() { return StickerWallProbe::pinchHintPending(game()); }
+  static float previousAngle() { return StickerWallProbe::previousAngle(game()); }
+  static const PictureSaver& saver() { return StickerWallProbe::saver(game()); }
+  // Placed sticker at table index i (1 to 99), or null. A reset leaves the old stickers in the
+  // scene and takes their slots again from 1: the newest sticker of a slot is the table's.
+  static vel::Sprite* placed(int i) {
+    const std::string name = "placed_" + std::to_string(i);
+    const auto& children = game().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if ((*it)->name() == name) return dynamic_cast<vel::Sprite*>(it->get());
+    return nullptr;
+  }
+  static vel::Sprite& panelSticker(int n) { return node("panel_sticker_" + std::to_string(n)); }
+  static vel::Sprite& stickerPanel() { return node("sticker_panel"); }
+  static vel::Sprite& cameraButton() { return node("camera"); }
+  static vel::Sprite& nextButton() { return node("next"); }
+  static vel::Sprite& previousButton() { return node("previous"); }
+  static vel::Sprite& dragMarker() { return node("drag_marker"); }
+  static vel::Sprite& pinchHand(int i) { return node("pinch_hand_" + std::to_string(i)); }
 
   // Design points are window pixels here (768 x 1366, no margins).
   static void fingersDown(std::initializer_list<TouchPoint> f) { director().touchesBegan(std::span(f.begin(), f.size())); }
@@ -70,7 +106,7 @@ class StickerWallTest : public scenetest::SceneFixture {
   // Panel sticker n (on the page shown) pulled onto the wall; the new sticker.
   vel::Sprite& place(int n, Vec2 to) {
     dragFinger(Wall::panelPosition(n) + Vec2{4, -3}, to);
-    return *game().placed(game().placedCount());
+    return *placed(placedCount());
   }
   // Two fingers put down one after the other, then moved together through `path` (pairs of
   // points), then lifted one after the other.
@@ -117,21 +153,21 @@ TEST_F(StickerWallTest, OpensOnPageOneWithTheDragHintAndSpeaksOnEveryVisit) {
     director().replaceScene(Wall::createScene());
     frames(1);
     ASSERT_NE(layer<Wall>(), nullptr);
-    EXPECT_EQ(game().page(), 1);
-    EXPECT_EQ(game().placedCount(), 0);
-    EXPECT_TRUE(game().isWallCleared());
+    EXPECT_EQ(shownPage(), 1);
+    EXPECT_EQ(placedCount(), 0);
+    EXPECT_TRUE(isWallCleared());
     for (int n = 1; n <= Wall::kStickerCount; ++n) {
-      EXPECT_FLOAT_EQ(game().panelSticker(n).scale(), n <= 10 ? 0.7f : 0.f) << n;
-      EXPECT_EQ(game().panelSticker(n).fileName(), "SW_Sticker" + std::to_string(n) + ".png");
-      EXPECT_EQ(game().panelSticker(n).localZOrder(), 11);
+      EXPECT_FLOAT_EQ(panelSticker(n).scale(), n <= 10 ? 0.7f : 0.f) << n;
+      EXPECT_EQ(panelSticker(n).fileName(), "SW_Sticker" + std::to_string(n) + ".png");
+      EXPECT_EQ(panelSticker(n).localZOrder(), 11);
     }
-    EXPECT_EQ(game().panelSticker(7).position(), Vec2(250, 250));
-    EXPECT_EQ(game().previousButton().opacity(), 155);
-    EXPECT_EQ(game().nextButton().opacity(), 255);
-    EXPECT_FLOAT_EQ(game().pinchHand(1).rotation(), 180);
-    EXPECT_FLOAT_EQ(game().pinchHand(2).rotation(), 0);
-    EXPECT_EQ(game().pinchHand(2).position(), Vec2(2000, 1500));
-    EXPECT_EQ(game().dragMarker().opacity(), 0);
+    EXPECT_EQ(panelSticker(7).position(), Vec2(250, 250));
+    EXPECT_EQ(previousButton().opacity(), 155);
+    EXPECT_EQ(nextButton().opacity(), 255);
+    EXPECT_FLOAT_EQ(pinchHand(1).rotation(), 180);
+    EXPECT_FLOAT_EQ(pinchHand(2).rotation(), 0);
+    EXPECT_EQ(pinchHand(2).position(), Vec2(2000, 1500));
+    EXPECT_EQ(dragMarker().opacity(), 0);
     EXPECT_EQ(game().panel().barBack().position().y, game().panel().shownBarPosition().y + 200);  // no progress
 
     wait(0.5);
@@ -150,90 +186,90 @@ TEST_F(StickerWallTest, OpensOnPageOneWithTheDragHintAndSpeaksOnEveryVisit) {
 
 TEST_F(StickerWallTest, PageButtonsStayWithinTheFourPages) {
   start();
-  const Vec2 next = game().nextButton().position(), previous = game().previousButton().position();
+  const Vec2 next = nextButton().position(), previous = previousButton().position();
   tap(previous);
-  EXPECT_EQ(game().page(), 1);
+  EXPECT_EQ(shownPage(), 1);
   EXPECT_TRUE(sounds.empty());
   for (int page = 2; page <= 4; ++page) {
     tap(next);
-    EXPECT_EQ(game().page(), page);
+    EXPECT_EQ(shownPage(), page);
   }
   EXPECT_EQ(count(kTap), 3u);
-  EXPECT_EQ(game().nextButton().opacity(), 155);
+  EXPECT_EQ(nextButton().opacity(), 155);
   tap(next);
-  EXPECT_EQ(game().page(), 4);
+  EXPECT_EQ(shownPage(), 4);
   EXPECT_EQ(count(kTap), 3u);
   for (int n = 1; n <= Wall::kStickerCount; ++n)
-    EXPECT_FLOAT_EQ(game().panelSticker(n).scale(), n > 30 ? 0.7f : 0.f) << n;
+    EXPECT_FLOAT_EQ(panelSticker(n).scale(), n > 30 ? 0.7f : 0.f) << n;
 
   // Only the shown page gives stickers, though the pages share their places.
   vel::Sprite& s = place(34, {400, 800});
-  EXPECT_EQ(game().placedCount(), 1);
+  EXPECT_EQ(placedCount(), 1);
   EXPECT_EQ(s.fileName(), "SW_Sticker34.png");
   tap(previous);
-  EXPECT_EQ(game().page(), 3);
+  EXPECT_EQ(shownPage(), 3);
 }
 
 TEST_F(StickerWallTest, NewStickerFollowsTheFingerAndCelebratesOnTheWall) {
   start();
   fingersDown({{0, {252, 351}}});
   frames(1);
-  ASSERT_EQ(game().placedCount(), 1);
-  vel::Sprite& s = *game().placed(1);
+  ASSERT_EQ(placedCount(), 1);
+  vel::Sprite& s = *placed(1);
   EXPECT_EQ(s.fileName(), "SW_Sticker2.png");
   EXPECT_EQ(s.position(), Vec2(252, 351));
   EXPECT_FLOAT_EQ(s.scale(), 1);
-  EXPECT_EQ(game().selectedIndex(), 1);
+  EXPECT_EQ(selectedIndex(), 1);
   EXPECT_EQ(count(kTap), 2u);  // taken from the panel, then picked as the sticker under the finger
   EXPECT_EQ(game().hints().hand().position(), Hint::kParkedAt);
-  EXPECT_FALSE(game().isWallCleared());
+  EXPECT_FALSE(isWallCleared());
 
   fingersMove({{0, {300, 700}}});
   frames(1);
   EXPECT_EQ(s.localZOrder(), 12);
-  EXPECT_EQ(game().dragMarker().position(), Vec2(300, 700));
+  EXPECT_EQ(dragMarker().position(), Vec2(300, 700));
   fingersMove({{0, {420, 820}}});
   frames(1);
   fingersUp({{0, {420, 820}}});
   frames(1);
   EXPECT_EQ(s.position(), Vec2(420, 820));
   EXPECT_EQ(s.localZOrder(), 1);
-  EXPECT_EQ(game().dragMarker().position(), Wall::kMarkerParked);
+  EXPECT_EQ(dragMarker().position(), Wall::kMarkerParked);
   EXPECT_FLOAT_EQ(s.scale(), 1);
   EXPECT_EQ(particleSystems("EventCompleteParticle.plist"), 1u);
   EXPECT_EQ(countPrefix("particles_"), 1u);
 
   // The first sticker starts the two-hand pinch hint at it: the hands part upwards and
   // downwards from it, once a second.
-  EXPECT_TRUE(nearPoint(game().pinchHand(1).position(), {415, 870}));
-  EXPECT_TRUE(nearPoint(game().pinchHand(2).position(), {425, 770}));
+  EXPECT_TRUE(nearPoint(pinchHand(1).position(), {415, 870}));
+  EXPECT_TRUE(nearPoint(pinchHand(2).position(), {425, 770}));
   wait(0.5);
-  EXPECT_TRUE(nearPoint(game().pinchHand(1).position(), {417.5f, 920}));
-  EXPECT_TRUE(nearPoint(game().pinchHand(2).position(), {422.5f, 720}));
+  EXPECT_TRUE(nearPoint(pinchHand(1).position(), {417.5f, 920}));
+  EXPECT_TRUE(nearPoint(pinchHand(2).position(), {422.5f, 720}));
   wait(0.5);
-  EXPECT_TRUE(nearPoint(game().pinchHand(1).position(), {415, 870}));
-  EXPECT_FALSE(game().isPinchHintPending());
+  EXPECT_TRUE(nearPoint(pinchHand(1).position(), {415, 870}));
+  EXPECT_FALSE(isPinchHintPending());
 }
 
 TEST_F(StickerWallTest, TapOnThePanelUsesASlotForAHiddenStickerAndTheHintWaitsForTheNext) {
   start();
   const size_t before = childCount();
   tap({132, 352});
-  ASSERT_EQ(game().placedCount(), 1);
-  vel::Sprite& hidden = *game().placed(1);
+  ASSERT_EQ(placedCount(), 1);
+  vel::Sprite& hidden = *placed(1);
   EXPECT_EQ(childCount(), before + 1);
   EXPECT_EQ(hidden.position(), Vec2(132, 352));
   EXPECT_FLOAT_EQ(hidden.scale(), 0);
   EXPECT_EQ(particleSystems("EventCompleteParticle.plist"), 0u);
   EXPECT_EQ(countPrefix("particles_"), 0u);
-  EXPECT_EQ(game().pinchHand(1).position(), Vec2(500, 1600));
-  EXPECT_EQ(game().pinchHand(1).numberOfRunningActions(), 0u);
-  EXPECT_TRUE(game().isPinchHintPending());
+  EXPECT_EQ(pinchHand(1).position(), Vec2(500, 1600));
+  EXPECT_EQ(pinchHand(1).numberOfRunningActions(), 0u);
+  EXPECT_TRUE(isPinchHintPending());
 
   vel::Sprite& shown = place(3, {600, 900});
-  EXPECT_EQ(game().placedCount(), 2);
-  EXPECT_FALSE(game().isPinchHintPending());
-  EXPECT_TRUE(nearPoint(game().pinchHand(2).position(), shown.position() + Vec2{5, -50}));
+  EXPECT_EQ(placedCount(), 2);
+  EXPECT_FALSE(isPinchHintPending());
+  EXPECT_TRUE(nearPoint(pinchHand(2).position(), shown.position() + Vec2{5, -50}));
 }
 
 TEST_F(StickerWallTest, TheLastStickerUnderTheFingerIsDraggedAndMayRestUnderThePanel) {
@@ -241,20 +277,20 @@ TEST_F(StickerWallTest, TheLastStickerUnderTheFingerIsDraggedAndMayRestUnderTheP
   vel::Sprite& a = place(1, {300, 800});
   vel::Sprite& b = place(2, {340, 800});
   dragFinger({320, 800}, {320, 300});
-  EXPECT_EQ(game().selectedIndex(), 2);
+  EXPECT_EQ(selectedIndex(), 2);
   EXPECT_EQ(b.position(), Vec2(320, 300));
   EXPECT_EQ(a.position(), Vec2(300, 800));
   EXPECT_FLOAT_EQ(b.scale(), 1);  // an existing sticker over the panel stays
   EXPECT_EQ(b.localZOrder(), 1);
-  EXPECT_LT(b.localZOrder(), game().stickerPanel().localZOrder());
+  EXPECT_LT(b.localZOrder(), stickerPanel().localZOrder());
 
   fingersDown({{0, {300, 801}}});
   frames(1);
-  EXPECT_EQ(game().selectedIndex(), 1);
+  EXPECT_EQ(selectedIndex(), 1);
   fingersMove({{0, {500, 700}}});
   frames(1);
   EXPECT_EQ(a.localZOrder(), 10);
-  EXPECT_EQ(game().pinchHand(1).opacity(), 0);
+  EXPECT_EQ(pinchHand(1).opacity(), 0);
   fingersUp({{0, {500, 700}}});
   frames(1);
   EXPECT_EQ(a.localZOrder(), 1);
@@ -281,17 +317,17 @@ TEST_F(StickerWallTest, DeleteButtonSwallowsANewAndAnExistingSticker) {
   EXPECT_EQ(count(kDelete), 2u);
   EXPECT_EQ(particleSystems("DeleteParticle.plist"), 2u);
   wait(0.35);
-  vel::Sprite& fresh = *game().placed(3);
+  vel::Sprite& fresh = *placed(3);
   EXPECT_FLOAT_EQ(fresh.scale(), 0);
   EXPECT_EQ(fresh.position(), kDeleteAt);
-  EXPECT_EQ(game().placedCount(), 3);  // thrown-away stickers keep their slots
+  EXPECT_EQ(placedCount(), 3);  // thrown-away stickers keep their slots
   EXPECT_FLOAT_EQ(kept.scale(), 1);
 
   // Something gone is not there to touch, even on the exact spot it went to.
   const size_t taps = count(kTap);
   tap(kDeleteAt);
   EXPECT_EQ(count(kTap), taps);
-  EXPECT_EQ(game().selectedIndex(), 3);
+  EXPECT_EQ(selectedIndex(), 3);
 }
 
 TEST_F(StickerWallTest, ResetClearsOnlyAWallThatHasStickers) {
@@ -304,8 +340,8 @@ TEST_F(StickerWallTest, ResetClearsOnlyAWallThatHasStickers) {
   sounds.clear();
   tap(kResetAt);
   EXPECT_EQ(sounds, (std::vector<std::string>{kTap, kDelete}));
-  EXPECT_EQ(game().placedCount(), 0);
-  EXPECT_TRUE(game().isWallCleared());
+  EXPECT_EQ(placedCount(), 0);
+  EXPECT_TRUE(isWallCleared());
   wait(0.25);
   EXPECT_FLOAT_EQ(a.scale(), 0);
   EXPECT_FLOAT_EQ(b.scale(), 0);
@@ -317,9 +353,9 @@ TEST_F(StickerWallTest, ResetClearsOnlyAWallThatHasStickers) {
 
   // The count starts again at 1 and the pinch hint comes back for it.
   vel::Sprite& c = place(3, {420, 700});
-  EXPECT_EQ(game().placedCount(), 1);
-  EXPECT_EQ(game().placed(1), &c);
-  EXPECT_TRUE(nearPoint(game().pinchHand(1).position(), c.position() + Vec2{-5, 50}));
+  EXPECT_EQ(placedCount(), 1);
+  EXPECT_EQ(placed(1), &c);
+  EXPECT_TRUE(nearPoint(pinchHand(1).position(), c.position() + Vec2{-5, 50}));
 }
 
 TEST_F(StickerWallTest, PinchScalesByTheDistanceRatioBetweenHalfAndDouble) {
@@ -329,7 +365,7 @@ TEST_F(StickerWallTest, PinchScalesByTheDistanceRatioBetweenHalfAndDouble) {
   // Both fingers move in each event.
   gesture(c + Vec2{-50, 0}, c + Vec2{50, 0}, {{c + Vec2{-60, 0}, c + Vec2{60, 0}}, {c + Vec2{-75, 0}, c + Vec2{75, 0}}});
   EXPECT_NEAR(s.scale(), 1.5, 1e-4);
-  EXPECT_EQ(game().pinchHand(1).opacity(), 0);
+  EXPECT_EQ(pinchHand(1).opacity(), 0);
   gesture(c + Vec2{-50, 0}, c + Vec2{50, 0}, {{c + Vec2{-200, 0}, c + Vec2{200, 0}}});
   EXPECT_FLOAT_EQ(s.scale(), 2);
   gesture(c + Vec2{-200, 0}, c + Vec2{200, 0}, {{c + Vec2{-100, 0}, c + Vec2{100, 0}}});
@@ -363,7 +399,7 @@ TEST_F(StickerWallTest, RotationTurnsByTheChangeOfAngleKeptAcrossGestures) {
   const auto start0 = pair(c, 80, 30), step1 = pair(c, 80, 40), step2 = pair(c, 80, 70);
   gesture(start0[0], start0[1], {step1, step2});
   EXPECT_NEAR(s.rotation(), 70, 1e-3);
-  EXPECT_NEAR(game().previousAngle(), 70, 1e-3);
+  EXPECT_NEAR(previousAngle(), 70, 1e-3);
   EXPECT_NEAR(s.scale(), 1, 1e-4);
   // Two lines a move: the rotation before and after.
   ASSERT_EQ(logs.lines.size(), 4u);
@@ -386,9 +422,9 @@ TEST_F(StickerWallTest, TwoFingersOnTheWallActOnTheLastSelectedSticker) {
   start();
   vel::Sprite& a = place(1, {250, 700});
   vel::Sprite& b = place(2, {550, 1000});
-  EXPECT_EQ(game().selectedIndex(), 2);
+  EXPECT_EQ(selectedIndex(), 2);
   tap({252, 698});  // select a; the touch has ended
-  EXPECT_EQ(game().selectedIndex(), 1);
+  EXPECT_EQ(selectedIndex(), 1);
 
   const Vec2 c{450, 650};  // empty wall
   gesture(c + Vec2{0, 50}, c - Vec2{0, 50}, {{c + Vec2{0, 80}, c - Vec2{0, 80}}});
@@ -404,29 +440,52 @@ TEST_F(StickerWallTest, TwoFingersOnTheWallActOnTheLastSelectedSticker) {
   EXPECT_FLOAT_EQ(b.scale(), 1);
 }
 
+// The desktop's Ctrl-drag: both fingers begin in one event. The second takes nothing of its own
+// (here it lands on the panel), and the pinch acts on the sticker under the first.
+TEST_F(StickerWallTest, TwoFingersBegunTogetherPinchTheStickerUnderTheFirst) {
+  start();
+  vel::Sprite& a = place(1, {250, 700});
+  vel::Sprite& b = place(2, {550, 1000});
+  tap({252, 698});
+  ASSERT_EQ(selectedIndex(), 1);
+  const size_t taps = sounds.size();
+  const Vec2 panelSpot = panelSticker(1).parent()->convertToWorldSpace(panelSticker(1).position());
+  fingersDown({{0, {550, 1000}}, {1, panelSpot}});
+  frames(1);
+  EXPECT_EQ(selectedIndex(), 2);
+  fingersMove({{0, {550, 1040}}, {1, panelSpot}});
+  frames(1);
+  fingersUp({{0, {550, 1040}}, {1, panelSpot}});
+  frames(1);
+  EXPECT_NE(b.scale(), 1) << "the sticker under the first finger is resized";
+  EXPECT_FLOAT_EQ(a.scale(), 1);
+  EXPECT_EQ(placedCount(), 2) << "the second finger took no sticker from the panel";
+  EXPECT_EQ(sounds.size(), taps);
+}
+
 // The table holds 99 stickers since the last reset; the panel then gives nothing.
 TEST_F(StickerWallTest, PanelGivesNothingOnceNinetyNineStickersArePlaced) {
   start();
   for (int i = 1; i <= Wall::kMaxPlaced; ++i) tap(Wall::panelPosition(i % 10 + 1) + Vec2{3, 2});
-  ASSERT_EQ(game().placedCount(), Wall::kMaxPlaced);
-  EXPECT_EQ(game().placed(Wall::kMaxPlaced)->fileName(), "SW_Sticker10.png");
+  ASSERT_EQ(placedCount(), Wall::kMaxPlaced);
+  EXPECT_EQ(placed(Wall::kMaxPlaced)->fileName(), "SW_Sticker10.png");
 
   sounds.clear();
   const size_t children = childCount();
-  const int selected = game().selectedIndex();
-  const Vec2 selectedAt = game().placed(selected)->position();
+  const int selected = selectedIndex();
+  const Vec2 selectedAt = placed(selected)->position();
   dragFinger(Wall::panelPosition(4) + Vec2{2, 2}, {400, 900});
-  EXPECT_EQ(game().placedCount(), Wall::kMaxPlaced);
+  EXPECT_EQ(placedCount(), Wall::kMaxPlaced);
   EXPECT_EQ(childCount(), children);
   EXPECT_TRUE(sounds.empty());
-  EXPECT_EQ(game().selectedIndex(), selected);
-  EXPECT_EQ(game().placed(selected)->position(), selectedAt);
+  EXPECT_EQ(selectedIndex(), selected);
+  EXPECT_EQ(placed(selected)->position(), selectedAt);
   EXPECT_EQ(particleSystems("EventCompleteParticle.plist"), 0u);
 
   // Reset frees the table again.
   tap(kResetAt);
   vel::Sprite& s = place(6, {400, 900});
-  EXPECT_EQ(game().placedCount(), 1);
+  EXPECT_EQ(placedCount(), 1);
   EXPECT_EQ(s.fileName(), "SW_Sticker6.png");
 }
 
@@ -443,7 +502,7 @@ TEST_F(StickerWallTest, LevelTwentyPlaysOnWithoutEnd) {
   vel::Scene* scene = director().runningScene();
 
   vel::Sprite& a = place(1, {300, 800});
-  tap(game().nextButton().position());
+  tap(nextButton().position());
   vel::Sprite& b = place(15, {500, 1000});
   gesture({500, 1050}, {500, 950}, {{Vec2{520, 1080}, Vec2{480, 920}}});
   EXPECT_GT(b.scale(), 1);
@@ -452,7 +511,7 @@ TEST_F(StickerWallTest, LevelTwentyPlaysOnWithoutEnd) {
   wait(30);
   EXPECT_EQ(director().runningScene(), scene);
   EXPECT_FLOAT_EQ(a.scale(), 0);
-  EXPECT_EQ(game().placedCount(), 2);
+  EXPECT_EQ(placedCount(), 2);
   EXPECT_TRUE(game().panel().isVisible());
 }
 
@@ -511,17 +570,17 @@ TEST_F(StickerWallSaveTest, CameraSavesTheWallWithoutThePanelAndButtons) {
   step(5);  // the celebrations are over
 
   host->setPermissionGiven(false);
-  tap(game().cameraButton().position() + Vec2{5, 5});
+  tap(cameraButton().position() + Vec2{5, 5});
   EXPECT_EQ(count(kTap), 5u);
-  EXPECT_EQ(game().pinchHand(1).opacity(), 0);
+  EXPECT_EQ(pinchHand(1).opacity(), 0);
   EXPECT_EQ(hostCalls("RequestPermission").size(), 1u);
   step(0.3);
   const std::string path = dir.path() + "/Velmira.png";
   EXPECT_FALSE(vel::Files::existsOnDisk(path));
   step(0.2);
   ASSERT_TRUE(vel::Files::existsOnDisk(path));
-  EXPECT_EQ(game().saver().savedPath(), path);
-  for (vel::Node* n : game().saver().hiddenNodes()) EXPECT_TRUE(n->isVisible());
+  EXPECT_EQ(saver().savedPath(), path);
+  for (vel::Node* n : saver().hiddenNodes()) EXPECT_TRUE(n->isVisible());
 
   step(2);
   EXPECT_TRUE(hostCalls("SaveImageToGallery").empty());
@@ -552,7 +611,7 @@ TEST_F(StickerWallSaveTest, CameraSavesTheWallWithoutThePanelAndButtons) {
       {"panel sticker", Wall::panelPosition(3) + Vec2{25, 0}},
       {"next-page button", {730, 300}},
       {"previous-page button", {40, 300}},
-      {"camera button", game().cameraButton().position() + Vec2{20, 0}},
+      {"camera button", cameraButton().position() + Vec2{20, 0}},
       {"reset button", kResetAt + Vec2{20, 0}},
       {"delete button", kDeleteAt + Vec2{20, 0}},
       {"back button", game().panel().backButton().position() + Vec2{-10, 0}},

@@ -15,6 +15,16 @@
 #include "furniture/settings_panel.h"
 #include "games/dressup/girl_dress_up.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/puzzles/named_nodes.h"
+
+// The selection the tree does not show, and the save flow's state.
+struct GirlDressUpProbe {
+  static int page(const Lvl_GirlDressUp& g) { return g.page_; }
+  static int category(const Lvl_GirlDressUp& g) { return g.category_; }
+  static int option(const Lvl_GirlDressUp& g) { return g.option_; }
+  static bool colourEnabled(const Lvl_GirlDressUp& g) { return g.colourEnabled_; }
+  static const PictureSaver& saver(const Lvl_GirlDressUp& g) { return g.saver_; }
+};
 
 namespace {
 
@@ -28,6 +38,39 @@ class GirlDressUpTest : public scenetest::SceneFixture {
     frames(1);
   }
   static Lvl_GirlDressUp& game() { return *layer<Lvl_GirlDressUp>(); }
+  static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
+  static vel::Sprite& numberedNode(const char* prefix, int n) { return node(prefix + std::to_string(n)); }
+  static int currentPage() { return GirlDressUpProbe::page(game()); }
+  static int selectedCategory() { return GirlDressUpProbe::category(game()); }
+  static int selectedOption() { return GirlDressUpProbe::option(game()); }
+  static bool isColourEnabled() { return GirlDressUpProbe::colourEnabled(game()); }
+  static const PictureSaver& saver() { return GirlDressUpProbe::saver(game()); }
+  // The figure's layers by the names the layout gives them, in Part order.
+  static vel::Sprite& part(Part p) {
+    static constexpr const char* kNames[Lvl_GirlDressUp::kPartCount] = {
+        "body",     "eyebrows", "eyes",     "lips",    "front_overlay", "dress",    "blush_overlay",
+        "layer_15", "layer_1",  "layer_9",  "layer_12", "layer_8",      "layer_2",  "layer_11",
+        "layer_5",  "layer_13", "layer_6"};
+    return node(kNames[static_cast<size_t>(p)]);
+  }
+  // The layer that shows category c (1 to 15).
+  static vel::Sprite& categoryLayer(int c) {
+    static constexpr Part kLayerOf[16] = {
+        Part::Body,    Part::Layer1,  Part::Layer2, Part::Body,    Part::Dress,  Part::Layer5,
+        Part::Layer6,  Part::Eyes,    Part::Layer8, Part::Layer9,  Part::Lips,   Part::Layer11,
+        Part::Layer12, Part::Layer13, Part::EyeBrows, Part::Layer15,
+    };
+    return part(kLayerOf[c]);
+  }
+  static vel::Sprite& saveButton() { return node("save"); }
+  static vel::Sprite& colourPanel() { return node("colour_panel"); }
+  static vel::Sprite& upButton() { return node("page_up"); }
+  static vel::Sprite& downButton() { return node("page_down"); }
+  static vel::Sprite& categoryBack(int c) { return numberedNode("category_", c); }
+  static vel::Sprite& categoryIcon(int c) { return numberedNode("category_icon_", c); }
+  static vel::Sprite& optionBack(int k) { return numberedNode("option_", k); }
+  static vel::Sprite& optionIcon(int k) { return numberedNode("option_icon_", k); }
+  static vel::Sprite& colourButton(int j) { return numberedNode("colour_", j); }
 
   // A little off the centre: a button shrunk to nothing still "holds" its exact centre.
   static Vec2 onScreen(const vel::Node& node, Vec2 offset = {7, -5}) {
@@ -35,20 +78,20 @@ class GirlDressUpTest : public scenetest::SceneFixture {
   }
   void tapNode(const vel::Node& node) { tap(onScreen(node)); }
   void turnTo(int page) {
-    while (game().currentPage() < page) tapNode(game().downButton()), wait(0.5);
-    while (game().currentPage() > page) tapNode(game().upButton()), wait(0.5);
+    while (currentPage() < page) tapNode(downButton()), wait(0.5);
+    while (currentPage() > page) tapNode(upButton()), wait(0.5);
   }
   void chooseCategory(int c) {
     turnTo(Lvl_GirlDressUp::pageOf(c));
-    tapNode(game().categoryBack(c));
+    tapNode(categoryBack(c));
     wait(0.6);
   }
   void chooseOption(int k) {
-    tapNode(game().optionBack(k));
+    tapNode(optionBack(k));
     wait(0.5);
   }
-  static std::string picture(Part p) { return game().part(p).fileName(); }
-  static uint8_t opacity(Part p) { return game().part(p).opacity(); }
+  static std::string picture(Part p) { return part(p).fileName(); }
+  static uint8_t opacity(Part p) { return part(p).opacity(); }
   static std::string option(int c, int k) {
     return "GD_MainPenalOption" + std::to_string(c) + "_" + std::to_string(k) + ".png";
   }
@@ -56,7 +99,7 @@ class GirlDressUpTest : public scenetest::SceneFixture {
   static int drawIndex(Part p) {
     const auto& children = game().children();
     for (size_t i = 0; i < children.size(); ++i)
-      if (children[i].get() == &game().part(p)) return static_cast<int>(i);
+      if (children[i].get() == &part(p)) return static_cast<int>(i);
     return -1;
   }
 };
@@ -90,7 +133,7 @@ TEST_F(GirlDressUpTest, BuildsTheFigureLayersInOrderAndSpeaksAfterHalfASecond) {
       {Part::Layer6, "", 5, 0, false},
   };
   for (const Row& r : rows) {
-    const vel::Sprite& s = game().part(r.part);
+    const vel::Sprite& s = part(r.part);
     EXPECT_EQ(s.fileName(), r.picture) << r.picture;
     EXPECT_EQ(s.localZOrder(), r.z) << r.picture;
     EXPECT_EQ(s.opacity(), r.opacity) << r.picture;
@@ -115,53 +158,52 @@ TEST_F(GirlDressUpTest, BuildsTheFigureLayersInOrderAndSpeaksAfterHalfASecond) {
 TEST_F(GirlDressUpTest, OpensOnPageOneWithCategoryOneAndColoursThatWaitForAHairChoice) {
   start();
   wait(1);
-  Lvl_GirlDressUp& g = game();
-  EXPECT_EQ(g.currentPage(), 1);
+  EXPECT_EQ(currentPage(), 1);
   for (int c = 1; c <= 15; ++c) {
-    EXPECT_FLOAT_EQ(g.categoryBack(c).scale(), c <= 4 ? 1 : 0) << c;
-    EXPECT_FLOAT_EQ(g.categoryIcon(c).scale(), c <= 4 ? 1 : 0) << c;
+    EXPECT_FLOAT_EQ(categoryBack(c).scale(), c <= 4 ? 1 : 0) << c;
+    EXPECT_FLOAT_EQ(categoryIcon(c).scale(), c <= 4 ? 1 : 0) << c;
   }
-  EXPECT_EQ(g.upButton().opacity(), 100);
-  EXPECT_EQ(g.downButton().opacity(), 255);
+  EXPECT_EQ(upButton().opacity(), 100);
+  EXPECT_EQ(downButton().opacity(), 255);
   for (int k = 1; k <= 12; ++k) {
-    EXPECT_EQ(g.optionIcon(k).fileName(), "GD_BottomOption1_" + std::to_string(k) + ".png");
-    EXPECT_FLOAT_EQ(g.optionBack(k).scale(), 1);
+    EXPECT_EQ(optionIcon(k).fileName(), "GD_BottomOption1_" + std::to_string(k) + ".png");
+    EXPECT_FLOAT_EQ(optionBack(k).scale(), 1);
   }
-  EXPECT_EQ(g.colourPanel().position(), Lvl_GirlDressUp::kColourPanelShown);
-  for (int j = 1; j <= 12; ++j) EXPECT_FLOAT_EQ(g.colourButton(j).scale(), 1) << j;
+  EXPECT_EQ(colourPanel().position(), Lvl_GirlDressUp::kColourPanelShown);
+  for (int j = 1; j <= 12; ++j) EXPECT_FLOAT_EQ(colourButton(j).scale(), 1) << j;
 
   const size_t taps = count("button_tap_1.mp3");
-  tapNode(g.colourButton(3));
+  tapNode(colourButton(3));
   wait(0.5);
-  EXPECT_EQ(g.part(Part::Layer1).color(), vel::Color3B::black());
+  EXPECT_EQ(part(Part::Layer1).color(), vel::Color3B::black());
   EXPECT_EQ(count("button_tap_1.mp3"), taps);
-  EXPECT_EQ(g.colourButton(3).tag(), 1);
+  EXPECT_EQ(colourButton(3).tag(), 1);
 }
 
 TEST_F(GirlDressUpTest, PageButtonsStopAtBothEnds) {
   start();
   wait(1);
-  tapNode(game().upButton());  // dimmed on page 1
+  tapNode(upButton());  // dimmed on page 1
   wait(0.5);
-  EXPECT_EQ(game().currentPage(), 1);
+  EXPECT_EQ(currentPage(), 1);
   EXPECT_EQ(count("button_tap_1.mp3"), 0u);
 
   turnTo(4);
   wait(0.5);
-  EXPECT_EQ(game().downButton().opacity(), 100);
-  EXPECT_EQ(game().upButton().opacity(), 255);
-  for (int c = 1; c <= 15; ++c) EXPECT_FLOAT_EQ(game().categoryBack(c).scale(), c >= 13 ? 1 : 0) << c;
+  EXPECT_EQ(downButton().opacity(), 100);
+  EXPECT_EQ(upButton().opacity(), 255);
+  for (int c = 1; c <= 15; ++c) EXPECT_FLOAT_EQ(categoryBack(c).scale(), c >= 13 ? 1 : 0) << c;
   const size_t taps = count("button_tap_1.mp3");
-  tapNode(game().downButton());
+  tapNode(downButton());
   wait(0.5);
-  EXPECT_EQ(game().currentPage(), 4);
+  EXPECT_EQ(currentPage(), 4);
   EXPECT_EQ(count("button_tap_1.mp3"), taps);
 
-  tapNode(game().upButton());
-  tapNode(game().upButton());  // still bouncing: ignored
+  tapNode(upButton());
+  tapNode(upButton());  // still bouncing: ignored
   wait(0.5);
-  EXPECT_EQ(game().currentPage(), 3);
-  EXPECT_EQ(game().downButton().opacity(), 255);
+  EXPECT_EQ(currentPage(), 3);
+  EXPECT_EQ(downButton().opacity(), 255);
 }
 
 // During a page change the old page's categories shrink away under the new page's: a tap there
@@ -169,18 +211,18 @@ TEST_F(GirlDressUpTest, PageButtonsStopAtBothEnds) {
 TEST_F(GirlDressUpTest, OnlyTheCategoriesOfThePageOnScreenTakeTaps) {
   start();
   wait(1);
-  const Vec2 third = game().convertToWorldSpace(game().categoryBack(3).position());
-  tapNode(game().downButton());
+  const Vec2 third = game().convertToWorldSpace(categoryBack(3).position());
+  tapNode(downButton());
   frames(3);  // category 3 is shrinking, page 2's are not yet grown
-  ASSERT_GT(game().categoryBack(3).scale(), 0);
+  ASSERT_GT(categoryBack(3).scale(), 0);
   tap(third);
   wait(0.6);
-  EXPECT_NE(game().selectedCategory(), 3);
-  const vel::Vec2 hiddenCentre = game().convertToWorldSpace(game().categoryBack(1).position());
-  const int before = game().selectedCategory();
+  EXPECT_NE(selectedCategory(), 3);
+  const vel::Vec2 hiddenCentre = game().convertToWorldSpace(categoryBack(1).position());
+  const int before = selectedCategory();
   tap(hiddenCentre);
   wait(0.5);
-  const int now = game().selectedCategory();
+  const int now = selectedCategory();
   EXPECT_TRUE(now == before || Lvl_GirlDressUp::pageOf(now) == 2) << "category " << now << " picked from page 2";
 }
 
@@ -190,15 +232,15 @@ TEST_F(GirlDressUpTest, ColourPanelShowsForCategoriesOneAndTwoOnly) {
   const int order[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1};
   for (int c : order) {
     chooseCategory(c);
-    ASSERT_EQ(game().selectedCategory(), c);
+    ASSERT_EQ(selectedCategory(), c);
     const bool shown = c == 1 || c == 2;
-    EXPECT_EQ(game().colourPanel().position(),
+    EXPECT_EQ(colourPanel().position(),
               shown ? Lvl_GirlDressUp::kColourPanelShown : Lvl_GirlDressUp::kColourPanelHidden)
         << c;
     const Vec2 shift = shown ? Vec2{} : Vec2{-550, 0};
-    EXPECT_EQ(game().colourButton(4).position(), Lvl_GirlDressUp::colourHome(4) + shift) << c;
+    EXPECT_EQ(colourButton(4).position(), Lvl_GirlDressUp::colourHome(4) + shift) << c;
     for (int k : {1, 12})
-      EXPECT_EQ(game().optionIcon(k).fileName(),
+      EXPECT_EQ(optionIcon(k).fileName(),
                 "GD_BottomOption" + std::to_string(c) + "_" + std::to_string(k) + ".png");
   }
 }
@@ -207,16 +249,16 @@ TEST_F(GirlDressUpTest, SelectedCategoryAndCategoriesDuringTheColourSlideIgnoreT
   start();
   wait(1);
   const size_t taps = count("button_tap_1.mp3");
-  tapNode(game().categoryBack(1));
+  tapNode(categoryBack(1));
   wait(0.5);
   EXPECT_EQ(count("button_tap_1.mp3"), taps);
 
-  tapNode(game().categoryBack(3));
-  tapNode(game().categoryBack(4));  // the colour panel is still sliding out
-  EXPECT_EQ(game().selectedCategory(), 3);
+  tapNode(categoryBack(3));
+  tapNode(categoryBack(4));  // the colour panel is still sliding out
+  EXPECT_EQ(selectedCategory(), 3);
   wait(0.6);
-  tapNode(game().categoryBack(4));
-  EXPECT_EQ(game().selectedCategory(), 4);
+  tapNode(categoryBack(4));
+  EXPECT_EQ(selectedCategory(), 4);
 }
 
 TEST_F(GirlDressUpTest, UsedOptionSlotWaitsForAnotherSlotAcrossCategories) {
@@ -236,7 +278,7 @@ TEST_F(GirlDressUpTest, UsedOptionSlotWaitsForAnotherSlotAcrossCategories) {
   EXPECT_EQ(opacity(Part::Layer6), 255);
   chooseOption(3);  // free again
   EXPECT_EQ(picture(Part::Layer6), option(6, 3));
-  EXPECT_EQ(game().selectedOption(), 3);
+  EXPECT_EQ(selectedOption(), 3);
 }
 
 TEST_F(GirlDressUpTest, DressTakesOffTopAndBottomAndEitherTakesOffTheDress) {
@@ -272,7 +314,7 @@ TEST_F(GirlDressUpTest, HairOptionPutsTheHairPieceBehindOrInFront) {
   for (auto [k, behind] : cases) {
     chooseOption(k);
     EXPECT_EQ(picture(Part::Layer2), option(2, k));
-    EXPECT_EQ(game().part(Part::Layer12).localZOrder(), behind ? 2 : 4) << k;
+    EXPECT_EQ(part(Part::Layer12).localZOrder(), behind ? 2 : 4) << k;
     EXPECT_EQ(drawIndex(Part::Layer12) < drawIndex(Part::Layer2), behind) << k;
   }
 }
@@ -281,27 +323,27 @@ TEST_F(GirlDressUpTest, ColourTintsBothHairLayersOnceAndStaysThroughNewPictures)
   start();
   wait(1);
   chooseOption(2);  // category 1
-  EXPECT_TRUE(game().isColourEnabled());
+  EXPECT_TRUE(isColourEnabled());
   EXPECT_EQ(picture(Part::Layer1), option(1, 2));
 
-  tapNode(game().colourButton(3));
+  tapNode(colourButton(3));
   wait(0.5);
-  EXPECT_EQ(game().part(Part::Layer1).color(), Lvl_GirlDressUp::colour(3));
-  EXPECT_EQ(game().part(Part::Layer2).color(), Lvl_GirlDressUp::colour(3));
+  EXPECT_EQ(part(Part::Layer1).color(), Lvl_GirlDressUp::colour(3));
+  EXPECT_EQ(part(Part::Layer2).color(), Lvl_GirlDressUp::colour(3));
   const size_t taps = count("button_tap_1.mp3");
-  tapNode(game().colourButton(3));
+  tapNode(colourButton(3));
   wait(0.5);
   EXPECT_EQ(count("button_tap_1.mp3"), taps);
 
   chooseCategory(2);
   chooseOption(9);
-  tapNode(game().colourButton(10));
+  tapNode(colourButton(10));
   wait(0.5);
-  EXPECT_EQ(game().part(Part::Layer1).color(), vel::Color3B(252, 19, 255));
-  EXPECT_EQ(game().part(Part::Layer2).color(), vel::Color3B(252, 19, 255));
-  EXPECT_EQ(game().colourButton(3).tag(), 1);
+  EXPECT_EQ(part(Part::Layer1).color(), vel::Color3B(252, 19, 255));
+  EXPECT_EQ(part(Part::Layer2).color(), vel::Color3B(252, 19, 255));
+  EXPECT_EQ(colourButton(3).tag(), 1);
   chooseOption(5);
-  EXPECT_EQ(game().part(Part::Layer2).color(), Lvl_GirlDressUp::colour(10));
+  EXPECT_EQ(part(Part::Layer2).color(), Lvl_GirlDressUp::colour(10));
 }
 
 TEST_F(GirlDressUpTest, LevelOneOpensFromTheRouterAndPlaysOnWithoutEnd) {
@@ -320,7 +362,7 @@ TEST_F(GirlDressUpTest, LevelOneOpensFromTheRouterAndPlaysOnWithoutEnd) {
   for (int c : {1, 3, 7, 8, 10, 12, 14, 15}) {
     chooseCategory(c);
     chooseOption(c % 12 + 1);
-    EXPECT_EQ(game().categoryLayer(c).fileName(), option(c, c % 12 + 1)) << c;
+    EXPECT_EQ(categoryLayer(c).fileName(), option(c, c % 12 + 1)) << c;
   }
   wait(30);
   EXPECT_EQ(director().runningScene(), scene);
@@ -400,12 +442,12 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   start();
   ASSERT_GT(XSpaceToPadding, 40.f);  // margins left and right of the design area
   step(1);
-  const vel::Sprite* body = &game().part(Part::Body);
+  const vel::Sprite* body = &part(Part::Body);
   const auto bodyTexture = body->texture();
 
   host->setPermissionGiven(false);
   const double pressed = director().totalTime();
-  tap(onScreen(game().saveButton()));
+  tap(onScreen(saveButton()));
   step(0.01);
   ASSERT_EQ(callsTo("RequestPermission").size(), 1u);
   step(0.3);
@@ -413,8 +455,8 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   step(0.2);
   const std::string path = dir.path() + "/Velmira.png";
   ASSERT_TRUE(vel::Files::existsOnDisk(path));
-  EXPECT_EQ(game().saver().savedPath(), path);
-  for (vel::Node* n : game().saver().hiddenNodes()) EXPECT_TRUE(n->isVisible());
+  EXPECT_EQ(saver().savedPath(), path);
+  for (vel::Node* n : saver().hiddenNodes()) EXPECT_TRUE(n->isVisible());
   EXPECT_EQ(body->texture(), bodyTexture);  // the emptied cache left live sprites alone
 
   // Denied for 2 s after the press, then granted.
@@ -428,7 +470,7 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_NEAR(saves[0]->time - polls[1]->time, 0.3, 1.0 / 60 + 1e-3);
   EXPECT_EQ(saves[0]->args, std::vector<std::string>{"/" + path});
-  EXPECT_FALSE(game().saver().isPolling(game()));
+  EXPECT_FALSE(saver().isPolling(game()));
   EXPECT_EQ(callsTo("RequestPermission").size(), 1u);  // asked at the press only
 
   auto saved = vel::loadImageFile(path);
@@ -464,7 +506,7 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
       {"option slot", Lvl_GirlDressUp::optionPosition(8) + Vec2{20, 0}, true},
       {"category button", Lvl_GirlDressUp::categoryPosition(2) + Vec2{20, 0}, true},
       {"page up button", {673, 1120}, true},
-      {"save button", game().saveButton().position(), true},
+      {"save button", saveButton().position(), true},
       {"colour button", Lvl_GirlDressUp::colourHome(6) + Vec2{-15, 0}, true},
       {"colour panel", {-30, 875}, false},
       {"back button", back.position() + Vec2{-10, 0}, false},
@@ -480,11 +522,11 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
 TEST_F(GirlDressUpSaveTest, PollKeepsGoingWhileThePermissionIsRefused) {
   start();
   host->setPermissionGiven(false);
-  tap(onScreen(game().saveButton()));
+  tap(onScreen(saveButton()));
   step(8);
   EXPECT_EQ(callsTo("isPermissionGiven").size(), 7u);
   EXPECT_TRUE(callsTo("SaveImageToGallery").empty());
-  EXPECT_TRUE(game().saver().isPolling(game()));
+  EXPECT_TRUE(saver().isPolling(game()));
 }
 
 }  // namespace

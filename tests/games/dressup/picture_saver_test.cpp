@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/main_thread_queue.h"
 #include "engine/render/texture_cache.h"
+#include "tests/engine/base/test_support.h"
 #include "tests/games/game_scene_fixture.h"
 
 namespace {
@@ -86,6 +88,27 @@ TEST_F(PictureSaverTest, ShareVariantOpensTheShareSheetAfterTheSavePress) {
   EXPECT_EQ(host->calledMethods(),
             (std::vector<std::string>{"RequestPermission", "isPermissionGiven", "Open_Share_Sheet"}));
   EXPECT_TRUE(vel::Files::existsOnDisk(dir.path() + "/Velmira.png"));
+}
+
+TEST_F(PictureSaverTest, AFullDiskHandsNothingOverAndWarnsOnce) {
+  const std::string path = dir.path() + "/Velmira.png";
+  logs.warnings.clear();
+  PictureSaver saver;
+  {
+    vel::test::FileSizeLimit full(256);  // the picture is several kilobytes
+    saver.requestSave(*root);
+    step(3 * 60);
+  }
+  EXPECT_FALSE(vel::Files::existsOnDisk(path));
+  EXPECT_TRUE(saver.savedPath().empty());
+  EXPECT_FALSE(saver.isPolling(*root));
+  EXPECT_EQ(host->calledMethods(), std::vector<std::string>{"RequestPermission"});
+  ASSERT_EQ(logs.warnings.size(), 1u);
+  EXPECT_EQ(logs.warnings[0], "picture could not be written; nothing to hand over");
+  // Nothing half-written is left beside it either.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.path().filename().string().starts_with("Velmira") ? 1 : 0;
+  EXPECT_EQ(entries, 0);
 }
 
 TEST_F(PictureSaverTest, SceneLeftBeforeTheFileIsWrittenStartsNoPoll) {

@@ -59,8 +59,8 @@ TEST_F(MusicalNotesTest, OpensOnTheNotePadsWithTheHandOnTheFirstAndTheInstructio
     EXPECT_EQ(pad(k).position(), Vec2(84 + 120.f * (k - 1), 200));
     EXPECT_FLOAT_EQ(pad(k).scale(), 1);
   }
-  EXPECT_EQ(node("notes").color(), vel::Color3B::white());
-  EXPECT_EQ(node("animals").color(), vel::Color3B(169, 169, 169));
+  // No button is greyed before the child picks a mode.
+  for (const char* m : {"notes", "animals", "vehicles"}) EXPECT_EQ(node(m).color(), vel::Color3B::white()) << m;
   EXPECT_EQ(hand(), Vec2(84, 200));
   const auto said = hostCalls("PlayTextToSpeech");
   ASSERT_EQ(said.size(), 1u);

@@ -11,6 +11,14 @@
 #include "furniture/hint.h"
 #include "games/pretend/chat_view.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/puzzles/named_nodes.h"
+
+// Whether the chat is open and the first message still allowed: flags the tree does not show.
+struct ChatViewProbe {
+  static bool chatOpen(const Lvl_ChatView& g) { return g.chatOpen_; }
+  static bool firstMessageAllowed(const Lvl_ChatView& g) { return g.firstMessageAllowed_; }
+  static int friendSticker(const Lvl_ChatView& g) { return g.friendStickerNumber_; }
+};
 
 namespace {
 
@@ -43,9 +51,25 @@ class ChatViewTest : public scenetest::SceneFixture {
     wait(2.2);
   }
   static Lvl_ChatView& chat() { return *layer<Lvl_ChatView>(); }
+  static vel::ScrollView& tray() { return scenetest::named<vel::ScrollView>(chat(), "tray"); }
+  static vel::Button& sticker(int k) { return scenetest::named<vel::Button>(chat(), "sticker_" + std::to_string(k)); }
+  // The current exchange's node of that name (every exchange adds its own); null before the first.
+  static vel::Sprite* current(std::string_view name) {
+    const auto& children = chat().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if ((*it)->name() == name) return dynamic_cast<vel::Sprite*>(it->get());
+    return nullptr;
+  }
+  static vel::Sprite* playerAvatar() { return current("player_avatar"); }
+  static vel::Sprite* playerBubble() { return current("player_bubble"); }
+  static vel::Sprite* friendAvatar() { return current("friend_avatar"); }
+  static vel::Sprite* friendBubble() { return current("friend_bubble"); }
+  static int friendSticker() { return ChatViewProbe::friendSticker(chat()); }
+  static bool isChatOpen() { return ChatViewProbe::chatOpen(chat()); }
+  static bool isFirstMessageAllowed() { return ChatViewProbe::firstMessageAllowed(chat()); }
   // Where a player's finger finds sticker k now.
   static Vec2 stickerOnScreen(int k) {
-    vel::Button& b = chat().sticker(k);
+    vel::Button& b = sticker(k);
     return b.parent()->convertToWorldSpace(b.position());
   }
   void tapSticker(int k) { tap(stickerOnScreen(k)); }
@@ -81,9 +105,9 @@ class ChatViewTest : public scenetest::SceneFixture {
 TEST_F(ChatViewTest, OpensWithTheGlideTheWelcomeAndTheHand) {
   start();
   EXPECT_EQ(vel::KeyValueStore::instance().getString("CLASSNAME", ""), "ChatView");
-  EXPECT_GT(chat().tray().percentHorizontal(), 95);
-  EXPECT_EQ(chat().tray().position(), Lvl_ChatView::kTrayPosition);
-  EXPECT_EQ(chat().tray().direction(), vel::ScrollDirection::Horizontal);
+  EXPECT_GT(tray().percentHorizontal(), 95);
+  EXPECT_EQ(tray().position(), Lvl_ChatView::kTrayPosition);
+  EXPECT_EQ(tray().direction(), vel::ScrollDirection::Horizontal);
 
   wait(0.4);
   EXPECT_TRUE(spoken().empty());
@@ -92,24 +116,24 @@ TEST_F(ChatViewTest, OpensWithTheGlideTheWelcomeAndTheHand) {
 
   wait(1.3);
   EXPECT_NE(chat().hints().hand().position(), Lvl_ChatView::kHandPoint);
-  EXPECT_GT(chat().tray().percentHorizontal(), 0);
+  EXPECT_GT(tray().percentHorizontal(), 0);
   wait(0.2);
   EXPECT_EQ(chat().hints().hand().position(), Lvl_ChatView::kHandPoint);
-  EXPECT_FLOAT_EQ(chat().tray().percentHorizontal(), 0);
-  EXPECT_FALSE(chat().tray().isAutoScrolling());
+  EXPECT_FLOAT_EQ(tray().percentHorizontal(), 0);
+  EXPECT_FALSE(tray().isAutoScrolling());
 }
 
 // Sticker k sits at x = 50 + 110 (column), y 180 (1-16) or 80 (17-32), and the first five of
 // each row are in view at the start.
 TEST_F(ChatViewTest, TrayHoldsThirtyTwoStickersInTwoRows) {
   startAndSettle();
-  EXPECT_EQ(chat().tray().container().childCount(), 32u);
+  EXPECT_EQ(tray().container().childCount(), 32u);
   const struct {
     int k;
     Vec2 place;
   } cases[] = {{1, {50, 180}}, {2, {160, 180}}, {16, {1700, 180}}, {17, {50, 80}}, {32, {1700, 80}}};
   for (const auto& c : cases) {
-    vel::Button& b = chat().sticker(c.k);
+    vel::Button& b = sticker(c.k);
     EXPECT_EQ(b.position(), c.place) << c.k;
     EXPECT_EQ(b.tag(), c.k);
     EXPECT_EQ(b.normalImage(), "CV_GirlSticker" + std::to_string(c.k) + ".png");
@@ -127,27 +151,27 @@ TEST_F(ChatViewTest, ExchangesPlayerThenFriendAndReplaceEachOther) {
   const double tapped = director().totalTime();
   tapSticker(3);
 
-  ASSERT_NE(chat().playerAvatar(), nullptr);
+  ASSERT_NE(playerAvatar(), nullptr);
   EXPECT_EQ(heard.at(0).file, "button_tap_1.mp3");
   EXPECT_EQ(spoken(), std::vector<std::string>{"Hand's Up"});
-  EXPECT_EQ(bubbleSticker(chat().playerBubble()), "CV_GirlSticker3.png");
-  EXPECT_FALSE(chat().playerBubble()->isFlippedX());
-  EXPECT_TRUE(chat().friendBubble()->isFlippedX());
-  const auto& inner = *chat().friendBubble()->children().front();
+  EXPECT_EQ(bubbleSticker(playerBubble()), "CV_GirlSticker3.png");
+  EXPECT_FALSE(playerBubble()->isFlippedX());
+  EXPECT_TRUE(friendBubble()->isFlippedX());
+  const auto& inner = *friendBubble()->children().front();
   EXPECT_EQ(inner.position(), Vec2(163, 140));
   EXPECT_FLOAT_EQ(inner.scale(), 0.7f);
 
   wait(0.3);
-  EXPECT_FLOAT_EQ(chat().playerAvatar()->scale(), 1);
-  EXPECT_EQ(chat().playerAvatar()->position(), Vec2(610, 600));
+  EXPECT_FLOAT_EQ(playerAvatar()->scale(), 1);
+  EXPECT_EQ(playerAvatar()->position(), Vec2(610, 600));
   wait(0.7);  // first message: 0.2 wait, 0.5 hold, 0.2 rise
-  EXPECT_EQ(chat().playerAvatar()->position(), Vec2(610, 900));
-  EXPECT_EQ(chat().playerBubble()->position(), Vec2(400, 970));
-  EXPECT_FLOAT_EQ(chat().friendAvatar()->scale(), 0);
+  EXPECT_EQ(playerAvatar()->position(), Vec2(610, 900));
+  EXPECT_EQ(playerBubble()->position(), Vec2(400, 970));
+  EXPECT_FLOAT_EQ(friendAvatar()->scale(), 0);
   EXPECT_EQ(spoken().size(), 1u);
 
   wait(0.5);
-  const int answer = chat().friendSticker();
+  const int answer = friendSticker();
   ASSERT_GE(answer, 1);
   ASSERT_LE(answer, 32);
   ASSERT_EQ(count("notification_sfx.mp3"), 1u);
@@ -155,16 +179,16 @@ TEST_F(ChatViewTest, ExchangesPlayerThenFriendAndReplaceEachOther) {
   if (!Lvl_ChatView::stickerLine(answer).empty()) {
     EXPECT_EQ(spoken().back(), Lvl_ChatView::stickerLine(answer));
   }
-  EXPECT_EQ(bubbleSticker(chat().friendBubble()), "CV_GirlSticker" + std::to_string(answer) + ".png");
-  EXPECT_FLOAT_EQ(chat().friendAvatar()->scale(), 1);
-  EXPECT_FLOAT_EQ(chat().friendBubble()->scale(), 1);
-  EXPECT_EQ(chat().friendAvatar()->position(), Vec2(170, 600));
-  EXPECT_EQ(chat().friendBubble()->position(), Vec2(385, 670));
-  EXPECT_TRUE(chat().isChatOpen());
+  EXPECT_EQ(bubbleSticker(friendBubble()), "CV_GirlSticker" + std::to_string(answer) + ".png");
+  EXPECT_FLOAT_EQ(friendAvatar()->scale(), 1);
+  EXPECT_FLOAT_EQ(friendBubble()->scale(), 1);
+  EXPECT_EQ(friendAvatar()->position(), Vec2(170, 600));
+  EXPECT_EQ(friendBubble()->position(), Vec2(385, 670));
+  EXPECT_TRUE(isChatOpen());
 
-  vel::Sprite* oldPlayer = chat().playerAvatar();
-  vel::Sprite* oldFriend = chat().friendAvatar();
-  vel::Sprite* oldFriendBubble = chat().friendBubble();
+  vel::Sprite* oldPlayer = playerAvatar();
+  vel::Sprite* oldFriend = friendAvatar();
+  vel::Sprite* oldFriendBubble = friendBubble();
   tapSticker(21);
   EXPECT_FLOAT_EQ(oldPlayer->scale(), 0);
   EXPECT_EQ(spoken().back(), "let's go for Coffee?");
@@ -174,7 +198,7 @@ TEST_F(ChatViewTest, ExchangesPlayerThenFriendAndReplaceEachOther) {
   EXPECT_FLOAT_EQ(oldFriend->scale(), 0);
   EXPECT_EQ(avatarCount(), 4);
   wait(0.2);  // later messages hold 0.3 s: up by 0.7 s
-  EXPECT_EQ(chat().playerBubble()->position(), Vec2(400, 970));
+  EXPECT_EQ(playerBubble()->position(), Vec2(400, 970));
   EXPECT_EQ(count("button_tap_1.mp3"), 2u);
 }
 
@@ -191,8 +215,8 @@ TEST_F(ChatViewTest, DraggingTheTrayScrollsAndSendsNothing) {
   up(from - Vec2(300, 0));
   frames(1);
   wait(1);
-  EXPECT_GT(chat().tray().percentHorizontal(), 10);
-  EXPECT_EQ(chat().playerAvatar(), nullptr);
+  EXPECT_GT(tray().percentHorizontal(), 10);
+  EXPECT_EQ(playerAvatar(), nullptr);
   EXPECT_EQ(count("button_tap_1.mp3"), 0u);
   EXPECT_TRUE(spoken().empty());
 
@@ -203,11 +227,11 @@ TEST_F(ChatViewTest, DraggingTheTrayScrollsAndSendsNothing) {
   frames(1);
   up(Vec2(400, 800));
   frames(1);
-  EXPECT_EQ(chat().playerAvatar(), nullptr);
+  EXPECT_EQ(playerAvatar(), nullptr);
 
   tapSticker(k);
   EXPECT_EQ(avatarCount(), 2);
-  EXPECT_EQ(bubbleSticker(chat().playerBubble()), "CV_GirlSticker" + std::to_string(k) + ".png");
+  EXPECT_EQ(bubbleSticker(playerBubble()), "CV_GirlSticker" + std::to_string(k) + ".png");
 }
 
 TEST_F(ChatViewTest, TapsWhileAnAnswerIsOnItsWayDoNothing) {
@@ -220,11 +244,11 @@ TEST_F(ChatViewTest, TapsWhileAnAnswerIsOnItsWayDoNothing) {
   }
   EXPECT_EQ(avatarCount(), 2);
   EXPECT_EQ(count("button_tap_1.mp3"), 1u);
-  EXPECT_FALSE(chat().isChatOpen());
-  EXPECT_FALSE(chat().isFirstMessageAllowed());
+  EXPECT_FALSE(isChatOpen());
+  EXPECT_FALSE(isFirstMessageAllowed());
 
   waitUntil(first + 1.45);
-  ASSERT_TRUE(chat().isChatOpen());
+  ASSERT_TRUE(isChatOpen());
   const double second = director().totalTime();
   tapSticker(2);
   EXPECT_EQ(avatarCount(), 4);
@@ -259,7 +283,7 @@ TEST_F(ChatViewTest, StickerTenSpeaksNothing) {
   tapSticker(10);
   EXPECT_EQ(avatarCount(), 2);
   EXPECT_EQ(count("button_tap_1.mp3"), 1u);
-  EXPECT_EQ(bubbleSticker(chat().playerBubble()), "CV_GirlSticker10.png");
+  EXPECT_EQ(bubbleSticker(playerBubble()), "CV_GirlSticker10.png");
   wait(1.0);
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(hostCalls("StopTextToSpeech").empty());

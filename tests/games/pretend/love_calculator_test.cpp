@@ -20,6 +20,16 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/love_calculator.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/puzzles/named_nodes.h"
+
+// What the tree does not show: the drawn result before it is counted up, where the hint arrows
+// will point, and the saved picture's path.
+struct LoveCalculatorProbe {
+  static bool calculated(const Lvl_LoveCalculator& g) { return g.calculated_; }
+  static int result(const Lvl_LoveCalculator& g) { return g.result_; }
+  static vel::Vec2 arrowPoint(const Lvl_LoveCalculator& g, int row) { return g.arrowPoints_[static_cast<size_t>(row)]; }
+  static const std::string& savedPicturePath(const Lvl_LoveCalculator& g) { return g.saver_.savedPath(); }
+};
 
 namespace {
 
@@ -36,6 +46,26 @@ class LoveCalculatorTest : public scenetest::SceneFixture {
     frames(1);
   }
   static LC& game() { return *layer<LC>(); }
+  template <class T = vel::Sprite>
+  static T& node(const std::string& name) { return scenetest::named<T>(game(), name); }
+  static vel::TextField& firstField() { return node<vel::TextField>("first_field"); }
+  static vel::TextField& secondField() { return node<vel::TextField>("second_field"); }
+  static vel::Sprite& maleButton(int row) { return node("male_" + std::to_string(row)); }
+  static vel::Sprite& femaleButton(int row) { return node("female_" + std::to_string(row)); }
+  static vel::Sprite& calculateButton() { return node("calculate"); }
+  static vel::Sprite& replayButton() { return node("replay"); }
+  static vel::Sprite& saveButton() { return node("save"); }
+  static vel::Sprite& heart() { return node("heart"); }
+  static vel::Label& upperName() { return node<vel::Label>("upper_name"); }
+  static vel::Label& lowerName() { return node<vel::Label>("lower_name"); }
+  // The count-up label now showing; null before the first count.
+  static vel::Label* countLabel() { return dynamic_cast<vel::Label*>(scenetest::findNamed(game(), "count")); }
+  // Null once Replay has removed it.
+  static vel::Label* finalLabel() { return dynamic_cast<vel::Label*>(scenetest::findNamed(game(), "final_percent")); }
+  static bool isCalculated() { return LoveCalculatorProbe::calculated(game()); }
+  static int drawnResult() { return LoveCalculatorProbe::result(game()); }
+  static vel::Vec2 arrowPoint(int row) { return LoveCalculatorProbe::arrowPoint(game(), row); }
+  static const std::string& savedPicturePath() { return LoveCalculatorProbe::savedPicturePath(game()); }
 
   // Focuses the field with a tap and types into it, as the keyboard would.
   void type(Vec2 field, const std::string& text) {
@@ -60,7 +90,7 @@ class LoveCalculatorTest : public scenetest::SceneFixture {
     if (at.x == point.x && at.y >= point.y && at.y <= point.y + 20) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "arrow " << arrow << " at (" << at.x << ", " << at.y << ")";
   }
-  static bool calculateActive() { return game().calculateButton().opacity() == 255; }
+  static bool calculateActive() { return calculateButton().opacity() == 255; }
 
   // Percent labels on the result page that a player can see.
   static std::vector<std::string> visiblePercents() {
@@ -79,34 +109,34 @@ class LoveCalculatorTest : public scenetest::SceneFixture {
   }
   // The input page is in place and still.
   static bool inputPageBack() {
-    return game().firstField().position() == LC::kFirstFieldPlace &&
-           game().secondField().position() == LC::kSecondFieldPlace &&
-           game().maleButton(1).position() == LC::kMalePlaces[1] &&
-           game().calculateButton().position() == LC::kCalculatePlace &&
-           game().firstField().numberOfRunningActions() == 0;
+    return firstField().position() == LC::kFirstFieldPlace &&
+           secondField().position() == LC::kSecondFieldPlace &&
+           maleButton(1).position() == LC::kMalePlaces[1] &&
+           calculateButton().position() == LC::kCalculatePlace &&
+           firstField().numberOfRunningActions() == 0;
   }
 };
 
 TEST_F(LoveCalculatorTest, TypingShowsUpperCaseAndStopsAtFifteenCharacters) {
   start();
   type(LC::kFirstFieldPlace, "abc");
-  EXPECT_EQ(game().firstField().string(), "ABC");
+  EXPECT_EQ(firstField().string(), "ABC");
 
   director().textInput("d-é 9z");
   frames(1);
-  EXPECT_EQ(game().firstField().string(), "ABCD-é 9Z");
+  EXPECT_EQ(firstField().string(), "ABCD-é 9Z");
 
   director().textInput("klmnop");
   frames(1);
-  EXPECT_EQ(game().firstField().string(), "ABCD-é 9ZKLMNOP");  // fifteen characters
+  EXPECT_EQ(firstField().string(), "ABCD-é 9ZKLMNOP");  // fifteen characters
   director().textInput("q");
   frames(1);
-  EXPECT_EQ(game().firstField().string(), "ABCD-é 9ZKLMNOP");
+  EXPECT_EQ(firstField().string(), "ABCD-é 9ZKLMNOP");
 
   // Typing goes to the field last tapped.
   type(LC::kSecondFieldPlace, "zoe");
-  EXPECT_EQ(game().secondField().string(), "ZOE");
-  EXPECT_EQ(game().firstField().string(), "ABCD-é 9ZKLMNOP");
+  EXPECT_EQ(secondField().string(), "ZOE");
+  EXPECT_EQ(firstField().string(), "ABCD-é 9ZKLMNOP");
 }
 
 TEST_F(LoveCalculatorTest, CalculateIsActiveOnlyWithBothNamesAndBothGenders) {
@@ -128,26 +158,26 @@ TEST_F(LoveCalculatorTest, CalculateIsActiveOnlyWithBothNamesAndBothGenders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.first) + "/" + c.second);
     start();
-    EXPECT_EQ(game().calculateButton().opacity(), LC::kInactiveOpacity);
+    EXPECT_EQ(calculateButton().opacity(), LC::kInactiveOpacity);
     fillIn(c.first, c.second, c.a, c.b);
     EXPECT_EQ(calculateActive(), c.active);
     // A tap on the inactive button calculates nothing.
     tap(LC::kCalculatePlace);
     wait(0.2);
-    EXPECT_EQ(game().isCalculated(), c.active);
+    EXPECT_EQ(isCalculated(), c.active);
   }
 }
 
 TEST_F(LoveCalculatorTest, GenderButtonsLightOneOfTheirRow) {
   start();
   choose(0, Gender::Male);
-  EXPECT_EQ(game().maleButton(0).fileName(), "LCPg2MaleBtnActive.png");
-  EXPECT_EQ(game().femaleButton(0).fileName(), "LCPg2FemaleBtnNonActive.png");
+  EXPECT_EQ(maleButton(0).fileName(), "LCPg2MaleBtnActive.png");
+  EXPECT_EQ(femaleButton(0).fileName(), "LCPg2FemaleBtnNonActive.png");
   choose(0, Gender::Female);
-  EXPECT_EQ(game().maleButton(0).fileName(), "LCPg2MaleBtnNonActive.png");
-  EXPECT_EQ(game().femaleButton(0).fileName(), "LCPg2FemaleBtnActive.png");
-  EXPECT_EQ(game().maleButton(1).fileName(), "LCPg2MaleBtnNonActive.png");
-  EXPECT_EQ(game().femaleButton(1).fileName(), "LCPg2FemaleBtnNonActive.png");
+  EXPECT_EQ(maleButton(0).fileName(), "LCPg2MaleBtnNonActive.png");
+  EXPECT_EQ(femaleButton(0).fileName(), "LCPg2FemaleBtnActive.png");
+  EXPECT_EQ(maleButton(1).fileName(), "LCPg2MaleBtnNonActive.png");
+  EXPECT_EQ(femaleButton(1).fileName(), "LCPg2FemaleBtnNonActive.png");
   EXPECT_EQ(count("button_tap_1.mp3"), 2u);
 }
 
@@ -185,11 +215,11 @@ TEST_F(LoveCalculatorTest, ADeletedNameIsNoNameAgain) {
     director().keyPressed(vel::KeyCode::Backspace);
     frames(1);
   }
-  ASSERT_EQ(game().secondField().string(), "");
+  ASSERT_EQ(secondField().string(), "");
   EXPECT_FALSE(calculateActive());
   tap(LC::kCalculatePlace);
   wait(0.2);
-  EXPECT_FALSE(game().isCalculated());
+  EXPECT_FALSE(isCalculated());
 }
 
 // Replay during the count-up, after gender taps made while the input page was leaving.
@@ -231,27 +261,27 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   EXPECT_EQ(hostCalls("PlayTextToSpeech").at(0).args.at(0), "let's Calculate your love percentage with your love Ones");
   fillIn("romeo", "juliet", Gender::Male, Gender::Female);
   ASSERT_TRUE(calculateActive());
-  EXPECT_EQ(game().upperName().text(), "ROMEO");
-  EXPECT_EQ(game().lowerName().text(), "JULIET");
+  EXPECT_EQ(upperName().text(), "ROMEO");
+  EXPECT_EQ(lowerName().text(), "JULIET");
 
   const size_t tapsBefore = count("button_tap_1.mp3");
   down(LC::kCalculatePlace);
   frames(1);
   up(LC::kCalculatePlace);
-  const int result = game().result();
+  const int result = drawnResult();
   EXPECT_GE(result, 60);
   EXPECT_LE(result, 100);
   EXPECT_EQ(count("button_tap_1.mp3"), tapsBefore + 1);
 
   wait(1.0);
-  EXPECT_EQ(game().firstField().position(), Vec2(-500, 950));
-  EXPECT_EQ(game().maleButton(1).position(), Vec2(-500, 680));
-  EXPECT_EQ(game().calculateButton().opacity(), LC::kInactiveOpacity);
-  EXPECT_EQ(game().maleButton(0).fileName(), "LCPg2MaleBtnNonActive.png");
-  EXPECT_EQ(game().femaleButton(1).fileName(), "LCPg2FemaleBtnNonActive.png");
-  EXPECT_EQ(game().upperName().position(), Vec2(380, 660));
-  EXPECT_EQ(game().replayButton().position(), LC::kReplayPlace);
-  EXPECT_EQ(game().heart().position(), LC::kHeartPlace);
+  EXPECT_EQ(firstField().position(), Vec2(-500, 950));
+  EXPECT_EQ(maleButton(1).position(), Vec2(-500, 680));
+  EXPECT_EQ(calculateButton().opacity(), LC::kInactiveOpacity);
+  EXPECT_EQ(maleButton(0).fileName(), "LCPg2MaleBtnNonActive.png");
+  EXPECT_EQ(femaleButton(1).fileName(), "LCPg2FemaleBtnNonActive.png");
+  EXPECT_EQ(upperName().position(), Vec2(380, 660));
+  EXPECT_EQ(replayButton().position(), LC::kReplayPlace);
+  EXPECT_EQ(heart().position(), LC::kHeartPlace);
 
   // The count-up: every value shown climbs, and only one shows at a time.
   wait(0.5);
@@ -270,47 +300,47 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   ASSERT_TRUE(firstSeen.has_value());
   EXPECT_LT(*firstSeen, result);
   EXPECT_EQ(last, result);
-  EXPECT_EQ(game().countLabel()->text(), std::to_string(result) + "%");
-  EXPECT_FLOAT_EQ(game().heart().scale(), 1);
-  EXPECT_FLOAT_EQ(game().saveButton().scale(), 1);
+  EXPECT_EQ(countLabel()->text(), std::to_string(result) + "%");
+  EXPECT_FLOAT_EQ(heart().scale(), 1);
+  EXPECT_FLOAT_EQ(saveButton().scale(), 1);
 
   // At 2.5 s the count-up goes; the final label grows for 0.5 s, then the celebration.
   wait(0.3);
-  ASSERT_NE(game().finalLabel(), nullptr);
-  EXPECT_EQ(game().countLabel(), nullptr) << "the count-up's label goes with it";
-  EXPECT_GT(game().finalLabel()->scale(), 0);
-  EXPECT_LT(game().finalLabel()->scale(), 1);
+  ASSERT_NE(finalLabel(), nullptr);
+  EXPECT_EQ(countLabel(), nullptr) << "the count-up's label goes with it";
+  EXPECT_GT(finalLabel()->scale(), 0);
+  EXPECT_LT(finalLabel()->scale(), 1);
   EXPECT_EQ(bursts(), 0u);
   wait(0.4);
   EXPECT_EQ(visiblePercents(), std::vector<std::string>{std::to_string(result) + "%"});
-  EXPECT_EQ(game().finalLabel()->fontSize(), 100);
+  EXPECT_EQ(finalLabel()->fontSize(), 100);
   EXPECT_EQ(bursts(), 1u);
   EXPECT_EQ(countPrefix("particles_"), 1u);
 
   tap(LC::kReplayPlace);
-  EXPECT_FALSE(game().isCalculated());
-  EXPECT_TRUE(game().firstField().string().empty());
-  EXPECT_TRUE(game().secondField().string().empty());
+  EXPECT_FALSE(isCalculated());
+  EXPECT_TRUE(firstField().string().empty());
+  EXPECT_TRUE(secondField().string().empty());
   wait(1.2);
   EXPECT_TRUE(inputPageBack());
-  EXPECT_EQ(game().finalLabel(), nullptr);
-  EXPECT_FLOAT_EQ(game().saveButton().scale(), 0);
-  EXPECT_FLOAT_EQ(game().heart().scale(), 0);
-  EXPECT_EQ(game().heart().position().x, 1500);
-  EXPECT_EQ(game().replayButton().position().x, 1500);
-  EXPECT_EQ(game().arrowPoint(0), Vec2(590, 950));
-  EXPECT_EQ(game().arrowPoint(1), Vec2(695, 680));
+  EXPECT_EQ(finalLabel(), nullptr);
+  EXPECT_FLOAT_EQ(saveButton().scale(), 0);
+  EXPECT_FLOAT_EQ(heart().scale(), 0);
+  EXPECT_EQ(heart().position().x, 1500);
+  EXPECT_EQ(replayButton().position().x, 1500);
+  EXPECT_EQ(arrowPoint(0), Vec2(590, 950));
+  EXPECT_EQ(arrowPoint(1), Vec2(695, 680));
 
   // Nothing carries over: the old genders and names do not count.
   tap(LC::kCalculatePlace);
   frames(2);
-  EXPECT_FALSE(game().isCalculated());
+  EXPECT_FALSE(isCalculated());
   fillIn("romeo", "juliet", Gender::None, Gender::None);
   EXPECT_FALSE(calculateActive());
   fillIn("", "", Gender::Male, Gender::Female);
   ASSERT_TRUE(calculateActive());
   tap(LC::kCalculatePlace);
-  EXPECT_TRUE(game().isCalculated());
+  EXPECT_TRUE(isCalculated());
 }
 
 // Every calculation draws anew; the same names get different results.
@@ -321,13 +351,13 @@ TEST_F(LoveCalculatorTest, ResultsStayWithinSixtyToHundredAndVary) {
     fillIn("ann", "bob", Gender::Female, Gender::Male);
     ASSERT_TRUE(calculateActive()) << round;
     tap(LC::kCalculatePlace);
-    const int result = game().result();
+    const int result = drawnResult();
     EXPECT_GE(result, 60);
     EXPECT_LE(result, 100);
     results.insert(result);
     wait(2.45);
-    ASSERT_NE(game().countLabel(), nullptr);
-    EXPECT_EQ(game().countLabel()->text(), std::to_string(result) + "%");
+    ASSERT_NE(countLabel(), nullptr);
+    EXPECT_EQ(countLabel()->text(), std::to_string(result) + "%");
     wait(0.15);
     tap(LC::kReplayPlace);
     wait(1.1);
@@ -344,15 +374,15 @@ TEST_F(LoveCalculatorTest, SavesTheResultPageWithoutPanelAndButtons) {
   host->setPermissionGiven(false);
   start();
   // Shrunk to nothing on the input page: a tap at its very centre saves nothing.
-  tap(game().saveButton().position());
+  tap(saveButton().position());
   wait(0.5);
   EXPECT_TRUE(hostCalls("RequestPermission").empty());
-  EXPECT_TRUE(game().savedPicturePath().empty());
+  EXPECT_TRUE(savedPicturePath().empty());
   fillIn("ann", "bob", Gender::Female, Gender::Male);
   tap(LC::kCalculatePlace);
   wait(3.2);
 
-  const Vec2 saveAt = game().saveButton().position();
+  const Vec2 saveAt = saveButton().position();
   EXPECT_EQ(saveAt, game().panel().backButton().position() - Vec2(0, 140));
   host->clearCalls();
   tap(saveAt);
@@ -361,10 +391,10 @@ TEST_F(LoveCalculatorTest, SavesTheResultPageWithoutPanelAndButtons) {
   vel::MainThreadQueue::instance().waitForWorkers();
   frames(2);
   const std::string path = vel::Files::instance().writablePath() + "Velmira.png";
-  ASSERT_EQ(game().savedPicturePath(), path);
+  ASSERT_EQ(savedPicturePath(), path);
   EXPECT_TRUE(game().panel().isVisible());
-  EXPECT_TRUE(game().saveButton().isVisible());
-  EXPECT_TRUE(game().replayButton().isVisible());
+  EXPECT_TRUE(saveButton().isVisible());
+  EXPECT_TRUE(replayButton().isVisible());
 
   const std::optional<vel::Image> picture = vel::loadImageFile(path);
   ASSERT_TRUE(picture.has_value());

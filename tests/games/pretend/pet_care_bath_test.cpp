@@ -24,9 +24,9 @@ class PetCareBathTest : public PetCareTest {
   std::vector<float> rubAllWashPoints(int stage, int perPoint) {
     std::vector<float> bars;
     for (Vec2 at : kWash) {
-      for (int i = 0; i < perPoint && pet().toolIndex() == stage; ++i) {
+      for (int i = 0; i < perPoint && toolIndex(pet()) == stage; ++i) {
         rub(at, 1);
-        if (pet().toolIndex() == stage) bars.push_back(bar());
+        if (toolIndex(pet()) == stage) bars.push_back(bar());
       }
     }
     return bars;
@@ -51,15 +51,15 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   wait(0.6);
   tap({648, 840});
   PetCare& p = afterFade();
-  ASSERT_EQ(p.needNumber(), PetCare::kBath);
-  EXPECT_FALSE(p.bubble().isVisible());
-  EXPECT_EQ(p.puppy().position(), Vec2(374, 527));
-  EXPECT_EQ(p.puppy().localZOrder(), 1);
-  EXPECT_EQ(p.puppy().currentAnimationName(), "1_dirt body Bath");
-  for (int i = 1; i <= 4; ++i) EXPECT_TRUE(p.dirt(i).isVisible());
+  ASSERT_EQ(needNumber(p), PetCare::kBath);
+  EXPECT_FALSE(bubble(p).isVisible());
+  EXPECT_EQ(puppy(p).position(), Vec2(374, 527));
+  EXPECT_EQ(puppy(p).localZOrder(), 1);
+  EXPECT_EQ(puppy(p).currentAnimationName(), "1_dirt body Bath");
+  for (int i = 1; i <= 4; ++i) EXPECT_TRUE(dirt(p, i).isVisible());
   wait(0.3);
   EXPECT_EQ(speech().back(), "Apply soap on the dirt");
-  EXPECT_FLOAT_EQ(p.tool(PetCare::kSoap).scale(), 1);
+  EXPECT_FLOAT_EQ(tool(p, PetCare::kSoap).scale(), 1);
 
   // --- soap: one drop per patch, 25 each ---
   for (int n = 1; n <= 4; ++n) {
@@ -70,19 +70,19 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
     press(kToolHome, soapFingerFor(kDirt[i - 1]));
     EXPECT_EQ(count("toolPickUp.mp3"), picks + 1);
     EXPECT_EQ(count("drop.mp3"), static_cast<size_t>(n));
-    EXPECT_TRUE(p.isBusy());
-    EXPECT_EQ(p.dirt(i).tag(), -1);
+    EXPECT_TRUE(isBusy(p));
+    EXPECT_EQ(dirt(p, i).tag(), -1);
     // During the drop the bottle is not dragged and the release is ignored.
     move({600, 400});
     frames(1);
-    EXPECT_NE(p.tool(PetCare::kSoap).position(), Vec2(600, 400));
+    EXPECT_NE(tool(p, PetCare::kSoap).position(), Vec2(600, 400));
     lift({600, 400});
     EXPECT_EQ(count("fallingTools.mp3"), falls);
     wait(0.7);
-    EXPECT_TRUE(p.soapSpread(i).isVisible());
+    EXPECT_TRUE(soapSpread(p, i).isVisible());
     wait(0.6);
-    EXPECT_FALSE(p.isBusy());
-    EXPECT_EQ(p.dirt(i).tag(), 1);
+    EXPECT_FALSE(isBusy(p));
+    EXPECT_EQ(dirt(p, i).tag(), 1);
     if (n < 4) {
       EXPECT_FLOAT_EQ(bar(), 25.f * n);
     }
@@ -95,7 +95,7 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
       EXPECT_EQ(count("fallingTools.mp3"), 1u);
     }
   }
-  EXPECT_EQ(p.toolIndex(), PetCare::kSponge);
+  EXPECT_EQ(toolIndex(p), PetCare::kSponge);
   EXPECT_FLOAT_EQ(bar(), 100);
   wait(0.6);
   EXPECT_EQ(celebrations(), 1u);
@@ -104,28 +104,28 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   wait(1.4);
   EXPECT_FLOAT_EQ(bar(), 0);
   EXPECT_EQ(speech().back(), "Use the sponge to scrub the puppy");
-  EXPECT_FLOAT_EQ(p.tool(PetCare::kSponge).scale(), 1);
+  EXPECT_FLOAT_EQ(tool(p, PetCare::kSponge).scale(), 1);
   press(kToolHome, kDirt[0]);
-  EXPECT_EQ(p.tool(PetCare::kSponge).fileName(), "PC_Bath_tool_2_use.png");
-  EXPECT_EQ(p.puppy().currentAnimationName(), "2_Body soap apply");
+  EXPECT_EQ(tool(p, PetCare::kSponge).fileName(), "PC_Bath_tool_2_use.png");
+  EXPECT_EQ(puppy(p).currentAnimationName(), "2_Body soap apply");
   wait(0.3);
-  for (int i = 1; i <= 4; ++i) expectArrowAt(*p.arrowHint(i).arrow(0), kDirt[i - 1]);
+  for (int i = 1; i <= 4; ++i) expectArrowAt(*arrowHint(p, i).arrow(0), kDirt[i - 1]);
   for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE(i);
     rub(kDirt[i - 1], i == 1 ? 22 : 23);  // the pick-up's move was the first patch's first step
-    EXPECT_EQ(p.dirt(i).tag(), 1);
+    EXPECT_EQ(dirt(p, i).tag(), 1);
     rub(kDirt[i - 1], 1);
-    EXPECT_FALSE(p.dirt(i).isVisible());
-    EXPECT_EQ(p.dirt(i).tag(), 2);
+    EXPECT_FALSE(dirt(p, i).isVisible());
+    EXPECT_EQ(dirt(p, i).tag(), 2);
     for (int k = 4 * i - 3; k <= 4 * i; ++k) {
-      EXPECT_TRUE(p.foam(k).isVisible());
-      EXPECT_EQ(p.foam(k).opacity(), 230);
-      EXPECT_EQ(p.foam(k).tag(), 1);
+      EXPECT_TRUE(foam(p, k).isVisible());
+      EXPECT_EQ(foam(p, k).opacity(), 230);
+      EXPECT_EQ(foam(p, k).tag(), 1);
     }
     EXPECT_FLOAT_EQ(bar(), i < 4 ? 25.f * i : 100.f);
   }
-  EXPECT_EQ(p.toolIndex(), PetCare::kShower);
-  EXPECT_FALSE(p.isHolding());
+  EXPECT_EQ(toolIndex(p), PetCare::kShower);
+  EXPECT_FALSE(isHolding(p));
   lift(kDirt[3]);  // the drag ended with the stage
   EXPECT_EQ(count("fallingTools.mp3"), 1u);  // only the second drop on a soaped patch
   wait(0.6);
@@ -135,21 +135,21 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   wait(1.4);
   EXPECT_EQ(speech().back(), "Give the puppy a nice shower");
   press(kToolHome, kWash[0]);
-  EXPECT_EQ(p.tool(PetCare::kShower).fileName(), "PC_Bath_tool_3_use.png");
-  EXPECT_EQ(p.puppy().currentAnimationName(), "3_Body shower");
+  EXPECT_EQ(tool(p, PetCare::kShower).fileName(), "PC_Bath_tool_3_use.png");
+  EXPECT_EQ(puppy(p).currentAnimationName(), "3_Body shower");
   ASSERT_FALSE(effects.empty());
   EXPECT_EQ(effects.back().file, "shower (2).mp3");
   EXPECT_TRUE(effects.back().loop);
-  EXPECT_TRUE(p.showerSpray().isActive());
+  EXPECT_TRUE(showerSpray(p).isActive());
   std::vector<float> bars = rubAllWashPoints(PetCare::kShower, 30);
-  EXPECT_EQ(p.toolIndex(), PetCare::kTowel);
+  EXPECT_EQ(toolIndex(p), PetCare::kTowel);
   EXPECT_FLOAT_EQ(bar(), 100);
   expectTruncatedSteps(bars);
   for (int k = 1; k <= 16; ++k) {
-    EXPECT_FALSE(p.foam(k).isVisible());
-    EXPECT_TRUE(p.waterDrop(k).isVisible());
+    EXPECT_FALSE(foam(p, k).isVisible());
+    EXPECT_TRUE(waterDrop(p, k).isVisible());
   }
-  EXPECT_FALSE(p.showerSpray().isActive());
+  EXPECT_FALSE(showerSpray(p).isActive());
   EXPECT_EQ(stopAllTimes.size(), 1u);
   lift(kWash[15]);
   wait(0.6);
@@ -159,20 +159,20 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   wait(1.4);
   EXPECT_EQ(speech().back(), "Wipe the puppy using the towel");
   press(kTowelHome, kWash[0]);
-  EXPECT_EQ(p.tool(PetCare::kTowel).fileName(), "PC_Bath_tool_4_use.png");
-  EXPECT_EQ(p.puppy().currentAnimationName(), "4_towel Rubbing");
+  EXPECT_EQ(tool(p, PetCare::kTowel).fileName(), "PC_Bath_tool_4_use.png");
+  EXPECT_EQ(puppy(p).currentAnimationName(), "4_towel Rubbing");
   bars = rubAllWashPoints(PetCare::kTowel, 30);
   EXPECT_GE(count("cloth.mp3"), 1u);
   expectTruncatedSteps(bars);
-  EXPECT_EQ(p.toolIndex(), PetCare::kBathDone);
+  EXPECT_EQ(toolIndex(p), PetCare::kBathDone);
   EXPECT_FLOAT_EQ(bar(), 100);
   const double doneAt = director().totalTime();
   rub(kWash[0], 33);  // 0.55 s
   EXPECT_EQ(speech().back(), "The puppy is nice and clean");
-  EXPECT_TRUE(p.table().isVisible());
+  EXPECT_TRUE(table(p).isVisible());
   rub(kWash[0], 45);  // 1.3 s
-  EXPECT_FALSE(p.table().isVisible());
-  EXPECT_FALSE(p.tool(PetCare::kTowel).isVisible());
+  EXPECT_FALSE(table(p).isVisible());
+  EXPECT_FALSE(tool(p, PetCare::kTowel).isVisible());
   EXPECT_EQ(celebrations(), 7u);  // the towel's, 1 s after the last drop
   untilFade(2);
   EXPECT_NEAR(director().totalTime() - doneAt, 2.75, 0.05);
@@ -180,7 +180,7 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   EXPECT_EQ(petcare_page_no, PetCare::kHome);
   lift(kWash[0]);
   PetCare& home = afterFade();
-  EXPECT_NE(home.needNumber(), PetCare::kBath);
+  EXPECT_NE(needNumber(home), PetCare::kBath);
 }
 
 TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
@@ -191,20 +191,20 @@ TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
 
   wait(0.5);
   press(kToolHome, {650, 1200});
-  EXPECT_TRUE(p.isHolding());
+  EXPECT_TRUE(isHolding(p));
   lift({650, 1200});
   EXPECT_EQ(count("fallingTools.mp3"), 1u);
   frames(6);  // on its way home
-  tap(p.tool(PetCare::kSoap).position());
+  tap(tool(p, PetCare::kSoap).position());
   EXPECT_EQ(count("toolPickUp.mp3"), 1u);
 
   // While it tips over a patch.
   wait(0.5);
   press(kToolHome, soapFingerFor(kDirt[0]));
-  ASSERT_TRUE(p.isBusy());
+  ASSERT_TRUE(isBusy(p));
   lift(soapFingerFor(kDirt[0]));
   frames(3);
-  tap(p.tool(PetCare::kSoap).position());
+  tap(tool(p, PetCare::kSoap).position());
   EXPECT_EQ(count("toolPickUp.mp3"), 2u);
 
   // Home and still, it can.
@@ -223,9 +223,9 @@ TEST_F(PetCareBathTest, OnlyAShownToolInPlaceCanBePickedAndByOneFingerAtATime) {
     lift(soapFingerFor(kDirt[i - 1]));
     wait(i < 4 ? 1.8 : 1.3);
   }
-  ASSERT_EQ(p.toolIndex(), PetCare::kSponge);
+  ASSERT_EQ(toolIndex(p), PetCare::kSponge);
   const size_t picks = count("toolPickUp.mp3");
-  for (int f = 0; f < 30 && p.tool(PetCare::kSponge).scale() == 0; ++f) {
+  for (int f = 0; f < 30 && tool(p, PetCare::kSponge).scale() == 0; ++f) {
     tap(kToolHome);
     EXPECT_EQ(count("toolPickUp.mp3"), picks) << "picked at scale 0";
   }
@@ -234,21 +234,21 @@ TEST_F(PetCareBathTest, OnlyAShownToolInPlaceCanBePickedAndByOneFingerAtATime) {
   for (Vec2 d : kDirt) rub(d, 24);
   lift(kDirt[3]);
   wait(1.8);
-  ASSERT_EQ(p.toolIndex(), PetCare::kShower);
+  ASSERT_EQ(toolIndex(p), PetCare::kShower);
 
   press(kToolHome, kWash[0]);
   ASSERT_EQ(count("shower (2).mp3"), 1u);
-  const vel::TouchPoint second{1, p.tool(PetCare::kShower).position()};
+  const vel::TouchPoint second{1, tool(p, PetCare::kShower).position()};
   director().touchesBegan({&second, 1});
   frames(1);
   EXPECT_EQ(count("shower (2).mp3"), 1u) << "a second finger started a second loop";
   director().touchesEnded({&second, 1});
   frames(1);
-  EXPECT_TRUE(p.isHolding()) << "the other finger's lift leaves the tool held";
-  EXPECT_TRUE(p.showerSpray().isActive());
+  EXPECT_TRUE(isHolding(p)) << "the other finger's lift leaves the tool held";
+  EXPECT_TRUE(showerSpray(p).isActive());
   up(kWash[0]);
   frames(1);
-  EXPECT_FALSE(p.showerSpray().isActive());
+  EXPECT_FALSE(showerSpray(p).isActive());
 }
 
 TEST_F(PetCareBathTest, ReleasingTheShowerStopsSprayAndSoundAtOnce) {
@@ -264,24 +264,24 @@ TEST_F(PetCareBathTest, ReleasingTheShowerStopsSprayAndSoundAtOnce) {
   for (Vec2 d : kDirt) rub(d, 24);
   lift(kDirt[3]);
   wait(1.8);
-  ASSERT_EQ(p.toolIndex(), PetCare::kShower);
+  ASSERT_EQ(toolIndex(p), PetCare::kShower);
 
   for (int pick = 1; pick <= 2; ++pick) {
     SCOPED_TRACE(pick);
     stopAllTimes.clear();
     press(kToolHome, kWash[0]);
-    ASSERT_TRUE(p.isHolding());
+    ASSERT_TRUE(isHolding(p));
     EXPECT_EQ(count("shower (2).mp3"), static_cast<size_t>(pick));
-    EXPECT_TRUE(p.showerSpray().isActive());
-    EXPECT_EQ(p.showerSpray().position(), Vec2(100, p.tool(PetCare::kShower).contentSize().height - 50));
+    EXPECT_TRUE(showerSpray(p).isActive());
+    EXPECT_EQ(showerSpray(p).position(), Vec2(100, tool(p, PetCare::kShower).contentSize().height - 50));
     rub(kWash[0], 5);
-    EXPECT_TRUE(p.showerSpray().isActive());
+    EXPECT_TRUE(showerSpray(p).isActive());
     ASSERT_TRUE(stopAllTimes.empty());
     up(kWash[0]);
     frames(1);  // the release's own frame
-    EXPECT_FALSE(p.showerSpray().isActive());
+    EXPECT_FALSE(showerSpray(p).isActive());
     EXPECT_EQ(stopAllTimes.size(), 1u);
-    EXPECT_EQ(p.tool(PetCare::kShower).fileName(), "PC_Bath_tool_3.png");
+    EXPECT_EQ(tool(p, PetCare::kShower).fileName(), "PC_Bath_tool_3.png");
     wait(0.6);
   }
 }

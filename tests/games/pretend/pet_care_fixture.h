@@ -17,10 +17,57 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/pet_care.h"
 #include "game_scene_fixture.h"
+#include "tests/games/puzzles/named_nodes.h"
+
+// What the page keeps to itself: the need and the wanted item, the bath's tool and flags, and
+// which hint layer is which arrow.
+struct PetCareProbe {
+  static int needNumber(const PetCare& g) { return g.need_; }
+  static int wantedItem(const PetCare& g) { return g.wantedItem(); }
+  static int toolIndex(const PetCare& g) { return g.toolIndex_; }
+  static bool isHolding(const PetCare& g) { return g.holding_; }
+  static bool isBusy(const PetCare& g) { return g.busy_; }
+  // The arrow hints are hint layers, which carry the hint layer's own name.
+  static Hint& arrowHint(const PetCare& g, int i) { return *g.arrows_[i]; }
+};
 
 namespace petcaretest {
 
 using vel::Vec2;
+
+// The page's nodes by the names its layout gives them.
+template <class T = vel::Sprite>
+T& node(const PetCare& g, const std::string& name) {
+  return scenetest::named<T>(g, name);
+}
+inline vel::Sprite& numberedNode(const PetCare& g, const char* prefix, int n) {
+  return node(g, prefix + std::to_string(n));
+}
+inline int needNumber(const PetCare& g) { return PetCareProbe::needNumber(g); }
+inline int wantedItem(const PetCare& g) { return PetCareProbe::wantedItem(g); }
+inline int toolIndex(const PetCare& g) { return PetCareProbe::toolIndex(g); }
+inline bool isHolding(const PetCare& g) { return PetCareProbe::isHolding(g); }
+inline bool isBusy(const PetCare& g) { return PetCareProbe::isBusy(g); }
+inline vel::SkeletonNode& puppy(const PetCare& g) { return node<vel::SkeletonNode>(g, "puppy"); }
+inline vel::Sprite& bubble(const PetCare& g) { return node(g, "bubble"); }
+inline vel::Sprite& needIcon(const PetCare& g) { return node(g, "need_icon"); }
+// Item 1-7.
+inline vel::Sprite& thumbnail(const PetCare& g, int k) { return numberedNode(g, "thumb_", k); }
+// Tool 0-3.
+inline vel::Sprite& tool(const PetCare& g, int t) { return numberedNode(g, "tool_", t); }
+inline vel::Sprite& table(const PetCare& g) { return node(g, "table"); }
+inline vel::Sprite& dirt(const PetCare& g, int i) { return numberedNode(g, "dirt_", i); }
+inline vel::Sprite& soapSpread(const PetCare& g, int i) { return numberedNode(g, "soap_spread_", i); }
+inline vel::Sprite& foam(const PetCare& g, int k) { return numberedNode(g, "foam_", k); }
+inline vel::Sprite& waterDrop(const PetCare& g, int k) { return numberedNode(g, "water_drop_", k); }
+inline vel::ParticleSystem& showerSpray(const PetCare& g) { return node<vel::ParticleSystem>(g, "shower_spray"); }
+inline vel::Sprite& sleepingPuppy(const PetCare& g) { return node(g, "sleeping_puppy"); }
+inline vel::Sprite& bed(const PetCare& g) { return node(g, "bed"); }
+inline vel::Sprite& sleepCloud(const PetCare& g) { return node(g, "sleep_cloud"); }
+// Sheep 1-3.
+inline vel::Sprite& sheep(const PetCare& g, int s) { return numberedNode(g, "sheep_", s); }
+// Arrow hint 1-4 (the bath's dirt patches; the food page uses the first).
+inline Hint& arrowHint(const PetCare& g, int i) { return PetCareProbe::arrowHint(g, i); }
 
 struct Effect {
   std::string file;

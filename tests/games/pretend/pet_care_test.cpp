@@ -21,15 +21,15 @@ std::string fmt(const char* format, int n) { return vel::log::format(format, n);
 
 TEST_F(PetCareTest, FirstHomeShowsTheBathThenNoNeedTwiceInARow) {
   PetCare& first = open(PetCare::kHome);
-  EXPECT_EQ(first.needNumber(), 1);
-  EXPECT_EQ(first.needIcon().fileName(), "PC_popup_1.png");
-  EXPECT_EQ(first.needIcon().tag(), 1);
-  EXPECT_EQ(first.puppy().currentAnimationName(), "1_dirt body Bath");
+  EXPECT_EQ(needNumber(first), 1);
+  EXPECT_EQ(needIcon(first).fileName(), "PC_popup_1.png");
+  EXPECT_EQ(needIcon(first).tag(), 1);
+  EXPECT_EQ(puppy(first).currentAnimationName(), "1_dirt body Bath");
   EXPECT_EQ(speech().back(), kNeedTexts[1]);
   EXPECT_FALSE(is_PetCare_first_time);
   EXPECT_EQ(petcare_previous_page, 1);
   wait(0.6);
-  EXPECT_FLOAT_EQ(first.bubble().scale(), 1);
+  EXPECT_FLOAT_EQ(bubble(first).scale(), 1);
   wait(0.5);
   EXPECT_EQ(first.hints().hand().position(), kBubble);
 
@@ -40,67 +40,67 @@ TEST_F(PetCareTest, FirstHomeShowsTheBathThenNoNeedTwiceInARow) {
       director().replaceScene(PetCare::createScene());
       frames(1);
       PetCare& home = pet();
-      const int need = home.needNumber();
+      const int need = needNumber(home);
       ASSERT_GE(need, 1);
       ASSERT_LE(need, 4);
       EXPECT_NE(need, previous) << "seed " << seed << " visit " << visit;
       EXPECT_EQ(petcare_previous_page, need);
-      EXPECT_EQ(home.needIcon().fileName(), fmt("PC_popup_%d.png", need));
+      EXPECT_EQ(needIcon(home).fileName(), fmt("PC_popup_%d.png", need));
       EXPECT_EQ(speech().back(), kNeedTexts[need]);
       if (need != 1) {
-        EXPECT_TRUE(kIdles.contains(std::string(home.puppy().currentAnimationName())));
+        EXPECT_TRUE(kIdles.contains(std::string(puppy(home).currentAnimationName())));
       }
       previous = need;
     }
   }
 
   // The bubble opens the page of its need.
-  const int need = pet().needNumber();
+  const int need = needNumber(pet());
   wait(0.6);
   tap(kBubble);
   EXPECT_EQ(count("button_tap (3).mp3"), 1u);
   EXPECT_TRUE(fading());
   EXPECT_EQ(petcare_page_no, need);
-  EXPECT_EQ(afterFade().needNumber(), need);
+  EXPECT_EQ(needNumber(afterFade()), need);
 }
 
 TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable) {
   PetCare& p = open(PetCare::kSleep);
   EXPECT_EQ(speech().back(), "Select a comfy bed for the puppy");
-  EXPECT_EQ(p.puppy().currentAnimationName(), "6_Sleep Start");
-  EXPECT_EQ(p.puppy().position(), Vec2(397, 436));
-  EXPECT_EQ(p.bubble().position(), kBubbleOnPage);
-  const int wanted = p.needIcon().tag();
-  EXPECT_EQ(p.needIcon().fileName(), fmt("PC_sleep_thumb_%d.png", wanted));
+  EXPECT_EQ(puppy(p).currentAnimationName(), "6_Sleep Start");
+  EXPECT_EQ(puppy(p).position(), Vec2(397, 436));
+  EXPECT_EQ(bubble(p).position(), kBubbleOnPage);
+  const int wanted = needIcon(p).tag();
+  EXPECT_EQ(needIcon(p).fileName(), fmt("PC_sleep_thumb_%d.png", wanted));
   wait(2.6);
   const Vec2 homes[] = {{217, 314}, {395, 314}, {575, 314}, {212, 216}, {395, 217}, {575, 214}};
   for (int k = 1; k <= 6; ++k) {
-    EXPECT_EQ(p.thumbnail(k).fileName(), fmt("PC_sleep_thumb_%d.png", k));
-    EXPECT_EQ(p.thumbnail(k).position(), homes[k - 1]);
-    EXPECT_FLOAT_EQ(p.thumbnail(k).scale(), 1);
+    EXPECT_EQ(thumbnail(p, k).fileName(), fmt("PC_sleep_thumb_%d.png", k));
+    EXPECT_EQ(thumbnail(p, k).position(), homes[k - 1]);
+    EXPECT_FLOAT_EQ(thumbnail(p, k).scale(), 1);
   }
   EXPECT_EQ(p.hints().hand().position(), homes[wanted - 1]);
 
   const int wrong = wanted % 6 + 1;
   tap(homes[wrong - 1]);
   EXPECT_EQ(count("button_tap (3).mp3"), 0u);
-  EXPECT_FALSE(p.bed().isVisible());
+  EXPECT_FALSE(bed(p).isVisible());
 
   tap(homes[wanted - 1]);
   const double chosenAt = director().totalTime();
   EXPECT_EQ(count("button_tap (3).mp3"), 1u);
-  EXPECT_TRUE(p.bed().isVisible());
-  EXPECT_EQ(p.bed().fileName(), fmt("PC_sleep_use_%d.png", wanted));
-  EXPECT_TRUE(p.sleepingPuppy().isVisible());
-  EXPECT_FALSE(p.puppy().isVisible());
+  EXPECT_TRUE(bed(p).isVisible());
+  EXPECT_EQ(bed(p).fileName(), fmt("PC_sleep_use_%d.png", wanted));
+  EXPECT_TRUE(sleepingPuppy(p).isVisible());
+  EXPECT_FALSE(puppy(p).isVisible());
   wait(0.6);
-  EXPECT_TRUE(p.sleepCloud().isVisible());
+  EXPECT_TRUE(sleepCloud(p).isVisible());
   EXPECT_EQ(celebrations(), 1u);
 
   // Any bed may be tried after the right one.
   tap(homes[wrong - 1]);
   EXPECT_EQ(count("button_tap (3).mp3"), 2u);
-  EXPECT_EQ(p.bed().fileName(), fmt("PC_sleep_use_%d.png", wrong));
+  EXPECT_EQ(bed(p).fileName(), fmt("PC_sleep_use_%d.png", wrong));
 
   // The sleeping picture alternates once a second; each sheep pass starts 3 s apart.
   std::set<std::string> sleepFrames;
@@ -109,9 +109,9 @@ TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable
   while (!fading() && director().totalTime() - chosenAt < 15) {
     frames(1);
     if (fading()) break;
-    sleepFrames.insert(p.sleepingPuppy().fileName());
+    sleepFrames.insert(sleepingPuppy(p).fileName());
     for (int s = 1; s <= 3; ++s) {
-      const bool v = p.sheep(s).isVisible();
+      const bool v = sheep(p, s).isVisible();
       if (v && !shown[s]) ++shows[s];
       shown[s] = v;
     }
@@ -122,24 +122,24 @@ TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable
   EXPECT_EQ(shows[2], 3);  // the fourth pass's would be at 14 s
   EXPECT_EQ(shows[3], 3);
   EXPECT_EQ(petcare_page_no, PetCare::kHome);
-  EXPECT_NE(afterFade().needNumber(), PetCare::kSleep);
+  EXPECT_NE(needNumber(afterFade()), PetCare::kSleep);
 }
 
 TEST_F(PetCareTest, PlayPageFourToysTheLastWithoutCelebrationThenHome) {
   PetCare& p = open(PetCare::kPlay);
   EXPECT_EQ(speech().back(), "Select the toy that puppy wants to play with");
-  EXPECT_EQ(p.puppy().position(), PetCare::kPuppyHome);
+  EXPECT_EQ(puppy(p).position(), PetCare::kPuppyHome);
   wait(2.6);
   // Not the home page: the bubble is no button here.
   tap(kBubbleOnPage);
   EXPECT_FALSE(fading());
-  int wanted = p.needIcon().tag();
+  int wanted = needIcon(p).tag();
   tap(thumbHome(PetCare::kPlay, wanted % 6 + 1));
   EXPECT_EQ(count("button_tap (3).mp3"), 0u);
 
   for (int turn = 1; turn <= 4; ++turn) {
-    wanted = p.needIcon().tag();
-    EXPECT_EQ(p.needIcon().fileName(), fmt("PC_play_thumb_%d.png", wanted));
+    wanted = needIcon(p).tag();
+    EXPECT_EQ(needIcon(p).fileName(), fmt("PC_play_thumb_%d.png", wanted));
     tap(thumbHome(PetCare::kPlay, wanted));
     const double tappedAt = director().totalTime();
     ASSERT_EQ(count("button_tap (3).mp3"), static_cast<size_t>(turn)) << "turn " << turn;
@@ -149,7 +149,7 @@ TEST_F(PetCareTest, PlayPageFourToysTheLastWithoutCelebrationThenHome) {
     if (turn < 4) {
       wait(3.5 - (director().totalTime() - tappedAt) + 0.6);
       EXPECT_EQ(celebrations(), static_cast<size_t>(turn));
-      EXPECT_FLOAT_EQ(p.bubble().scale(), 1);
+      EXPECT_FLOAT_EQ(bubble(p).scale(), 1);
       wait(5.2 - (director().totalTime() - tappedAt));  // the show's own end (the ball's is at 5 s)
     } else {
       untilFade(6);
@@ -181,9 +181,9 @@ TEST_F(PetCareTest, EveryToyPlaysItsShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toy);
-    for (int tries = 0; tries < 100 && (tries == 0 || pet().wantedItem() != c.toy); ++tries) open(PetCare::kPlay);
+    for (int tries = 0; tries < 100 && (tries == 0 || wantedItem(pet()) != c.toy); ++tries) open(PetCare::kPlay);
     PetCare& p = pet();
-    ASSERT_EQ(p.wantedItem(), c.toy);
+    ASSERT_EQ(wantedItem(p), c.toy);
     wait(2.6);
     effects.clear();
     sounds.clear();
@@ -194,35 +194,35 @@ TEST_F(PetCareTest, EveryToyPlaysItsShow) {
     EXPECT_EQ(effects[1].file, c.sound);
     EXPECT_EQ(effects[1].loop, c.loop);
     if (c.animation) {
-      EXPECT_EQ(p.puppy().currentAnimationName(), c.animation);
+      EXPECT_EQ(puppy(p).currentAnimationName(), c.animation);
     }
     if (c.firstFrame) {
       wait(0.1);
-      EXPECT_TRUE(p.sleepingPuppy().isVisible());
-      EXPECT_EQ(p.sleepingPuppy().fileName(), c.firstFrame);
+      EXPECT_TRUE(sleepingPuppy(p).isVisible());
+      EXPECT_EQ(sleepingPuppy(p).fileName(), c.firstFrame);
     }
     if (c.toy == 4) {
-      EXPECT_EQ(p.sleepingPuppy().position(), Vec2(400, 442));
-      EXPECT_EQ(p.puppy().localZOrder(), 11);
+      EXPECT_EQ(sleepingPuppy(p).position(), Vec2(400, 442));
+      EXPECT_EQ(puppy(p).localZOrder(), 11);
     } else if (c.firstFrame) {
-      EXPECT_FALSE(p.puppy().isVisible());
+      EXPECT_FALSE(puppy(p).isVisible());
     }
     std::set<std::string> ballShows;
     while (director().totalTime() - at < c.showEnds + 0.1) {
       frames(1);
-      ballShows.insert(std::string(p.puppy().currentAnimationName()));
+      ballShows.insert(std::string(puppy(p).currentAnimationName()));
     }
-    EXPECT_TRUE(p.puppy().isVisible());
-    EXPECT_FALSE(p.sleepingPuppy().isVisible());
+    EXPECT_TRUE(puppy(p).isVisible());
+    EXPECT_FALSE(sleepingPuppy(p).isVisible());
     if (c.loop) {
       // Its own loop ends with the show, and nothing else is stopped.
       EXPECT_TRUE(stopAllTimes.empty());
       EXPECT_NE(std::find(stoppedIds.begin(), stoppedIds.end(), effects[1].id), stoppedIds.end());
     }
     if (c.toy == 4) {
-      EXPECT_EQ(p.sleepingPuppy().position(), Vec2(358, 701));
-      EXPECT_EQ(p.puppy().localZOrder(), 0);
-      EXPECT_EQ(p.puppy().position(), Vec2(403, 500));
+      EXPECT_EQ(sleepingPuppy(p).position(), Vec2(358, 701));
+      EXPECT_EQ(puppy(p).localZOrder(), 0);
+      EXPECT_EQ(puppy(p).position(), Vec2(403, 500));
     }
     if (c.toy == 1) {
       EXPECT_EQ(count("BALL BOUNCE.mp3"), 5u);
@@ -238,22 +238,22 @@ TEST_F(PetCareTest, EveryToyPlaysItsShow) {
 TEST_F(PetCareTest, NoToyStartsWhileAnotherToysShowRuns) {
   for (const auto& [toy, showEnds] : {std::pair{4, 4.0}, std::pair{1, 5.0}}) {
     SCOPED_TRACE(toy);
-    for (int tries = 0; tries < 100 && (tries == 0 || pet().wantedItem() != toy); ++tries) open(PetCare::kPlay);
+    for (int tries = 0; tries < 100 && (tries == 0 || wantedItem(pet()) != toy); ++tries) open(PetCare::kPlay);
     PetCare& p = pet();
-    ASSERT_EQ(p.wantedItem(), toy);
+    ASSERT_EQ(wantedItem(p), toy);
     wait(2.6);
     tap(thumbHome(PetCare::kPlay, toy));
     const double at = director().totalTime();
     const size_t taps = count("button_tap (3).mp3");
     wait(3.7 - (director().totalTime() - at));
-    const int next = p.wantedItem();
+    const int next = wantedItem(p);
     wait(0.5);  // the first thumbnail is home again
     if (director().totalTime() - at < showEnds - 0.1) {
       tap(thumbHome(PetCare::kPlay, next));
       EXPECT_EQ(count("button_tap (3).mp3"), taps) << "started during the show";
     }
     wait(showEnds + 0.1 - (director().totalTime() - at));
-    EXPECT_TRUE(p.puppy().isVisible());
+    EXPECT_TRUE(puppy(p).isVisible());
     stoppedIds.clear();
     stopAllTimes.clear();
     const size_t before = effects.size();
@@ -271,7 +271,7 @@ TEST_F(PetCareTest, NoToyStartsWhileAnotherToysShowRuns) {
 TEST_F(PetCareTest, EveryFoodNotEatenGoesHomeWhenItsFingerLifts) {
   PetCare& p = open(PetCare::kFood);
   wait(2.6);
-  const int wanted = p.needIcon().tag();
+  const int wanted = needIcon(p).tag();
   const int other = wanted % 6 + 1;
   auto finger = [](int id, Vec2 at, int kind) {
     const vel::TouchPoint t{id, at};
@@ -288,7 +288,7 @@ TEST_F(PetCareTest, EveryFoodNotEatenGoesHomeWhenItsFingerLifts) {
   finger(0, kFeedAt, 1);
   frames(1);
   ASSERT_EQ(count("eating.mp3"), 1u);
-  EXPECT_EQ(p.thumbnail(other).position(), Vec2(150, 450)) << "held 150 above its own finger";
+  EXPECT_EQ(thumbnail(p, other).position(), Vec2(150, 450)) << "held 150 above its own finger";
   finger(0, kFeedAt, 2);
   frames(1);
   wait(0.6);
@@ -296,37 +296,37 @@ TEST_F(PetCareTest, EveryFoodNotEatenGoesHomeWhenItsFingerLifts) {
   frames(1);
   EXPECT_EQ(count("fallingTools.mp3"), 1u);
   wait(0.6);
-  EXPECT_EQ(p.thumbnail(other).position(), thumbHome(PetCare::kFood, other));
-  EXPECT_EQ(p.thumbnail(other).tag(), other);
+  EXPECT_EQ(thumbnail(p, other).position(), thumbHome(PetCare::kFood, other));
+  EXPECT_EQ(thumbnail(p, other).tag(), other);
 }
 
 TEST_F(PetCareTest, FoodPageWrongFoodFallsBackAndFourEatenFoodsGoHome) {
   PetCare& p = open(PetCare::kFood);
   EXPECT_EQ(speech().back(), "Feed the puppy");
-  EXPECT_EQ(p.puppy().position(), Vec2(372, 530));
+  EXPECT_EQ(puppy(p).position(), Vec2(372, 530));
   wait(2.6);
 
-  const int wrong = p.needIcon().tag() % 6 + 1;
+  const int wrong = needIcon(p).tag() % 6 + 1;
   press(thumbHome(PetCare::kFood, wrong), kFeedAt);
   EXPECT_EQ(count("toolPickUp.mp3"), 1u);
-  EXPECT_EQ(p.thumbnail(wrong).tag(), -2);
-  EXPECT_EQ(p.thumbnail(wrong).position(), Vec2(372, 810));
-  expectArrowAt(*p.arrowHint(1).arrow(0), {374, 806});
+  EXPECT_EQ(thumbnail(p, wrong).tag(), -2);
+  EXPECT_EQ(thumbnail(p, wrong).position(), Vec2(372, 810));
+  expectArrowAt(*arrowHint(p, 1).arrow(0), {374, 806});
   EXPECT_EQ(count("eating.mp3"), 0u);
   lift(kFeedAt);
   EXPECT_EQ(count("fallingTools.mp3"), 1u);
-  EXPECT_EQ(p.thumbnail(wrong).tag(), wrong);
+  EXPECT_EQ(thumbnail(p, wrong).tag(), wrong);
   wait(0.6);
-  EXPECT_EQ(p.thumbnail(wrong).position(), thumbHome(PetCare::kFood, wrong));
-  EXPECT_EQ(p.thumbnail(wrong).fileName(), fmt("PC_food_thumb_%d.png", wrong));
+  EXPECT_EQ(thumbnail(p, wrong).position(), thumbHome(PetCare::kFood, wrong));
+  EXPECT_EQ(thumbnail(p, wrong).fileName(), fmt("PC_food_thumb_%d.png", wrong));
 
   for (int turn = 1; turn <= 4; ++turn) {
     SCOPED_TRACE(turn);
-    const int wanted = p.needIcon().tag();
-    EXPECT_EQ(p.needIcon().fileName(), fmt("PC_food_thumb_%d.png", wanted));
+    const int wanted = needIcon(p).tag();
+    EXPECT_EQ(needIcon(p).fileName(), fmt("PC_food_thumb_%d.png", wanted));
     down(thumbHome(PetCare::kFood, wanted));
     frames(1);
-    const std::string held = p.thumbnail(wanted).fileName();
+    const std::string held = thumbnail(p, wanted).fileName();
     if (wanted == 4) {
       EXPECT_EQ(held, "PC_food_4_use.png");
     } else if (wanted == 2) {
@@ -338,14 +338,14 @@ TEST_F(PetCareTest, FoodPageWrongFoodFallsBackAndFourEatenFoodsGoHome) {
     frames(1);
     const double eatenAt = director().totalTime();
     EXPECT_EQ(count("eating.mp3"), static_cast<size_t>(turn));
-    EXPECT_EQ(p.puppy().currentAnimationName(), "11_Eating");
+    EXPECT_EQ(puppy(p).currentAnimationName(), "11_Eating");
     lift(kFeedAt);
     EXPECT_EQ(count("fallingTools.mp3"), 1u);  // an eaten food does not fall back
     if (turn < 4) {
       wait(0.5 - (director().totalTime() - eatenAt) + 0.6);
-      EXPECT_EQ(p.thumbnail(wanted).position(), thumbHome(PetCare::kFood, wanted));
-      EXPECT_FLOAT_EQ(p.thumbnail(wanted).scale(), 1);
-      EXPECT_EQ(p.thumbnail(wanted).fileName(), fmt("PC_food_thumb_%d.png", wanted));
+      EXPECT_EQ(thumbnail(p, wanted).position(), thumbHome(PetCare::kFood, wanted));
+      EXPECT_FLOAT_EQ(thumbnail(p, wanted).scale(), 1);
+      EXPECT_EQ(thumbnail(p, wanted).fileName(), fmt("PC_food_thumb_%d.png", wanted));
       EXPECT_EQ(celebrations(), 0u);
     } else {
       untilFade(3);

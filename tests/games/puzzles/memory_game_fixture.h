@@ -13,6 +13,7 @@
 #include "furniture/settings_panel.h"
 #include "games/puzzles/memory_game.h"
 #include "tests/games/game_scene_fixture.h"
+#include "toolkit/layout.h"
 
 namespace memtest {
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/particles/particle_library.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
 #include "memory_game_fixture.h"
@@ -66,7 +67,7 @@ TEST_F(MemoryGameTest, DealsSixDistinctStickersEachOnTwoCards) {
 
 TEST_F(MemoryGameTest, OpeningShowKeepsItsTimetable) {
   startGame();
-  const vel::Vec2 centre = MemoryGame::kCentre;
+  const vel::Vec2 centre = kDesignCentre;
   auto allBacks = [](const std::function<bool(int, const vel::Sprite&)>& f) {
     const auto b = backs();
     for (int k = 0; k < 12; ++k)
@@ -155,7 +156,9 @@ TEST_F(MemoryGameTest, PlaysToTheEndAndDealsAgainThreeSecondsLater) {
     ASSERT_GT(bursts().size(), burstsBefore);
     EXPECT_EQ(bursts()[burstsBefore]->position(), place(b)) << "the pair's burst shows at the second card";
     EXPECT_GE(countPrefix("particles_"), particleSounds + 1);
-    wait(0.4);  // 0.62 s after the second pick
+    wait(0.3);
+    EXPECT_FALSE(inputOn()) << "input returns 0.6 s after the match, not before";
+    wait(0.1);  // 0.62 s after the second pick
     EXPECT_TRUE(inputOn());
     wait(0.1);
     for (vel::Sprite* card : {backAt(a), backAt(b), faceAt(a), faceAt(b)}) {
@@ -170,7 +173,10 @@ TEST_F(MemoryGameTest, PlaysToTheEndAndDealsAgainThreeSecondsLater) {
   EXPECT_EQ(count(kTap), 12u);
   const auto b = bursts();
   ASSERT_EQ(b.size(), 7u) << "six pair bursts and the level's";
-  EXPECT_EQ(b.back()->position(), MemoryGame::kCentre);
+  EXPECT_EQ(b.back()->position(), kDesignCentre);
+  auto& library = vel::ParticleLibrary::instance();
+  EXPECT_EQ(&b.back()->description(), library.load("LevelCompleteParticle.plist").get()) << "the level's own burst";
+  EXPECT_EQ(&b.front()->description(), library.load("EventCompleteParticle.plist").get());
 
   // The last pick was 0.72 s ago; the new deal comes 3 s after it, with no fade.
   wait(2.2);

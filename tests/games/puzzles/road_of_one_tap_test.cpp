@@ -106,7 +106,7 @@ TEST_F(RoadOfOneTap, FromTheLevelListThroughAGameAndBack) {
   EXPECT_EQ(progress(), 100.f);
   EXPECT_TRUE(first->panel().fullCelebrated());
   ASSERT_FALSE(bursts().empty());
-  EXPECT_EQ(bursts().back()->position(), MemoryGame::kCentre);
+  EXPECT_EQ(bursts().back()->position(), kDesignCentre);
 
   wait(2.3);  // 3 s after the last pair
   ASSERT_NE(game(), nullptr);

@@ -8,9 +8,19 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
+#include "engine/render/renderer.h"
+#include "engine/nodes/drawable_defaults.h"
 #include "furniture/particle.h"
 #include "games/puzzles/tic_tac_toe.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/puzzles/named_nodes.h"
+
+// The game state the tree does not show.
+struct TicTacToeProbe {
+  static bool gameOver(const TicTacToe& g) { return g.gameOver_; }
+  static int winner(const TicTacToe& g) { return g.winner_; }
+  static bool crossToMove(const TicTacToe& g) { return g.crossToMove_; }
+};
 
 namespace {
 
@@ -22,13 +32,28 @@ class TicTacToeTest : public scenetest::SceneFixture {
     frames(1);
   }
   static TicTacToe& game() { return *layer<TicTacToe>(); }
+  static bool isGameOver() { return TicTacToeProbe::gameOver(game()); }
+  // 0 none (tie), 1 cross, 2 circle.
+  static int winner() { return TicTacToeProbe::winner(game()); }
+  static bool isCrossToMove() { return TicTacToeProbe::crossToMove(game()); }
+  static vel::Sprite& cellMark(int i) { return scenetest::named<vel::Sprite>(game(), "cell_" + std::to_string(i)); }
+  // -1 - i empty, 1 cross, 2 circle.
+  static int cellTag(int i) { return cellMark(i).tag(); }
+  static vel::Sprite& crossShadow() { return scenetest::named<vel::Sprite>(game(), "cross_shadow"); }
+  static vel::Sprite& circleShadow() { return scenetest::named<vel::Sprite>(game(), "circle_shadow"); }
+  static vel::Sprite& singlePlayerButton(const TicTacToe& g = game()) {
+    return scenetest::named<vel::Sprite>(g, "single_player");
+  }
+  static vel::Sprite& twoPlayerButton(const TicTacToe& g) { return scenetest::named<vel::Sprite>(g, "two_player"); }
+  static vel::DrawNode& winLine() { return scenetest::named<vel::DrawNode>(game(), "win_line"); }
+  static vel::Label& resultLabel() { return scenetest::named<vel::Label>(game(), "result"); }
   void play(int cell) { tap(TicTacToe::kCells[static_cast<size_t>(cell)]); }
   void playAll(const std::vector<int>& cells) {
     for (int c : cells) play(c);
   }
   static int marks(int tag) {
     int n = 0;
-    for (int i = 0; i < 9; ++i) n += game().cellTag(i) == tag ? 1 : 0;
+    for (int i = 0; i < 9; ++i) n += cellTag(i) == tag ? 1 : 0;
     return n;
   }
   static bool celebrated() {
@@ -54,13 +79,13 @@ TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
   playAll(c.moves);
   frames(1);
 
-  EXPECT_TRUE(game().isGameOver());
-  EXPECT_EQ(game().winner(), c.winner);
+  EXPECT_TRUE(isGameOver());
+  EXPECT_EQ(winner(), c.winner);
   EXPECT_EQ(logCount(c.log), 1u);
-  EXPECT_FALSE(game().winLine().empty());
-  EXPECT_EQ(game().resultLabel().text(), c.text);
-  EXPECT_TRUE(game().resultLabel().hasOutline());
-  EXPECT_EQ(game().resultLabel().outlineColor(), vel::Color4B(255, 255, 255, 255));
+  EXPECT_FALSE(winLine().empty());
+  EXPECT_EQ(resultLabel().text(), c.text);
+  EXPECT_TRUE(resultLabel().hasOutline());
+  EXPECT_EQ(resultLabel().outlineColor(), vel::Color4B(255, 255, 255, 255));
   EXPECT_EQ(count("winningLevel.mp3"), 1u);
   EXPECT_EQ(count("fail.mp3"), 0u);
 
@@ -74,8 +99,8 @@ TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
   EXPECT_EQ(countPrefix("particles_"), 1u);
   // The result show ends back where it started, at full size.
   wait(3.25 - 1 + 0.1);
-  EXPECT_FLOAT_EQ(game().resultLabel().scale(), 1);
-  EXPECT_FLOAT_EQ(game().resultLabel().position().y, 80);
+  EXPECT_FLOAT_EQ(resultLabel().scale(), 1);
+  EXPECT_FLOAT_EQ(resultLabel().position().y, 80);
 
   TicTacToe* old = &game();
   const double end = director().totalTime();
@@ -85,8 +110,8 @@ TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
   ASSERT_NE(layer<TicTacToe>(), nullptr);
   EXPECT_NE(layer<TicTacToe>(), old);
   EXPECT_EQ(marks(1) + marks(2), 0);
-  EXPECT_TRUE(game().isCrossToMove());
-  EXPECT_FALSE(game().isGameOver());
+  EXPECT_TRUE(isCrossToMove());
+  EXPECT_FALSE(isGameOver());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,20 +123,75 @@ INSTANTIATE_TEST_SUITE_P(
                       WinCase{"AntiDiagonalCircle", {0, 2, 1, 4, 5, 6}, 2, "Win slant2", "Player 2 wins - circle"}),
     [](const ::testing::TestParamInfo<WinCase>& param) { return std::string(param.param.name); });
 
+// What the player sees of a win: the line itself drawn through the three cells (and nowhere
+// else), the result label rising 500 above its place and coming back.
+TEST_F(TicTacToeTest, TheWinningLineJoinsItsCellsAndTheResultRises) {
+  struct Case {
+    std::vector<int> moves;
+    int a, c, off;  // the line's end cells and a cell it does not cross
+  };
+  for (const Case& k : {Case{{0, 3, 1, 4, 2}, 0, 2, 4}, Case{{1, 0, 4, 2, 7}, 1, 7, 3},
+                        Case{{0, 1, 4, 2, 8}, 0, 8, 6}, Case{{0, 2, 1, 4, 5, 6}, 2, 6, 0}}) {
+    SCOPED_TRACE(k.a * 10 + k.c);
+    start(true);
+    playAll(k.moves);
+    frames(1);
+    const double won = director().totalTime();
+    ASSERT_TRUE(isGameOver());
+    for (const auto& child : game().children()) child->setVisible(child.get() == &winLine());
+    vel::Renderer& r = *scenetest::SceneGLEnvironment::renderer();
+    vel::renderScene(r, *director().runningScene(), {1, 1, 1, 1});
+    const vel::Image img = r.readFramebuffer();
+    auto dark = [&](vel::Vec2 p) {
+      const uint8_t* px = img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
+      return px[0] < 80 && px[1] < 80 && px[2] < 80;
+    };
+    const vel::Vec2 a = TicTacToe::kCells[static_cast<size_t>(k.a)], c = TicTacToe::kCells[static_cast<size_t>(k.c)];
+    for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) EXPECT_TRUE(dark(a + (c - a) * t)) << t;
+    EXPECT_FALSE(dark(TicTacToe::kCells[static_cast<size_t>(k.off)]));
+    for (const auto& child : game().children()) child->setVisible(true);
+
+    wait(0.75 - (director().totalTime() - won));
+    EXPECT_NEAR(resultLabel().position().y, 80 + 500, 1);
+  }
+}
+
+TEST_F(TicTacToeTest, TheOpponentAndTheModeUnderlineFollowTheMode) {
+  for (bool twoPlayers : {true, false}) {
+    SCOPED_TRACE(twoPlayers);
+    start(twoPlayers);
+    wait(0.6);
+    std::vector<std::string> at1131;
+    int underlinedX = 0, underlines = 0;
+    for (const auto& child : game().children()) {
+      auto* sprite = dynamic_cast<vel::Sprite*>(child.get());
+      if (!sprite || !sprite->isVisible()) continue;
+      if (sprite->position() == vel::Vec2(508, 1131)) at1131.push_back(sprite->fileName());
+      if (sprite->fileName() == "TTC_dot-line.png") {
+        ++underlines;
+        underlinedX = static_cast<int>(sprite->position().x);
+      }
+    }
+    EXPECT_EQ(at1131, std::vector<std::string>{twoPlayers ? "TTC_user2.png" : "TTC_monitor.png"});
+    EXPECT_EQ(underlines, 1);
+    EXPECT_EQ(underlinedX, twoPlayers ? 498 : 269) << "the underline marks the mode being played";
+  }
+}
+
 TEST_F(TicTacToeTest, FullBoardWithoutALineIsATieAtTheNextCheck) {
   start(true);
   // X O X / X O O / O X X
   playAll({0, 1, 2, 4, 3, 5, 7, 6, 8});
   ASSERT_LT(director().totalTime(), 1.9);
   wait(1.9 - director().totalTime());
-  EXPECT_FALSE(game().isGameOver()) << "the full-board check starts 2 s after the board";
+  EXPECT_FALSE(isGameOver()) << "the full-board check starts 2 s after the board";
   wait(0.2);
-  EXPECT_TRUE(game().isGameOver());
-  EXPECT_EQ(game().winner(), 0);
-  EXPECT_EQ(game().resultLabel().text(), "MATCH TIE");
+  EXPECT_TRUE(isGameOver());
+  EXPECT_EQ(winner(), 0);
+  EXPECT_EQ(resultLabel().text(), "MATCH TIE");
   EXPECT_EQ(count("fail.mp3"), 1u);
   EXPECT_EQ(count("winningLevel.mp3"), 0u);
-  EXPECT_TRUE(game().winLine().empty());
+  EXPECT_TRUE(winLine().empty());
   for (const char* line : {"Win Horizontal", "Win vertical", "Win slant", "Win slant2"}) EXPECT_EQ(logCount(line), 0u);
   wait(1);
   EXPECT_TRUE(celebrated());
@@ -123,8 +203,8 @@ TEST_F(TicTacToeTest, ALineOnTheLastMoveIsAWinNotATie) {
   // X O X / X O O / X X O: the ninth mark fills the board and the left column.
   playAll({0, 1, 2, 4, 3, 5, 7, 8, 6});
   wait(1);
-  EXPECT_EQ(game().winner(), 1);
-  EXPECT_EQ(game().resultLabel().text(), "Player 1 wins - cross");
+  EXPECT_EQ(winner(), 1);
+  EXPECT_EQ(resultLabel().text(), "Player 1 wins - cross");
   EXPECT_EQ(logCount("Win vertical"), 1u);
   EXPECT_EQ(count("fail.mp3"), 0u);
   EXPECT_EQ(count("winningLevel.mp3"), 1u);
@@ -133,22 +213,22 @@ TEST_F(TicTacToeTest, ALineOnTheLastMoveIsAWinNotATie) {
 TEST_F(TicTacToeTest, TwoPlayersTouchingATakenCellChangesNothing) {
   start(true);
   play(4);
-  ASSERT_EQ(game().cellTag(4), 1);
+  ASSERT_EQ(cellTag(4), 1);
   const size_t taps = count("button_tap (3).mp3");
   play(4);  // the circle's turn, on the cross
-  EXPECT_EQ(game().cellTag(4), 1);
+  EXPECT_EQ(cellTag(4), 1);
   EXPECT_EQ(marks(2), 0);
   EXPECT_EQ(count("button_tap (3).mp3"), taps) << "no sound either";
-  EXPECT_FALSE(game().isCrossToMove()) << "still the circle's turn";
+  EXPECT_FALSE(isCrossToMove()) << "still the circle's turn";
 }
 
 TEST_F(TicTacToeTest, SinglePlayerIgnoresTouchesWhileTheComputerThinks) {
   start(false);
   play(0);
-  EXPECT_EQ(game().cellTag(0), 1);
-  EXPECT_FALSE(game().isCrossToMove());
-  EXPECT_TRUE(game().circleShadow().numberOfRunningActions() > 0);
-  EXPECT_FALSE(game().crossShadow().isVisible());
+  EXPECT_EQ(cellTag(0), 1);
+  EXPECT_FALSE(isCrossToMove());
+  EXPECT_TRUE(circleShadow().numberOfRunningActions() > 0);
+  EXPECT_FALSE(crossShadow().isVisible());
 
   // Within the computer's 0.25 s: a free cell and the taken one.
   play(8);
@@ -160,8 +240,8 @@ TEST_F(TicTacToeTest, SinglePlayerIgnoresTouchesWhileTheComputerThinks) {
   wait(0.25);
   EXPECT_EQ(marks(1), 1);
   EXPECT_EQ(marks(2), 1);
-  EXPECT_TRUE(game().isCrossToMove());
-  EXPECT_FALSE(game().circleShadow().isVisible());
+  EXPECT_TRUE(isCrossToMove());
+  EXPECT_FALSE(circleShadow().isVisible());
 }
 
 TEST_F(TicTacToeTest, SinglePlayerGameRunsToItsEnd) {
@@ -169,27 +249,27 @@ TEST_F(TicTacToeTest, SinglePlayerGameRunsToItsEnd) {
     SCOPED_TRACE(seed);
     vel::Random::seed(seed);
     start(false);
-    for (int guard = 0; guard < 200 && !game().isGameOver(); ++guard) {
-      if (game().isCrossToMove()) {
+    for (int guard = 0; guard < 200 && !isGameOver(); ++guard) {
+      if (isCrossToMove()) {
         for (int i = 0; i < 9; ++i)
-          if (game().cellTag(i) < 0) {
+          if (cellTag(i) < 0) {
             play(i);
             break;
           }
       }
       frames(30);
     }
-    ASSERT_TRUE(game().isGameOver());
+    ASSERT_TRUE(isGameOver());
     const int crosses = marks(1), circles = marks(2);
     // A cross that completes a line ends the game before the computer answers.
-    if (game().winner() == 1) {
+    if (winner() == 1) {
       EXPECT_EQ(circles, crosses - 1);
     }
-    if (game().winner() == 2) {
+    if (winner() == 2) {
       EXPECT_EQ(circles, crosses);
-      EXPECT_EQ(game().resultLabel().text(), "Computer wins - circle");
+      EXPECT_EQ(resultLabel().text(), "Computer wins - circle");
     }
-    if (game().winner() == 0) {
+    if (winner() == 0) {
       EXPECT_EQ(crosses + circles, 9);
     }
     wait(5);
@@ -203,11 +283,11 @@ TEST_F(TicTacToeTest, ModeButtonsRebuildTheBoardAtOnce) {
   EXPECT_EQ(hostCalls("storeScreenName").back().args, std::vector<std::string>{"TicTacToy"});
   play(4);
   TicTacToe* old = &game();
-  tap(old->singlePlayerButton().position());  // already single-player
+  tap(singlePlayerButton(*old).position());  // already single-player
   EXPECT_EQ(layer<TicTacToe>(), old);
   EXPECT_EQ(count("button_tap_new (22).mp3"), 0u);
 
-  tap(old->twoPlayerButton().position());
+  tap(twoPlayerButton(*old).position());
   ASSERT_NE(layer<TicTacToe>(), nullptr);
   EXPECT_NE(layer<TicTacToe>(), old);
   EXPECT_EQ(director().transition(), nullptr);
@@ -220,9 +300,9 @@ TEST_F(TicTacToeTest, ModeButtonsRebuildTheBoardAtOnce) {
   wait(0.5);
   EXPECT_EQ(marks(2), 0);
   play(0);
-  EXPECT_EQ(game().cellTag(0), 2);
+  EXPECT_EQ(cellTag(0), 2);
 
-  tap(game().singlePlayerButton().position());
+  tap(singlePlayerButton().position());
   EXPECT_FALSE(is1v1);
   EXPECT_EQ(marks(1) + marks(2), 0);
 }
@@ -231,7 +311,7 @@ TEST_F(TicTacToeTest, CellTouchAreasDoNotOverlap) {
   start(true);
   for (int a = 0; a < 9; ++a)
     for (int b = a + 1; b < 9; ++b)
-      EXPECT_FALSE(game().cellMark(a).boundingBox().intersectsRect(game().cellMark(b).boundingBox())) << a << " " << b;
+      EXPECT_FALSE(cellMark(a).boundingBox().intersectsRect(cellMark(b).boundingBox())) << a << " " << b;
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ TEST(ScriptTest, BadLinesSayWhy) {
       {"wait", "missing arguments"},
       {"wait 1 2", "too many arguments"},
       {"wait -1", "must not be negative"},
+      {"wait 1e9", "must not be longer than a day"},
+      {"wait 86400.5", "must not be longer than a day"},
+      {"drag 1 2 3 4 1e9", "must not be longer than a day"},
       {"wait abc", "'abc' is not a finite number"},
       {"wait 1s", "'1s' is not a finite number"},
       {"wait inf", "'inf' is not a finite number"},
@@ -113,6 +116,18 @@ TEST(ScriptTest, BadLinesSayWhy) {
     ASSERT_TRUE(r.error.has_value());
     EXPECT_NE(r.error->find(reason), std::string::npos) << *r.error;
   }
+}
+
+TEST(ScriptTest, ANulByteIsReportedAsSuchWithItsColumn) {
+  for (std::string_view line : {std::string_view("wait\0 1", 7), std::string_view("text \"a\0b\"", 10)}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(line)));
+    LineResult r = parseLine(line);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_EQ(*r.error, line[4] == '\0' ? "a NUL byte at column 5" : "a NUL byte at column 8");
+  }
+  ParseResult r = parse(std::string_view("wait 1\nquit\0\n", 12));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error->message(), "line 2: a NUL byte at column 5");
 }
 
 TEST(ScriptTest, WholeScriptKeepsLineNumbers) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,11 +10,14 @@
 #include "app/app_delegate.h"
 #include "app/globals.h"
 #include "app/host_calls.h"
+#include "engine/base/files.h"
+#include "engine/base/store.h"
 #include "engine/core/director.h"
 #include "engine/core/event_listener.h"
 #include "engine/core/scene.h"
 #include "platform/desktop/automation/driver.h"
 #include "platform/desktop/automation/event_log.h"
+#include "platform/desktop/host/gallery.h"
 #include "platform/desktop/runner/game_hooks.h"
 #include "platform/desktop/runner/game_setup.h"
 #include "platform/desktop/runner/runner.h"
@@ -159,6 +163,52 @@ TEST_F(DriverTest, CommandsThatCannotBeCarriedOutStopWithTheirLine) {
   EXPECT_EQ(play("wait 0.1\ndump /nonexistent-folder/x.json\nwait 1\n"), 1);
   EXPECT_EQ(error, "line 2: cannot write the dump /nonexistent-folder/x.json");
   EXPECT_EQ(Director::instance().frameCount(), 6u);
+}
+
+TEST_F(DriverTest, AScreenshotThatDoesNotFitOnTheDiskFailsAndLeavesNoFile) {
+  start();
+  const std::string shot = dir.file("shot.png");
+  {
+    test::FileSizeLimit full(512);
+    EXPECT_EQ(play("screenshot " + shot + "\nwait 1\n"), 1);
+  }
+  EXPECT_EQ(error.rfind("line 1: cannot write the screenshot " + shot, 0), 0u) << error;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  EXPECT_EQ(play("screenshot " + shot + "\n"), 0);  // room again
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// "--data-dir data1": the store, the saved picture and the path the gallery gets all name the
+// same folder under the current one.
+TEST_F(DriverTest, ARelativeDataFolderIsTheSameFolderEverywhere) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  runner::Options o;
+  o.headless = true;
+  o.dataDir = "data1";
+  o.resourcesDir = std::string(VELMIRA_SOURCE_DIR) + "/resources";
+  run = std::make_unique<runner::Runner>(o);
+  const bool started = run->init();
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(started);
+  const std::string folder = dir.path() + "/data1/";
+  EXPECT_EQ(Files::instance().writablePath(), folder);
+  EXPECT_EQ(KeyValueStore::instance().path(), folder + KeyValueStore::kFileName);
+  // What a picture game hands the host: "/" and the full path of its picture.
+  EXPECT_EQ(desktop::pathFromHostArgument("/" + Files::instance().writablePath() + "Velmira.png"), folder + "Velmira.png");
+  KeyValueStore::instance().setInt("1Rew", 1);
+  ASSERT_TRUE(KeyValueStore::instance().flush());
+  EXPECT_TRUE(std::filesystem::exists(folder + KeyValueStore::kFileName));
+}
+
+TEST_F(DriverTest, SanitizedRunsPinTheSoftwareRenderersThreadCount) {
+#if !defined(VELMIRA_SANITIZED)
+  GTEST_SKIP() << "only sanitized builds pin it";
+#endif
+  unsetenv("LP_NUM_THREADS");  // as the program and the soak start, without the test main's
+  start();
+  ASSERT_NE(std::getenv("LP_NUM_THREADS"), nullptr);
+  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "2");
 }
 
 TEST_F(DriverTest, LevelFlagStoresTheLevelAndRunsTheRouter) {

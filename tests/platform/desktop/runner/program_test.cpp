@@ -84,6 +84,27 @@ TEST(Program, AMalformedScriptStopsWithItsLineBeforeAnythingRuns) {
   EXPECT_EQ(runBinary(dir, "--script " + dir.file("missing.vsc")).status, 1);
 }
 
+TEST(Program, OnlyARegularScriptFileOfSaneSizeIsRead) {
+  test::TempDir dir;
+  writeText(dir.file("big.vsc"), std::string(4 << 20, '#') + "\n");
+  std::filesystem::create_directory(dir.file("folder.vsc"));
+  const std::pair<std::string, const char*> cases[] = {
+      {"/dev/zero", "is not a regular file"},
+      {dir.file("folder.vsc"), "is not a regular file"},
+      {dir.file("big.vsc"), "is larger than 4 MB"},
+  };
+  for (const auto& [file, reason] : cases) {
+    SCOPED_TRACE(file);
+    Exit e = runBinary(dir, "--script " + file);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_NE(e.err.find(reason), std::string::npos) << e.err;
+  }
+  writeText(dir.file("nul.vsc"), std::string("wait 0.1\ntap 1\0 2\n", 18));
+  Exit e = runBinary(dir, "--script " + dir.file("nul.vsc"));
+  EXPECT_EQ(e.status, 2);
+  EXPECT_NE(e.err.find("nul.vsc: line 2: a NUL byte at column 6"), std::string::npos) << e.err;
+}
+
 constexpr const char* kDemoScript =
     "wait 0.5\n"
     "tap 192 900   # tile 1\n"

@@ -44,7 +44,10 @@ class WindowInputTest : public ::testing::Test {
                          std::to_string(static_cast<int>(t.windowLocation.y)));
       };
     };
-    touches->onTouchesBegan = note("began");
+    touches->onTouchesBegan = [this, began = note("began")](std::span<const Touch> ts, Event& e) {
+      ++beganEvents;
+      began(ts, e);
+    };
     touches->onTouchesMoved = note("moved");
     touches->onTouchesEnded = note("ended");
     touches->onTouchesCancelled = note("cancelled");
@@ -103,6 +106,7 @@ class WindowInputTest : public ::testing::Test {
   static inline GLContext* context = nullptr;
   std::unique_ptr<WindowInput> input;
   std::vector<std::string> seen;
+  int beganEvents = 0;
 };
 
 static std::string keyName(KeyCode k) { return "key " + std::to_string(static_cast<int>(k)); }
@@ -124,6 +128,7 @@ TEST_F(WindowInputTest, CtrlDragAddsAFingerMirroredAroundTheCentre) {
   SDL_SetModState(KMOD_LCTRL);
   mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
   EXPECT_EQ(frame(), (std::vector<std::string>{"began 0 10,180", "began 1 90,20"}));
+  EXPECT_EQ(beganEvents, 1) << "both fingers begin in one touch event";
   mouse(SDL_MOUSEMOTION, 20, 40);
   EXPECT_EQ(frame(), (std::vector<std::string>{"moved 0 20,160", "moved 1 80,40"}));
   // Letting go of Ctrl mid-drag lifts the mirrored finger only.
