@@ -22,6 +22,15 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libespeak\n";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer's tracking of dynamic TLS blocks (through __tls_get_addr) misreads one of the GL
+// stack's with this glibc and crashes the exit check ("Tracer caught signal 11" after "DTLS n at"
+// a bogus range), depending on how the heap happened to be laid out. Without the tracking the
+// check scans static TLS only; the libraries whose dynamic TLS it skips are suppressed above.
+// Weak, so a binary with options of its own (the JNI host tests) keeps them.
+extern "C" __attribute__((weak)) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
