@@ -9,6 +9,7 @@
 #include "engine/placeholder/placeholder_images.h"
 #include "engine/render/main_thread_queue.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_atlas.h"
 #include "engine/render/texture_cache.h"
 
 namespace vel {
@@ -26,6 +27,7 @@ void installDrawableDefaults(Renderer* renderer) {
   // Pictures only the old scene used go with it; a later visit makes them again.
   d.setSceneReleasedHook([] {
     TextureCache::instance().removeUnusedTextures();
+    TextureAtlas::instance().compact();
     PlaceholderImages::instance().clearCache();
 #if defined(__GLIBC__)
     // Pictures are large blocks; once glibc has seen one freed it keeps later ones on its heap,

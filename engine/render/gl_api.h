@@ -27,6 +27,7 @@ namespace vel::gl {
   X(ColorMask, PFNGLCOLORMASKPROC)                                            \
   X(CompileShader, PFNGLCOMPILESHADERPROC)                                    \
   X(CopyTexImage2D, PFNGLCOPYTEXIMAGE2DPROC)                                  \
+  X(CopyTexSubImage2D, PFNGLCOPYTEXSUBIMAGE2DPROC)                            \
   X(CreateProgram, PFNGLCREATEPROGRAMPROC)                                    \
   X(CreateShader, PFNGLCREATESHADERPROC)                                      \
   X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                    \

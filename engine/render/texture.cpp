@@ -111,7 +111,7 @@ std::shared_ptr<Texture> Texture::forRenderTarget(int width, int height) {
 
 Texture::~Texture() {
   if (page_) {
-    page_->packer().release(slot_);
+    page_->leave(*this);
   } else if (id_ && gl::contextAlive(generation_)) {
     gl::DeleteTextures(1, &id_);
   }

@@ -70,6 +70,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
  private:
   friend class TextureAtlas;
+  friend class TexturePage;
   Texture() = default;
   static std::shared_ptr<Texture> create(const Image& straight, Filter filter, std::string name);
   // A GL texture of its own, filled with the picture (premultiplying a copy).

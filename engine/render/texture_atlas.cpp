@@ -58,6 +58,11 @@ TexturePage::~TexturePage() {
 
 bool TexturePage::alive() const { return gl::contextAlive(generation_); }
 
+void TexturePage::leave(const Texture& t) {
+  packer_.release(t.slot_);
+  std::erase(residents_, &t);
+}
+
 void TexturePage::write(const PackedRect& slot, const Image& px) {
   if (!alive()) return;
   gl::ActiveTexture(GL_TEXTURE0);
@@ -107,6 +112,7 @@ bool TextureAtlas::place(Texture& t, const Image& straight) {
     pages_.push_back(page);
   }
   page->write(*slot, padded(straight, pad));
+  page->residents_.push_back(&t);
   t.page_ = std::move(page);
   t.slot_ = *slot;
   t.pad_ = pad;
@@ -136,7 +142,7 @@ void TextureAtlas::replace(Texture& t, const Image& straight) {
     t.learnAlpha(straight);
     return;
   }
-  t.page_->packer().release(t.slot_);
+  t.page_->leave(t);
   t.page_.reset();
   t.id_ = 0;
   if (place(t, straight)) return;
@@ -166,10 +172,58 @@ void TextureAtlas::detach(Texture& t) {
     log::warnOnce("atlas.detach", "texture atlas: cannot read a page back; the picture stays on its page");
     return;
   }
-  t.page_->packer().release(t.slot_);
+  t.page_->leave(t);
   t.page_.reset();
   t.id_ = id;
   t.generation_ = gl::contextGeneration();
+}
+
+void TextureAtlas::compact() {
+  prune();
+  std::vector<std::shared_ptr<TexturePage>> pages;
+  for (const auto& weak : pages_) {
+    if (auto p = weak.lock(); p && p->alive()) pages.push_back(std::move(p));
+  }
+  if (pages.size() < 2) return;
+  std::stable_sort(pages.begin(), pages.end(),
+                   [](const auto& a, const auto& b) { return a->packer().usedArea() > b->packer().usedArea(); });
+  GLint previous = 0;
+  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLuint fbo = 0;
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  // The emptiest page first goes into the fuller ones.
+  for (size_t from = pages.size() - 1; from > 0; --from) {
+    TexturePage& src = *pages[from];
+    long long room = 0;
+    for (size_t to = 0; to < from; ++to) {
+      const TexturePage& p = *pages[to];
+      room += static_cast<long long>(p.size()) * p.size() - p.packer().usedArea();
+    }
+    if (room < src.packer().usedArea()) continue;
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src.glId(), 0);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) continue;
+    const std::vector<Texture*> residents = src.residents_;  // moving edits the list
+    for (Texture* t : residents) {
+      for (size_t to = 0; to < from; ++to) {
+        TexturePage& dst = *pages[to];
+        std::optional<PackedRect> slot = dst.packer().allocate(t->slot_.width, t->slot_.height);
+        if (!slot) continue;
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, dst.glId());
+        gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, slot->x, slot->y, t->slot_.x, t->slot_.y, t->slot_.width,
+                              t->slot_.height);
+        src.leave(*t);
+        dst.residents_.push_back(t);
+        t->page_ = pages[to];
+        t->slot_ = *slot;
+        t->id_ = dst.glId();
+        break;
+      }
+    }
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  gl::DeleteFramebuffers(1, &fbo);
 }
 
 int TextureAtlas::pageCount() {

@@ -36,13 +36,17 @@ class TexturePage {
   const AtlasPacker& packer() const { return packer_; }
   // Premultiplied pixels, padded, written into `slot`.
   void write(const PackedRect& slot, const Image& paddedPremultiplied);
+  // A texture gives back its slot (it is leaving the page or going).
+  void leave(const Texture& texture);
 
  private:
+  friend class TextureAtlas;
   explicit TexturePage(int size) : size_(size), packer_(size, size) {}
   unsigned id_ = 0;
   int size_;
   unsigned long long generation_ = 0;
   AtlasPacker packer_;
+  std::vector<Texture*> residents_;  // not owned: each removes itself when it leaves
 };
 
 class TextureAtlas {
@@ -71,6 +75,11 @@ class TextureAtlas {
   // Moves a texture off its page into a texture of its own (copying on the GPU), e.g. before it
   // gets a filter of its own.
   void detach(Texture& texture);
+
+  // Gathers pictures onto as few pages as hold them, copying on the GPU: a scene built while the
+  // one before still held its space may have gone onto two pages; once that one is gone its
+  // pictures fit on one again and batch again. Called after a scene is released.
+  void compact();
 
   // Live pages and the pixels their pictures take (padding included).
   int pageCount();

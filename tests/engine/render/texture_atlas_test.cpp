@@ -185,6 +185,34 @@ TEST_F(TextureAtlasTest, PurgingAScenesPicturesFreesItsPagesSoMemoryDoesNotGrow)
   EXPECT_EQ(atlas().pageCount(), 0);
 }
 
+TEST_F(TextureAtlasTest, CompactingGathersASceneSplitOverTwoPagesOntoOne) {
+  // The old scene fills most of a page, so the new one, built while the old still runs, spills.
+  std::vector<std::shared_ptr<Texture>> oldScene, newScene;
+  for (int i = 0; i < 3; ++i) oldScene.push_back(atlas().add(test::solidImage(44, 44, {9, 9, 9, 255})));
+  for (int i = 0; i < 4; ++i) {
+    Image img = edged(40, 30 + i);
+    img.at(5, 5)[0] = static_cast<uint8_t>(60 * i);
+    newScene.push_back(atlas().add(img));
+  }
+  ASSERT_EQ(atlas().pageCount(), 2);
+  std::vector<Image> before;
+  for (const auto& t : newScene) before.push_back(drawn(*t));
+  EXPECT_NE(newScene.front()->glId(), newScene.back()->glId());
+
+  oldScene.clear();  // the old scene is released
+  atlas().compact();
+  EXPECT_EQ(atlas().pageCount(), 1);
+  for (size_t i = 0; i < newScene.size(); ++i) {
+    EXPECT_TRUE(newScene[i]->inAtlas());
+    EXPECT_EQ(newScene[i]->glId(), newScene.front()->glId());
+    EXPECT_EQ(maxDifference(drawn(*newScene[i]), before[i]), 0) << i;
+  }
+  // Still packed soundly: the freed space takes new pictures, and dropping them all empties the atlas.
+  EXPECT_TRUE(atlas().add(test::solidImage(40, 40, {1, 1, 1, 255}))->inAtlas());
+  newScene.clear();
+  EXPECT_EQ(atlas().pageCount(), 0);
+}
+
 // --- opaque pictures ------------------------------------------------------------------------------
 
 TEST_F(TextureAtlasTest, OpaquePicturesDrawUnblendedAndAFullWindowOneSkipsTheClear) {
