@@ -52,14 +52,17 @@ struct Context {
   std::deque<std::string> trail;
 
   std::string describe() {
-    std::lock_guard lock(mutex);
+    // A report may come from inside a report (a sanitizer dying while it prints): never wait.
+    std::unique_lock lock(mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return "soak: (report already in progress)\n";
     std::string s = log::format("soak: scene %s, seed %u, run %d, game time %.3f s\n", scene.c_str(), seed, run, t);
     s += "  replay: VELMIRA_SOAK_SEED=" + std::to_string(seed) + " soak_tests --gtest_filter='*/" + scene + "'\n";
     for (const std::string& line : trail) s += "  " + line + "\n";
     return s;
   }
 };
-Context gContext;
+// Never destroyed: the sanitizers' exit-time reports (a leak found after main) still read it.
+Context& gContext = *new Context;
 
 void report() {
   std::string s = gContext.describe();

@@ -13,7 +13,7 @@
 #include "furniture/settings_panel.h"
 #include "games/arcade/fruit_ninja.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 
 // The cut flags: a cut fruit is only hidden, the tree cannot tell it from one not yet thrown.
 struct FruitNinjaProbe {

@@ -15,7 +15,7 @@
 #include "game_scene_fixture.h"
 #include "games/decoration/coloring_page.h"
 #include "tests/games/decoration/coloring_page_probe.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 
 namespace {
 

@@ -21,7 +21,8 @@
 #include "furniture/settings_panel.h"
 #include "tests/games/decoration/decoration_support.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
+#include "tests/games/drawn_scene_fixture.h"
 
 namespace {
 
@@ -438,20 +439,7 @@ TEST_F(DiaryTest, StickersStopAtFortyNineAndReuseFreedSlots) {
 }
 
 // The save button, with the picture drawn by the test's own renderer.
-class DiarySaveTest : public DiaryTest {
- protected:
-  void SetUp() override {
-    DiaryTest::SetUp();
-    ASSERT_NE(scenetest::SceneGLEnvironment::renderer(), nullptr);
-    vel::setDefaultRenderer(scenetest::SceneGLEnvironment::renderer());
-  }
-  void TearDown() override {
-    vel::MainThreadQueue::instance().waitForWorkers();
-    vel::MainThreadQueue::instance().runPending();
-    vel::setDefaultRenderer(nullptr);
-    DiaryTest::TearDown();
-  }
-};
+using DiarySaveTest = scenetest::DrawnScene<DiaryTest>;
 
 TEST_F(DiarySaveTest, SavedPictureShowsTheDiaryWithoutThePanels) {
   start();

@@ -19,7 +19,8 @@
 #include "furniture/settings_panel.h"
 #include "tests/games/decoration/decoration_support.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
+#include "tests/games/drawn_scene_fixture.h"
 
 namespace {
 
@@ -351,20 +352,7 @@ TEST_F(PhoneCaseTest, StickerDraggedOffTheCaseLeavesTheTree) {
   EXPECT_EQ(stickers()[0]->tag(), 1);
 }
 
-class PhoneCaseSaveTest : public PhoneCaseTest {
- protected:
-  void SetUp() override {
-    PhoneCaseTest::SetUp();
-    ASSERT_NE(scenetest::SceneGLEnvironment::renderer(), nullptr);
-    vel::setDefaultRenderer(scenetest::SceneGLEnvironment::renderer());
-  }
-  void TearDown() override {
-    vel::MainThreadQueue::instance().waitForWorkers();
-    vel::MainThreadQueue::instance().runPending();
-    vel::setDefaultRenderer(nullptr);
-    PhoneCaseTest::TearDown();
-  }
-};
+using PhoneCaseSaveTest = scenetest::DrawnScene<PhoneCaseTest>;
 
 TEST_F(PhoneCaseSaveTest, SavedPictureShowsThePhoneWithoutThePanels) {
   start();

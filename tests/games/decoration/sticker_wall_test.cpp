@@ -23,7 +23,8 @@
 #include "furniture/settings_panel.h"
 #include "games/decoration/sticker_wall.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
+#include "tests/games/drawn_scene_fixture.h"
 
 // The wall's counters and flags, which the tree does not show.
 struct StickerWallProbe {
@@ -516,26 +517,8 @@ TEST_F(StickerWallTest, LevelTwentyPlaysOnWithoutEnd) {
 }
 
 // The camera, drawn for real.
-class StickerWallSaveTest : public StickerWallTest {
+class StickerWallSaveTest : public scenetest::DrawnScene<StickerWallTest> {
  protected:
-  void SetUp() override {
-    StickerWallTest::SetUp();
-    ASSERT_NE(scenetest::SceneGLEnvironment::renderer(), nullptr);
-    vel::setDefaultRenderer(scenetest::SceneGLEnvironment::renderer());
-  }
-  void TearDown() override {
-    vel::MainThreadQueue::instance().waitForWorkers();
-    vel::MainThreadQueue::instance().runPending();
-    vel::setDefaultRenderer(nullptr);
-    StickerWallTest::TearDown();
-  }
-  // Frames with the file writer always done, so the save callback comes in the next frame.
-  void step(double seconds) {
-    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) {
-      vel::MainThreadQueue::instance().waitForWorkers();
-      frames(1);
-    }
-  }
   static std::array<int, 3> rgb(const vel::Image& img, Vec2 p) {
     const uint8_t* px = img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
     return {px[0], px[1], px[2]};

@@ -15,7 +15,7 @@
 #include "furniture/settings_panel.h"
 #include "games/dressup/girl_dress_up.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 
 // The selection the tree does not show, and the save flow's state.
 struct GirlDressUpProbe {

@@ -17,6 +17,7 @@
 #include "engine/widgets/button.h"
 #include "furniture/settings_panel.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/drawn_scene_fixture.h"
 
 namespace {
 
@@ -262,26 +263,8 @@ TEST_F(PetDressUpTest, LevelSevenOpensFromTheRouterAndTheExitPopUpKeepsTapsAway)
 }
 
 // The save button, drawing the real scene into the picture.
-class PetDressUpSaveTest : public PetDressUpTest {
+class PetDressUpSaveTest : public scenetest::DrawnScene<PetDressUpTest> {
  protected:
-  void SetUp() override {
-    PetDressUpTest::SetUp();
-    ASSERT_NE(scenetest::SceneGLEnvironment::renderer(), nullptr);
-    vel::setDefaultRenderer(scenetest::SceneGLEnvironment::renderer());
-  }
-  void TearDown() override {
-    vel::MainThreadQueue::instance().waitForWorkers();
-    vel::MainThreadQueue::instance().runPending();
-    vel::setDefaultRenderer(nullptr);
-    PetDressUpTest::TearDown();
-  }
-  // Frames with the file writer always done, so the save callback comes in the next frame.
-  void step(double seconds) {
-    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) {
-      vel::MainThreadQueue::instance().waitForWorkers();
-      frames(1);
-    }
-  }
   static std::array<int, 3> rgb(const vel::Image& img, Vec2 design) {
     const Vec2 w = game().convertToWorldSpace(design);
     const uint8_t* p = img.at(static_cast<int>(w.x), img.height - 1 - static_cast<int>(w.y));

@@ -11,7 +11,7 @@
 #include "furniture/hint.h"
 #include "games/pretend/chat_view.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 
 // Whether the chat is open and the first message still allowed: flags the tree does not show.
 struct ChatViewProbe {

@@ -20,7 +20,7 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/love_calculator.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 
 // What the tree does not show: the drawn result before it is counted up, where the hint arrows
 // will point, and the saved picture's path.

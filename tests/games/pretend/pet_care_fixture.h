@@ -17,7 +17,7 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/pet_care.h"
 #include "game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 
 // What the page keeps to itself: the need and the wanted item, the bath's tool and flags, and
 // which hint layer is which arrow.

@@ -13,7 +13,7 @@
 #include "furniture/particle.h"
 #include "games/pretend/surprise_toy.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 #include "toolkit/layout.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "furniture/particle.h"
 #include "tests/games/game_scene_fixture.h"
 #include "toolkit/layout.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 
 namespace {
 

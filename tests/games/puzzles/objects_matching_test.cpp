@@ -14,7 +14,7 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 #include "toolkit/layout.h"
 
 namespace {

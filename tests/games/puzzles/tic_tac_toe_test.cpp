@@ -13,7 +13,7 @@
 #include "furniture/particle.h"
 #include "games/puzzles/tic_tac_toe.h"
 #include "tests/games/game_scene_fixture.h"
-#include "tests/games/puzzles/named_nodes.h"
+#include "tests/games/named_nodes.h"
 
 // The game state the tree does not show.
 struct TicTacToeProbe {
