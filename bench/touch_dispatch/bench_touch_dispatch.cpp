@@ -4,9 +4,6 @@
 // is none. Frames are headless (no render hook), so only input, updates and actions run.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <span>
 
 #include "bench/support/headless_gl.h"
@@ -15,29 +12,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  std::abort();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/counting_new.h"
 
 namespace vel {
 namespace {
@@ -93,14 +68,14 @@ void BM_FingerMovingOverScrollView(benchmark::State& state) {
   const float y = view.container().position().y;
   moveOnce();
   if ((view.container().position().y != y) == across) state.SkipWithError("the finger is not doing what it should");
-  const long long before = gAllocations.load();
+  vel::test::startCountingAllocations();
   long long frames = 0;
   for (auto _ : state) {
     moveOnce();
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+      benchmark::Counter(static_cast<double>(vel::test::stopCountingAllocations()) / static_cast<double>(frames));
   d.touchesEnded({&p, 1});
   d.mainLoopStep(kFrame);
   Director::resetInstance();

@@ -74,8 +74,7 @@ bool FillTheBalloon::build() {
 
 void FillTheBalloon::onTouchBegan(const std::vector<LayerTouch>& touches) {
   const LayerTouch& t = touches.front();
-  // The finger already on the handle keeps it. The same finger coming down again means its
-  // lift was never seen (the exit pop-up swallowed it), so it starts afresh.
+  // The finger already on the handle keeps it; the same finger coming down again starts afresh.
   if (dragging_ && t.id != dragFinger_) return;
   dragging_ = false;
   if (!isHit(*handle_, t.point)) return;

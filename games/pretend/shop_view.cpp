@@ -110,8 +110,6 @@ void Lvl_ShopView::buildScannerSet() {
 }
 
 void Lvl_ShopView::update(float) {
-  // The exit pop-up keeps the lift of a finger from us: whatever it held is let go now.
-  if (isExitShow && holder_ != kNoFinger) ended(LayerTouch{holder_, {}, {}, {}});
   const uint8_t opacity = scanningBegun_ ? 0 : 255;
   checkout_->setOpacity(opacity);
   gate_->setOpacity(opacity);

@@ -150,34 +150,25 @@ void TicTacToe::check_box(int row, int column) {
   runAction(vel::Sequence::create(vel::DelayTime::create(0.25f), vel::CallFunc::create([this] { computer_chance(); })));
 }
 
-void TicTacToe::placeCross(int cell) {
-  setting_penal::PlaySound("button_tap (3).mp3");
-  vel::Sprite& mark = *marks_[cell];
-  mark.setTexture("TTC_white-cross.png");
-  mark.setColor(kCrossTint);
-  mark.setScale(1);
-  mark.setOpacity(255);
-  strokes_[cell]->setTexture("TTC_cross_stroke.png");
-  strokes_[cell]->setOpacity(255);
-  mark.setTag(kCross);
-  crossToMove_ = false;
-  blink(*circleShadow_);
-  stopBlink(*crossShadow_);
-}
+void TicTacToe::placeCross(int cell) { placeMark(cell, kCross); }
 
-void TicTacToe::placeCircle(int cell) {
+void TicTacToe::placeCircle(int cell) { placeMark(cell, kCircle); }
+
+// The mark of whoever moves, then the other player's shadow blinks.
+void TicTacToe::placeMark(int cell, int tag) {
+  const bool cross = tag == kCross;
   setting_penal::PlaySound("button_tap (3).mp3");
   vel::Sprite& mark = *marks_[cell];
-  mark.setTexture("TTC_white-circle.png");
-  mark.setColor(kCircleTint);
+  mark.setTexture(cross ? "TTC_white-cross.png" : "TTC_white-circle.png");
+  mark.setColor(cross ? kCrossTint : kCircleTint);
   mark.setScale(1);
   mark.setOpacity(255);
-  strokes_[cell]->setTexture("TTC_circle_stroke.png");
+  strokes_[cell]->setTexture(cross ? "TTC_cross_stroke.png" : "TTC_circle_stroke.png");
   strokes_[cell]->setOpacity(255);
-  mark.setTag(kCircle);
-  crossToMove_ = true;
-  blink(*crossShadow_);
-  stopBlink(*circleShadow_);
+  mark.setTag(tag);
+  crossToMove_ = !cross;
+  blink(cross ? *circleShadow_ : *crossShadow_);
+  stopBlink(cross ? *crossShadow_ : *circleShadow_);
 }
 
 void TicTacToe::computer_chance() {

@@ -39,6 +39,7 @@ class TicTacToe : public LevelScene<TicTacToe> {
   void buildBoard();
   void placeCross(int cell);
   void placeCircle(int cell);
+  void placeMark(int cell, int tag);
   void showResult();
   static void blink(vel::Sprite& shadow);
   static void stopBlink(vel::Sprite& shadow);

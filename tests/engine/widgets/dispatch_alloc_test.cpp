@@ -3,36 +3,11 @@
 // binary, because it replaces operator new to count (on this thread only: GL threads allocate).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <span>
 
 #include "engine/widgets/scroll_view.h"
 #include "tests/engine/widgets/widget_fixture.h"
-
-namespace {
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-}  // namespace
-
-// malloc and free underneath, so the address sanitizer still checks every block.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (tCounting) ++tAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  std::abort();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/counting_new.h"
 
 namespace vel::test {
 namespace {
@@ -77,11 +52,9 @@ TEST_P(DispatchAllocTest, MovingFingerAllocatesNothingInTheSteadyState) {
   down(GetParam() ? Vec2{244, 650} : Vec2{384, 650});
   for (int i = 0; i < 100; ++i) moveOnce();
   const float scrolledTo = view->container().position().y;
-  tAllocations = 0;
-  tCounting = true;
+  startCountingAllocations();
   for (int i = 0; i < 100; ++i) moveOnce();
-  tCounting = false;
-  EXPECT_EQ(tAllocations, 0) << "allocations in 100 frames";
+  EXPECT_EQ(stopCountingAllocations(), 0) << "allocations in 100 frames";
 
   const int before = buttonEvents;
   moveOnce();
