@@ -1,10 +1,12 @@
 #include "furniture/text_to_speech_controller.h"
 
 #include "app/host_calls.h"
+#include "engine/base/translation.h"
 
 void TextToSpeechController::text_To_Speech(const std::string& text) {
   stopTextToSpeech();
-  playTextToSpeech(text);
+  // Scenes speak their English; the host hears it in the child's language.
+  playTextToSpeech(vel::Translation::instance().translate(text));
 }
 
 void TextToSpeechController::stopSpeech() { stopTextToSpeech(); }

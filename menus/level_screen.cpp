@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "engine/widgets/button.h"
@@ -29,7 +30,7 @@ constexpr float kTopRowY = 2780;
 constexpr float kBottomMargin = 150;
 constexpr float kViewHeight = 1076;
 constexpr float kRedirectDelay = 0.25f;
-constexpr const char* kGreeting = "Select A Level";
+constexpr const char* kGreeting = VEL_TEXT("Select A Level");
 
 std::unique_ptr<vel::ActionInterval> swing(float first) {
   return Sequence::create(RotateBy::create(0.25f, first), RotateBy::create(0.25f, -first),

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/store.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
@@ -148,7 +149,7 @@ void MainScreen::buildPlayButton() {
 }
 
 void MainScreen::startTimers() {
-  scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Velmira"); }, 1.5f, "speakName");
+  scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Velmira")); }, 1.5f, "speakName");
   scheduleOnce(
       [this](float) {
         ch1_->runAction(breathe());

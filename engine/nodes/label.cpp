@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/translation.h"
 #include "engine/core/director.h"
 #include "engine/nodes/sprite.h"
 #include "engine/placeholder/placeholder_fonts.h"
@@ -44,6 +45,7 @@ Affine keptInsideWindow(const Affine& m, Size content, Vec2 anchor) {
 Label::Label() {
   setAnchorPoint({0.5f, 0.5f});
   style_.fontPath = PlaceholderFonts::resolveFont({});
+  drawnStyle_ = style_;
 }
 Label::~Label() = default;
 
@@ -62,7 +64,19 @@ std::unique_ptr<Label> Label::create(std::string_view text, std::string_view fon
 }
 
 void Label::relayout() {
-  layout_ = layoutText(text_, style_);
+  shown_ = translated_ ? Translation::instance().translate(text_) : text_;
+  drawnStyle_ = style_;
+  layout_ = layoutText(shown_, drawnStyle_);
+  // Glyph widths do not scale exactly with the size (hinting, rounding): a few narrowing steps.
+  for (int step = 0; step < 6; ++step) {
+    float f = 1;
+    if (fitArea_.width > 0 && layout_.size.width > fitArea_.width) f = std::min(f, fitArea_.width / layout_.size.width);
+    if (fitArea_.height > 0 && layout_.size.height > fitArea_.height)
+      f = std::min(f, fitArea_.height / layout_.size.height);
+    if (f >= 1 || drawnStyle_.fontSize <= 1) break;
+    drawnStyle_.fontSize = std::max(1.f, std::floor(drawnStyle_.fontSize * f * 4) / 4);
+    layout_ = layoutText(shown_, drawnStyle_);
+  }
   setContentSize(layout_.size);
   stale_ = true;
 }
@@ -70,6 +84,18 @@ void Label::relayout() {
 void Label::setString(std::string_view text) {
   if (text == text_) return;
   text_ = std::string(text);
+  relayout();
+}
+
+void Label::setTranslated(bool translated) {
+  if (translated == translated_) return;
+  translated_ = translated;
+  relayout();
+}
+
+void Label::setFitArea(Size area) {
+  if (area.width == fitArea_.width && area.height == fitArea_.height) return;
+  fitArea_ = area;
   relayout();
 }
 
@@ -90,12 +116,12 @@ void Label::setDimensions(Size dimensions) {
 }
 
 void Label::setHorizontalAlignment(TextHAlign a) {
-  style_.hAlign = a;
+  style_.hAlign = drawnStyle_.hAlign = a;
   stale_ = true;
 }
 
 void Label::setVerticalAlignment(TextVAlign a) {
-  style_.vAlign = a;
+  style_.vAlign = drawnStyle_.vAlign = a;
   stale_ = true;
 }
 
@@ -111,7 +137,7 @@ void Label::disableOutline() { enableOutline(outlineColor_, 0); }
 void Label::rebuild(float scale) {
   stale_ = false;
   scale_ = scale;
-  TextPixels px = renderText(layout_, style_, scale);
+  TextPixels px = renderText(layout_, drawnStyle_, scale);
   maskWidth_ = px.maskWidth;
   maskHeight_ = px.maskHeight;
   outlineRow_ = px.outlineRow;

@@ -27,8 +27,22 @@ class Label : public Node {
   ~Label() override;
   const char* typeName() const override { return "Label"; }
 
+  // What the game set; the drawn text may be its translation (setTranslated).
   const std::string& text() const { return text_; }
   void setString(std::string_view text);
+  // The text is the game's own English, drawn in the child's language (vel::Translation).
+  // What a child typed is never translated: such labels leave this off.
+  bool isTranslated() const { return translated_; }
+  void setTranslated(bool translated);
+  // What is drawn: the text, or its translation.
+  const std::string& shownText() const { return shown_; }
+
+  // Text wider (or, with a height, taller) than `area` is drawn at a smaller font size so that it
+  // fits; the text itself and fontSize() stay. A zero width or height leaves that side free.
+  Size fitArea() const { return fitArea_; }
+  void setFitArea(Size area);
+  // The font size the text is drawn at: fontSize(), or less to fit the area.
+  float drawnFontSize() const { return drawnStyle_.fontSize; }
 
   const std::string& fontFile() const { return fontFile_; }
   const std::string& fontPath() const { return style_.fontPath; }
@@ -67,9 +81,12 @@ class Label : public Node {
   void relayout();
   void rebuild(float scale);
 
-  std::string text_;
+  std::string text_, shown_;
   std::string fontFile_;
   TextStyle style_;
+  TextStyle drawnStyle_;  // style_ at the fitted font size
+  Size fitArea_;
+  bool translated_ = false;
   TextLayout layout_;
   Color4B outlineColor_{0, 0, 0, 255};
   BlendFunc blend_ = BlendFunc::normal();

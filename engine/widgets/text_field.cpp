@@ -167,13 +167,18 @@ void TextField::fire(TextFieldEvent e, const std::string& piece) {
 // --- look ---
 void TextField::refresh() {
   const bool empty = text_.empty();
+  // The placeholder is the game's text, drawn in the child's language; what is typed is not.
+  label_->setTranslated(empty);
   label_->setString(empty ? placeholder_ : text_);
   const Color4B c = empty ? placeholderColor() : textColor_;
   label_->setColor({c.r, c.g, c.b});
   label_->setOpacity(c.a);
 
-  const Size text = label_->contentSize();
   const bool fixedArea = area_.width > 0 && area_.height > 0;
+  // Text wider than the area is drawn smaller, leaving the cursor room. Only the width: a line
+  // of a font is taller than its size, and the area's height is the font size.
+  label_->setFitArea(fixedArea ? Size{std::max(1.f, area_.width - cursorWidth()), 0} : Size{});
+  const Size text = label_->contentSize();
   const Size box = fixedArea ? area_ : Size{std::max(text.width, 2.f), std::max(text.height, fontSize())};
   setContentSize(box);
 
@@ -183,6 +188,8 @@ void TextField::refresh() {
   label_->setPosition(box.width * ax, box.height * ay);
   placeCursor();
 }
+
+float TextField::cursorWidth() const { return std::max(2.f, fontSize() / 16); }
 
 void TextField::placeCursor() {
   const float h = fontSize();
@@ -196,7 +203,7 @@ void TextField::placeCursor() {
   const float midY = vAlign_ == TextVAlign::Top      ? box.height - lineH / 2
                      : vAlign_ == TextVAlign::Bottom ? lineH / 2
                                                      : box.height / 2;
-  const float w = std::max(2.f, h / 16);
+  const float w = cursorWidth();
   cursor_->setContentSize({w, h});
   cursor_->setPosition(x, midY - h / 2);
   cursor_->setColor({textColor_.r, textColor_.g, textColor_.b});

@@ -9,8 +9,9 @@
 // after the text changed, with the piece inserted or removed; setString() fires nothing, so an
 // event handler may rewrite the text (to upper case, say).
 //
-// Anchored at its centre. The content size is the text area (the label is aligned inside it);
-// the touch area is centred on it and defaults to the text area.
+// Anchored at its centre. The content size is the text area (the label is aligned inside it, and
+// text wider than the area is drawn smaller so that it fits); the touch area is centred on it and
+// defaults to the text area. The placeholder is drawn in the child's language, the text as typed.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -93,6 +94,7 @@ class TextField : public Widget {
   void unfocus(bool stopInput);
   void refresh();
   void placeCursor();
+  float cursorWidth() const;
   void restartBlink();
   void fire(TextFieldEvent e, const std::string& piece);
 

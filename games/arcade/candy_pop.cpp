@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/particle.h"
@@ -69,7 +70,7 @@ bool CandyPop::build() {
 
   if (isHintShow != 0) {
     isHintShow = 0;
-    scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Tap to pop the candy's"); }, 0.5f, "speech");
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Tap to pop the candy's")); }, 0.5f, "speech");
   }
   schedule([this](float) { MovingObjects(); }, kStepSeconds, "MovingObjects");
   schedule([this](float) { MovingObjectsLeft(); }, kStepSeconds, "MovingObjectsLeft");

@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
@@ -40,7 +41,7 @@ constexpr float kThingScale = 0.5f;
 constexpr Vec2 kGirlInCart{217, -25};
 constexpr const char* kHappy = "1_Ideal Happy";
 constexpr const char* kSad = "2_Ideal Sad";
-constexpr const char* kInstruction = "Move the cart to catch the fruits and vegetables";
+constexpr const char* kInstruction = VEL_TEXT("Move the cart to catch the fruits and vegetables");
 
 std::unique_ptr<vel::Action> endlessMove(float seconds, Vec2 by) {
   return vel::RepeatForever::create(vel::MoveBy::create(seconds, by));

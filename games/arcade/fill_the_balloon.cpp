@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -35,7 +36,7 @@ constexpr int kFlyingZ = 10;
 constexpr float kGrowth = 1.25f;
 constexpr Vec2 kReleaseBurstAt{407, 464};
 constexpr const char* kPumpSound = "art_balloon_fill_air.mp3";
-constexpr const char* kInstruction = "Fill the balloons using the pump";
+constexpr const char* kInstruction = VEL_TEXT("Fill the balloons using the pump");
 
 // Clouds drift 10 units every 0.5 s and wrap round once they leave the screen.
 std::unique_ptr<vel::Action> drift(float dx) {

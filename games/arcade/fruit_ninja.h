@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/translation.h"
 #include "furniture/level_scene.h"
 #include "toolkit/one_based.h"
 
@@ -52,5 +53,5 @@ class Lvl_FruitNinja : public LevelScene<Lvl_FruitNinja> {
   OneBased<vel::Rect, kFruits> fruitRects_{};
   vel::Sprite* blade_ = nullptr;
   int fruitsPerWave_ = 3;
-  std::string instruction_ = "Cut fruits and Vegetables";
+  std::string instruction_ = VEL_TEXT("Cut fruits and Vegetables");
 };

@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
@@ -83,7 +84,7 @@ bool PlanetJump::build() {
   if (isHintShow != 0) {
     isHintShow = 0;
     hints().pressHint(0.25f, kUpButton);
-    scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Tap to jump over planets"); }, 0.5f, "speech");
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Tap to jump over planets")); }, 0.5f, "speech");
   }
   scheduleOnce([this](float) { SpawnCloud(); }, 0, "SpawnCloud");
   return true;
@@ -187,7 +188,7 @@ void PlanetJump::checkLanding(int row) {
     if (planet->scale() != 0 && BoBx(*planet, character_->position())) landed = true;
 
   if (!landed) {
-    TextToSpeechController::text_To_Speech("oh! No");
+    TextToSpeechController::text_To_Speech(VEL_TEXT("oh! No"));
     character_->runAction(vel::RepeatForever::create(vel::MoveBy::create(0.5f, {0, -kFallStep})));
     return;  // input stays off until the level starts again
   }

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
@@ -69,7 +70,7 @@ bool SkatingGame::build() {
   hints().pressHint(0, downButton_->position());
   if (isHintShow != 0) {
     isHintShow = 0;
-    runAction(Timeline().at(0.5, [] { TextToSpeechController::text_To_Speech("Tap on Arrow Button to Move Girl"); }).build());
+    runAction(Timeline().at(0.5, [] { TextToSpeechController::text_To_Speech(VEL_TEXT("Tap on Arrow Button to Move Girl")); }).build());
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "app/host_calls.h"
 #include "engine/base/log.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "engine/widgets/button.h"
@@ -149,7 +150,7 @@ void Lvl_DiaryDecoration::buildPanels() {
 }
 
 void Lvl_DiaryDecoration::buildNameField() {
-  auto field = vel::TextField::create("Enter Name", kFont, 50);
+  auto field = vel::TextField::create(VEL_TEXT("Enter Name"), kFont, 50);
   field->setAnchorPoint({0.5f, 0.5f});
   field->setHorizontalAlignment(vel::TextHAlign::Center);
   field->setVerticalAlignment(vel::TextVAlign::Top);

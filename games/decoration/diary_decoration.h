@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/translation.h"
 #include "engine/math/geometry.h"
 #include "furniture/level_scene.h"
 #include "games/common/picture_saver.h"
@@ -41,7 +42,7 @@ class Lvl_DiaryDecoration : public LevelScene<Lvl_DiaryDecoration> {
   static constexpr vel::Rect kDiaryArea{170, 680, 430, 500};
   // The flying item lands this long after the tap, and the item it carries changes then.
   static constexpr float kFlight = 0.5f;
-  static constexpr const char* kSpeech = "Let's Decorate Diary";
+  static constexpr const char* kSpeech = VEL_TEXT("Let's Decorate Diary");
 
   // The categories of the current page grow in, the others shrink away.
   void ChangeMainPenalOptions();

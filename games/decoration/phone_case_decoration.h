@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/translation.h"
 #include "engine/math/geometry.h"
 #include "furniture/level_scene.h"
 #include "games/common/picture_saver.h"
@@ -31,7 +32,7 @@ class Lvl_PhoneCaseDecoration : public LevelScene<Lvl_PhoneCaseDecoration> {
   static constexpr vel::Vec2 kPhonePlace{330, 825};
   // A sticker whose box leaves this rectangle is taken off the case.
   static constexpr vel::Rect kCaseArea{125, 480, 330, 700};
-  static constexpr const char* kSpeech = "Let's Design your phone case";
+  static constexpr const char* kSpeech = VEL_TEXT("Let's Design your phone case");
 
   // The categories of the current page grow in, the others shrink away.
   void ChangeMainPenalOptions();

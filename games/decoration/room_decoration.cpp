@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/globals.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -100,7 +101,7 @@ bool RoomDecoration::build() {
   delayTrashHint();
   if (isHintShow != 0) {
     isHintShow = 0;
-    say(0.5f, "Throw trash into Dustbin");
+    say(0.5f, VEL_TEXT("Throw trash into Dustbin"));
   }
   showProgressBar();
   return true;
@@ -265,7 +266,7 @@ bool RoomDecoration::tapVase(Vec2 p) {
   touchesOffFor(0.5f);
   particles().showParticle(vase_->position(), false, 0, true);
   TextToSpeechController::stopSpeech();
-  say(1, "Tap to rotate frame");
+  say(1, VEL_TEXT("Tap to rotate frame"));
   setting_penal::TapSound();
   hints().ShowArrowHint(0, frame_->position());
   vase_->runAction(vel::RotateTo::create(0.5f, 0));
@@ -278,7 +279,7 @@ bool RoomDecoration::tapFrame(Vec2 p) {
   touchesOffFor(0.5f);
   particles().showParticle({623, 1050}, false, 0, true);
   TextToSpeechController::stopSpeech();
-  say(1, "Arrange pillow to its place");
+  say(1, VEL_TEXT("Arrange pillow to its place"));
   setting_penal::TapSound();
   frame_->runAction(vel::RotateTo::create(0.5f, 0));
   stage_ = kPillowStage;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -91,7 +92,7 @@ void RoomDecoration::pillowsDone() {
   rise(*left_, 0);
   for (int c = 1; c <= kCategoryCount; ++c) rise(*buttons_[c], c <= kButtonsPerPage ? 1 : 0);
   hints().ShowArrowHint(0.5f, buttons_[1]->position() + kRise + kAboveButton);
-  say(1, "Let's Decorate room");
+  say(1, VEL_TEXT("Let's Decorate room"));
 }
 
 bool RoomDecoration::pressDecoration(Vec2 p) {

@@ -1,4 +1,5 @@
 // Fruits: four fruits dragged into the basket; the full basket then takes the empty one's place.
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -82,7 +83,7 @@ void RoomDecoration::dropFruit() {
 
   hideBarAfter(1);
   hints().ShowArrowHint(0, vase_->position() + kBesideVase);
-  say(0.5f, "Tap to rotate vase");
+  say(0.5f, VEL_TEXT("Tap to rotate vase"));
   TouchOff();
   stage_ = kVaseStage;
   for (vel::Sprite* f : fruits_) f->setScale(0);

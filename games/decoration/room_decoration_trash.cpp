@@ -1,4 +1,5 @@
 // Trash: seven pieces dragged into the dustbin's opening, one at a time.
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -96,5 +97,5 @@ void RoomDecoration::trashDone() {
   }
   after(*this, 1, [this] { bringTool(kDuster); });
   later("ToolHint", 1.2f, [this] { delayWebDusterHint(); });
-  say(1.2f, "Remove Web using Web duster");
+  say(1.2f, VEL_TEXT("Remove Web using Web duster"));
 }

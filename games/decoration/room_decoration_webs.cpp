@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -162,10 +163,10 @@ void RoomDecoration::scrubDone() {
   if (activeTool_ == kDuster) {
     after(*this, 1, [this] { bringTool(kMop); });
     later("ToolHint", 0.9f, [this] { delayMopHint(); });
-    say(1, "clean water on floor using mop");
+    say(1, VEL_TEXT("clean water on floor using mop"));
     return;
   }
   stage_ = kFruitStage;
   for (int k = 1; k <= kFruitCount; ++k) hints().ShowMultiArrowHint(k, fruitHome_[k]);
-  say(1, "collect fruits in basket");
+  say(1, VEL_TEXT("collect fruits in basket"));
 }

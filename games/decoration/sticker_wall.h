@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/translation.h"
 #include "engine/math/geometry.h"
 #include "furniture/level_scene.h"
 #include "games/common/picture_saver.h"
@@ -34,7 +35,7 @@ class Lvl_StickerWall : public LevelScene<Lvl_StickerWall> {
   static constexpr vel::Vec2 kMarkerParked{12345678848.f, 12345678848.f};
   static constexpr vel::Vec2 kHandsParked{2000, 1500};
   static constexpr const char* kSpeech =
-      "drag sticker and zoom in, zoom out , rotation and create your sticker wall";
+      VEL_TEXT("drag sticker and zoom in, zoom out , rotation and create your sticker wall");
 
   // Shows the current page of the panel and dims the page button that would leave 1 to 4.
   void ChangeStickerPnlPg();

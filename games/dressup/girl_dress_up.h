@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/translation.h"
 #include "engine/math/geometry.h"
 #include "furniture/level_scene.h"
 #include "games/common/picture_saver.h"
@@ -26,7 +27,7 @@ class Lvl_GirlDressUp : public LevelScene<Lvl_GirlDressUp> {
   static constexpr vel::Vec2 kFigurePosition{404, 872};
   static constexpr vel::Vec2 kColourPanelShown{50, 875};
   static constexpr vel::Vec2 kColourPanelHidden{-550, 875};
-  static constexpr const char* kSpeech = "Let's dress Up the girl";
+  static constexpr const char* kSpeech = VEL_TEXT("Let's dress Up the girl");
 
   // The figure's layers in the order they are made (and drawn within one z).
   enum class Part {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/translation.h"
 #include "engine/math/geometry.h"
 #include "furniture/level_scene.h"
 #include "games/dressup/hair_do_design_plan.h"
@@ -26,7 +27,7 @@ class HairDoPlay {
   static constexpr vel::Vec2 kNextAt{673, 252};
   static constexpr vel::Vec2 kPreviousAt{73, 252};
   static constexpr float kCompleteAt = 95;
-  static constexpr const char* kSpeech = "Design Hair as per instructions";
+  static constexpr const char* kSpeech = VEL_TEXT("Design Hair as per instructions");
 
   using SceneSwitch = std::function<void(std::unique_ptr<vel::Scene>)>;
 

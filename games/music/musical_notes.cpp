@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -158,7 +159,7 @@ void MusicalNotes::HintFunc() {
   const int step = hintCounter_++;
   switch (step) {
     case 0:
-      scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Let's make some music"); }, kSpeechDelay,
+      scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Let's make some music")); }, kSpeechDelay,
                    "speech");
       hints().pressHint(0, mode_ == kVehicles ? kVehicleHintPoint : padPosition(mode_, 1));
       break;

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/nodes/sprite.h"
@@ -79,7 +80,7 @@ bool MusicalTiles::build() {
 
   if (isHintShow != 0) {
     isHintShow = 0;
-    scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Tap on tile to start game"); }, kSpeechDelay,
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Tap on tile to start game")); }, kSpeechDelay,
                  "speech");
   }
   return true;

@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -57,7 +58,7 @@ bool MusicalTiles_2::build() {
 
   if (isHintShow != 0) {
     isHintShow = 0;
-    scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Tap on tile"); }, kSpeechDelay, "speech");
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Tap on tile")); }, kSpeechDelay, "speech");
   }
   return true;
 }
@@ -132,7 +133,7 @@ void MusicalTiles_2::recycle(int i) {
 }
 
 void MusicalTiles_2::missed(int i) {
-  TextToSpeechController::text_To_Speech("Oh! you missed it");
+  TextToSpeechController::text_To_Speech(VEL_TEXT("Oh! you missed it"));
   unschedule(kMovingKey);
   motion_ = Motion::Rising;
   for (Tile& t : tiles_) {

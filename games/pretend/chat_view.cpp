@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "engine/widgets/button.h"
@@ -19,7 +20,7 @@ namespace {
 
 using vel::Vec2;
 
-constexpr char kWelcome[] = "Welcome to Chat View. start Chat with your Virtual Friends.";
+constexpr char kWelcome[] = VEL_TEXT("Welcome to Chat View. start Chat with your Virtual Friends.");
 constexpr char kTapSound[] = "button_tap_1.mp3";
 constexpr char kAnswerSound[] = "notification_sfx.mp3";
 constexpr char kBubblePicture[] = "CV_ChatPopUp.png";
@@ -57,38 +58,38 @@ std::string avatarPicture(int n) { return numbered("ChatView_Char%d.png", n); }
 // Index 0 holds nothing; sticker 10 has no line.
 const std::array<std::string, Lvl_ChatView::kStickers + 1> kLines = {
     "",
-    "Aww",
-    "you getting me angry",
-    "Hand's Up",
-    "hy",
-    "Lets go for a Movie ",
-    "i'm going",
-    "lets Go Home",
-    "i'm angry",
-    "Ha HA Ha",
+    VEL_TEXT("Aww"),
+    VEL_TEXT("you getting me angry"),
+    VEL_TEXT("Hand's Up"),
+    VEL_TEXT("hy"),
+    VEL_TEXT("Lets go for a Movie "),
+    VEL_TEXT("i'm going"),
+    VEL_TEXT("lets Go Home"),
+    VEL_TEXT("i'm angry"),
+    VEL_TEXT("Ha HA Ha"),
     "",
-    "i'm Sleeping now",
-    "let's Dance",
-    "let's Fight together",
-    "keep Quite",
-    "i'm getting bore",
-    "getting crazy",
-    "eating time",
-    "No way",
-    "lets Fight",
-    "getting late",
-    "let's go for Coffee?",
-    "let's have a drink",
-    "Yeh he",
-    "you getting me angry",
-    "thank you",
-    "let's sing a song",
-    "i dit not understand",
-    "Sorry for Waiting",
-    "Done",
-    "i'm crying",
-    "OK",
-    "Bye",
+    VEL_TEXT("i'm Sleeping now"),
+    VEL_TEXT("let's Dance"),
+    VEL_TEXT("let's Fight together"),
+    VEL_TEXT("keep Quite"),
+    VEL_TEXT("i'm getting bore"),
+    VEL_TEXT("getting crazy"),
+    VEL_TEXT("eating time"),
+    VEL_TEXT("No way"),
+    VEL_TEXT("lets Fight"),
+    VEL_TEXT("getting late"),
+    VEL_TEXT("let's go for Coffee?"),
+    VEL_TEXT("let's have a drink"),
+    VEL_TEXT("Yeh he"),
+    VEL_TEXT("you getting me angry"),
+    VEL_TEXT("thank you"),
+    VEL_TEXT("let's sing a song"),
+    VEL_TEXT("i dit not understand"),
+    VEL_TEXT("Sorry for Waiting"),
+    VEL_TEXT("Done"),
+    VEL_TEXT("i'm crying"),
+    VEL_TEXT("OK"),
+    VEL_TEXT("Bye"),
 };
 
 void speak(const std::string& line) {

@@ -6,6 +6,8 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/log.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/core/scheduler.h"
 #include "engine/nodes/label.h"
@@ -27,7 +29,7 @@ constexpr Bounce kPress{0.2f, 0.8f};
 using vel::Vec2;
 
 constexpr char kFont[] = "LoveCalculator.otf";
-constexpr char kSpeech[] = "let's Calculate your love percentage with your love Ones";
+constexpr char kSpeech[] = VEL_TEXT("let's Calculate your love percentage with your love Ones");
 constexpr char kTapSound[] = "button_tap_1.mp3";
 constexpr char kMaleOff[] = "LCPg2MaleBtnNonActive.png";
 constexpr char kMaleOn[] = "LCPg2MaleBtnActive.png";
@@ -38,6 +40,8 @@ constexpr vel::Color3B kRowLabelColor{255, 53, 155};
 constexpr vel::Color3B kBlack{0, 0, 0};
 constexpr vel::Color3B kWhite{255, 255, 255};
 constexpr vel::Size kFieldArea{400, 50};
+constexpr float kRowLabelWidth = 440;  // centred at x 240: clear of both screen edges
+constexpr float kResultNameWidth = 700;
 
 constexpr std::array<Vec2, 2> kArrowStart{{{590, 950}, {695, 680}}};
 // Where a row's arrow goes once the row has a gender: off screen.
@@ -80,7 +84,7 @@ bool hits(const vel::Node& node, Vec2 p) {
   return box.size.width > 0 && box.size.height > 0 && box.containsPoint(p);
 }
 
-std::string percentText(int value) { return std::to_string(value) + "%"; }
+std::string percentText(int value) { return vel::log::format(VEL_TEXT("%d%%"), value); }
 
 // Only a to z; everything else stays as typed.
 std::string upperAscii(std::string text) {
@@ -111,6 +115,7 @@ bool Lvl_LoveCalculator::build() {
 vel::Label& Lvl_LoveCalculator::makeLabel(const std::string& text, float size, vel::Color3B color, Vec2 at, int z,
                                           const char* name) {
   auto label = vel::Label::create(text, kFont, size);
+  label->setTranslated(true);
   label->setName(name);
   label->setAnchorPoint({0.5f, 0.5f});
   label->setHorizontalAlignment(vel::TextHAlign::Center);
@@ -120,7 +125,7 @@ vel::Label& Lvl_LoveCalculator::makeLabel(const std::string& text, float size, v
 }
 
 vel::TextField& Lvl_LoveCalculator::makeField(Vec2 at, const char* name) {
-  auto field = vel::TextField::create("Enter Name", kFont, 50);
+  auto field = vel::TextField::create(VEL_TEXT("Enter Name"), kFont, 50);
   field->setName(name);
   field->setHorizontalAlignment(vel::TextHAlign::Center);
   field->setVerticalAlignment(vel::TextVAlign::Center);
@@ -138,11 +143,12 @@ vel::TextField& Lvl_LoveCalculator::makeField(Vec2 at, const char* name) {
 
 void Lvl_LoveCalculator::buildInputPage() {
   const std::array<Vec2, 2> labelPlaces{{{240, 1050}, {240, 770}}};
-  const std::array<const char*, 2> labelTexts{"First Name", "Second Name"};
+  const std::array<const char*, 2> labelTexts{VEL_TEXT("First Name"), VEL_TEXT("Second Name")};
   const std::array<const char*, 2> fieldNames{"first_field", "second_field"};
   for (size_t row = 0; row < 2; ++row) {
     const SpriteRow* sprites = kRowSprites[row];
     rowLabels_[row] = &makeLabel(labelTexts[row], 80, kRowLabelColor, labelPlaces[row], kPageZ);
+    rowLabels_[row]->setFitArea({kRowLabelWidth, 0});
     bars_[row] = &placeSprite(*this, sprites[0]);
     fields_[row] = &makeField(sprites[0].position, fieldNames[row]);
     male_[row] = &placeSprite(*this, sprites[1]);
@@ -162,6 +168,11 @@ void Lvl_LoveCalculator::buildResultPage() {
   replay_ = page[1];
   upperName_ = &makeLabel("", 80, kBlack, {kAwayRight, 600}, kPageZ, "upper_name");
   lowerName_ = &makeLabel("", 80, kBlack, {kAwayRight, 460}, kPageZ, "lower_name");
+  // The names are as typed: never translated, and shrunk to fit the page.
+  for (vel::Label* name : {upperName_, lowerName_}) {
+    name->setTranslated(false);
+    name->setFitArea({kResultNameWidth, 0});
+  }
   ampersand_ = &makeLabel("&", 80, kBlack, {kAwayRight, 500}, kPageZ);
 }
 

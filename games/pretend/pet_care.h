@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/translation.h"
 #include "furniture/level_scene.h"
 #include "toolkit/one_based.h"
 
@@ -68,12 +69,12 @@ class PetCare : public LevelScene<PetCare> {
 
   // Spoken instructions: by need (1-4), by bath stage (0-3, then 4 at the end), by item page.
   static constexpr std::array<const char*, 5> kNeedTexts{
-      {"", "Give Puppy A nice bath", "The Puppy is tired", "The Puppy wants to play", "The Puppy is hungry"}};
+      {"", VEL_TEXT("Give Puppy A nice bath"), VEL_TEXT("The Puppy is tired"), VEL_TEXT("The Puppy wants to play"), VEL_TEXT("The Puppy is hungry")}};
   static constexpr std::array<const char*, 5> kBathTexts{
-      {"Apply soap on the dirt", "Use the sponge to scrub the puppy", "Give the puppy a nice shower",
-       "Wipe the puppy using the towel", "The puppy is nice and clean"}};
+      {VEL_TEXT("Apply soap on the dirt"), VEL_TEXT("Use the sponge to scrub the puppy"), VEL_TEXT("Give the puppy a nice shower"),
+       VEL_TEXT("Wipe the puppy using the towel"), VEL_TEXT("The puppy is nice and clean")}};
   static constexpr std::array<const char*, 5> kPageTexts{
-      {"", "", "Select a comfy bed for the puppy", "Select the toy that puppy wants to play with", "Feed the puppy"}};
+      {"", "", VEL_TEXT("Select a comfy bed for the puppy"), VEL_TEXT("Select the toy that puppy wants to play with"), VEL_TEXT("Feed the puppy")}};
 
   // Arranges the nodes for petcare_page_no; ends with callHint.
   void check_popup();

@@ -5,6 +5,8 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/log.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
@@ -57,7 +59,7 @@ bool Lvl_ShopView::build() {
 
   hintState_ = 1;
   CallHint();
-  say("Welcome To My Shop", 0.5f);
+  say(VEL_TEXT("Welcome To My Shop"), 0.5f);
   return true;
 }
 
@@ -82,6 +84,8 @@ void Lvl_ShopView::buildFixedNodes() {
 vel::Label& Lvl_ShopView::makeLabel(vel::Node& parent, const std::string& text, const std::string& font, float size,
                                     Vec2 at, int z) {
   auto label = vel::Label::create(text, font, size);
+  // Every shop label is the shop's own text (numbers and "$" stay as they are).
+  label->setTranslated(true);
   label->setColor({0, 0, 0});
   label->setPosition(at);
   return parent.addChild(std::move(label), z);
@@ -100,8 +104,9 @@ void Lvl_ShopView::buildScannerSet() {
 
   itemPrice_ = &makeLabel(*this, "0", kScanFont, 70, {139, 478}, 12);
   itemPrice_->setName("itemPrice");
-  totalLabel_ = &makeLabel(*this, "Total- 0", kScanFont, 40, {380, 1250}, 12);
+  totalLabel_ = &makeLabel(*this, vel::log::format(VEL_TEXT("Total- %d"), 0), kScanFont, 40, {380, 1250}, 12);
   totalLabel_->setName("scanTotal");
+  totalLabel_->setFitArea({230, 0});  // clear of the "$" beside it
   vel::Label& dollar = makeLabel(*this, "$", kScanFont, 40, {499, 1250}, 12);
   vel::Sprite& plate = createSprite(*this, "SV_TotelPayment.png", 1, 1, {375, 1250}, 11);
   plate.setName("scanTotalPlate");

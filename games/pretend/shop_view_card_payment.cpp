@@ -2,6 +2,7 @@
 // and the amount typed must read exactly as the total does.
 #include <string>
 
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
@@ -18,9 +19,11 @@ namespace {
 
 constexpr char kFont[] = "SV_CardView.ttf";
 constexpr char kKeySound[] = "SwipeMachineKeySound.mp3";
-constexpr char kSwipeCard[] = "Swipe Card";
-constexpr char kEnterPin[] = "Enter Pin";
-constexpr char kEnterAmount[] = "Enter Amount";
+constexpr char kSwipeCard[] = VEL_TEXT("Swipe Card");
+constexpr char kEnterPin[] = VEL_TEXT("Enter Pin");
+constexpr char kEnterAmount[] = VEL_TEXT("Enter Amount");
+constexpr float kTotalWordWidth = 160;
+constexpr float kPromptWidth = 300;
 constexpr int kViewZ = 60;
 constexpr int kReaderZ = 6;
 constexpr int kCardZ = 6;
@@ -46,7 +49,7 @@ constexpr SpriteRow kCardView[] = {
 }  // namespace
 
 void Lvl_ShopView::CardView() {
-  say("Swipe Your Card And Enter 4 Digit Password And Correct Amount", 0.5f);
+  say(VEL_TEXT("Swipe Your Card And Enter 4 Digit Password And Correct Amount"), 0.5f);
   keyCount_ = 0;
   cardSwiped_ = false;
   phase_ = Phase::Card;
@@ -58,7 +61,8 @@ void Lvl_ShopView::CardView() {
   vel::Layer& view = addChild(std::move(layer), kViewZ);
   const std::vector<vel::Sprite*> nodes = placeSprites(view, kCardView);
   card_ = nodes[4];
-  makeLabel(view, "Total - ", kFont, 25, {320, 1200});
+  // Translated words shrink to keep clear of the total beside them and of the reader's edges.
+  makeLabel(view, VEL_TEXT("Total - "), kFont, 25, {320, 1200}).setFitArea({kTotalWordWidth, 0});
   cardTotal_ = &makeLabel(view, std::to_string(total_), kFont, 25, {430, 1200});
   cardTotal_->setName("cardTotal");
   makeLabel(view, "$", kFont, 25, {499, 1200});
@@ -67,6 +71,7 @@ void Lvl_ShopView::CardView() {
     keys_[k]->setName("key" + std::to_string(k));
   }
   prompt_ = &makeLabel(view, kSwipeCard, kFont, 30, {263, 958}, kKeyZ);
+  prompt_->setFitArea({kPromptWidth, 0});
   prompt_->setName("prompt");
   entry_ = &makeLabel(view, "", kFont, 30, {263, 900}, kKeyZ);
   entry_->setName("entry");
@@ -148,7 +153,7 @@ void Lvl_ShopView::pressKey(int key) {
     keyCount_ = 0;
     if (!amountMode_) {
       if (!pinComplete) {
-        prompt("Wrong Pin", kEnterPin, 1);
+        prompt(VEL_TEXT("Wrong Pin"), kEnterPin, 1);
         return;
       }
       prompt(kEnterAmount);
@@ -156,7 +161,7 @@ void Lvl_ShopView::pressKey(int key) {
       return;
     }
     setting_penal::PlaySound("SV_WrongPin.mp3");
-    prompt("Wrong Amount", kEnterAmount, 1);
+    prompt(VEL_TEXT("Wrong Amount"), kEnterAmount, 1);
     return;
   }
   const int digit = key == kZeroKey ? 0 : key;

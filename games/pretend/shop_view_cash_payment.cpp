@@ -2,6 +2,8 @@
 // the amount still to pay; a piece worth more than that does not move.
 #include <string>
 
+#include "engine/base/log.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
@@ -24,12 +26,12 @@ constexpr uint8_t kPlaceOpacity = 60;
 constexpr float kPlaceScale = 0.7f;
 constexpr Vec2 kOffScreen{-1000, 100};
 
-std::string toPay(int amount) { return "Total Pay-" + std::to_string(amount) + "$"; }
+std::string toPay(int amount) { return vel::log::format(VEL_TEXT("Total Pay-%d$"), amount); }
 
 }  // namespace
 
 void Lvl_ShopView::CashView() {
-  say("move your Money According to your total amount to pay bill", 0.5f);
+  say(VEL_TEXT("move your Money According to your total amount to pay bill"), 0.5f);
   phase_ = Phase::Cash;
   holdingMoney_ = false;
   hintState_ = 1;
@@ -43,6 +45,7 @@ void Lvl_ShopView::CashView() {
   createSprite(view, "SV_TotelPayment.png", 1, 1, {375, 1290});
   cashLabel_ = &makeLabel(view, toPay(remaining_), kFont, 25, {375, 1290});
   cashLabel_->setName("cashTotal");
+  cashLabel_->setFitArea({360, 0});  // the plate
   for (int k = 1; k <= kPieces; ++k) {
     const Piece& piece = kMoney[static_cast<size_t>(k)];
     const std::string picture(piece.picture);

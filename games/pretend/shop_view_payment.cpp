@@ -1,4 +1,5 @@
 // The pay choice, the success panel both payments end on, and the paid phase's two buttons.
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/menu_scenes.h"
@@ -42,7 +43,7 @@ constexpr SpriteRow kSuccess[] = {
 }  // namespace
 
 void Lvl_ShopView::CashOrCardPopUp() {
-  say("Payment Method Cash Or Card Select one", 0.5f);
+  say(VEL_TEXT("Payment Method Cash Or Card Select one"), 0.5f);
   phase_ = Phase::PayChoice;
   auto layer = vel::Layer::create();
   layer->setName("payChoice");
@@ -92,7 +93,7 @@ Lvl_ShopView::SuccessNodes Lvl_ShopView::buildSuccessNodes(vel::Node& view) {
 }
 
 void Lvl_ShopView::paid() {
-  say("Payment Complete. Thankyou Visit again", 1);
+  say(VEL_TEXT("Payment Complete. Thankyou Visit again"), 1);
   phase_ = Phase::Paid;
   after(*this, 1, [this] {
     for (vel::Sprite* n : {success_.dimmer, success_.panel, success_.text, success_.replay, success_.levelList})

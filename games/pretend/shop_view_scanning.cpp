@@ -3,6 +3,8 @@
 // choice.
 #include <string>
 
+#include "engine/base/log.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
@@ -34,7 +36,7 @@ constexpr Vec2 kBagCelebration{551, 328};
 }  // namespace
 
 void Lvl_ShopView::ScannerCounter() {
-  say("put your items on Machine", 0.5f);
+  say(VEL_TEXT("put your items on Machine"), 0.5f);
   phase_ = Phase::Scanning;
   hintState_ = 1;
   hintAfter(0.5f);
@@ -145,10 +147,10 @@ void Lvl_ShopView::scan() {
 
   flash_->setVisible(true);
   after(*this, 0.5f, [this, price, total] {
-    itemPrice_->setString(std::to_string(price) + " $");
-    totalLabel_->setString("Total- " + std::to_string(total));
+    itemPrice_->setString(vel::log::format(VEL_TEXT("%d $"), price));
+    totalLabel_->setString(vel::log::format(VEL_TEXT("Total- %d"), total));
     flash_->setVisible(false);
-    after(*this, 1, [this] { itemPrice_->setString("0 $"); });
+    after(*this, 1, [this] { itemPrice_->setString(vel::log::format(VEL_TEXT("%d $"), 0)); });
   });
   // Back on the table it lies as a table scanner again, ready for the next item.
   vel::Sprite* scanner = scanner_;

@@ -1,6 +1,7 @@
 // Shopping touches and dropping: paging, the next shop, the checkout sign and goods dragged
 // from the shelf into the basket.
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -16,7 +17,7 @@ using vel::Vec2;
 namespace {
 
 constexpr char kTap[] = "button_tap_1.mp3";
-constexpr char kCartFull[] = "Your cart is full please CheckOut";
+constexpr char kCartFull[] = VEL_TEXT("Your cart is full please CheckOut");
 
 Vec2 randomInBasket() {
   const int x = vel::randomInt(300, 470);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
@@ -59,8 +60,8 @@ constexpr Placed kLayout[] = {
     {In::Layer, {"ST_toys_1.png", ST::kToyHome, 10, 1, NodeAnchor::Center, -1, "toy"}},
 };
 
-constexpr char kInstruction[] = "Press on the button to get a surprise toy";
-constexpr char kCrack[] = "Let's crack the egg";
+constexpr char kInstruction[] = VEL_TEXT("Press on the button to get a surprise toy");
+constexpr char kCrack[] = VEL_TEXT("Let's crack the egg");
 constexpr char kFrameIdle[] = "ST_toymachine_frame-1.png";
 constexpr char kFrameRunning[] = "ST_toymachine_frame-2.png";
 constexpr char kCrackSound[] = "egg_crack.mp3";

@@ -9,6 +9,7 @@
 // the shape's outline on top. Drops are judged by a small marker under the finger.
 #include <string>
 
+#include "engine/base/translation.h"
 #include "furniture/level_scene.h"
 #include "toolkit/one_based.h"
 
@@ -63,5 +64,5 @@ class Lvl_AnimalShapeMatching : public LevelScene<Lvl_AnimalShapeMatching> {
   int finger_ = -1;
   int placedCount_ = 0;
   bool completed_ = false;
-  std::string instruction_ = "Match Correct Shape with correct Animal";
+  std::string instruction_ = VEL_TEXT("Match Correct Shape with correct Animal");
 };

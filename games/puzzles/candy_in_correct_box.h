@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "engine/base/translation.h"
 #include "furniture/level_scene.h"
 
 namespace vel {
@@ -63,5 +64,5 @@ class CandyInCorrectBox : public LevelScene<CandyInCorrectBox> {
   int finger_ = -1;
   int score_ = 0;
   bool gameOver_ = false;
-  std::string instruction_ = "Put candy in the correct box";
+  std::string instruction_ = VEL_TEXT("Put candy in the correct box");
 };

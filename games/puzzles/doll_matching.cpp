@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/sprite.h"
@@ -49,7 +50,7 @@ bool DollMatching::build() {
   if (isHintShow != 0) {
     isHintShow = 0;
     hints().pressHint(kInputOnAfter, kStencilAt[1]);
-    scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Find the matching Doll"); }, kInputOnAfter,
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Find the matching Doll")); }, kInputOnAfter,
                  "speech");
   }
   scheduleOnce([this](float) { TouchOn(); }, kInputOnAfter, "TouchOn");

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/globals.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/nodes/sprite.h"
@@ -47,7 +48,7 @@ bool MemoryGame::build() {
   hints().pressHint(kOpeningSeconds, kHintPoint);
   if (isHintShow != 0) {
     isHintShow = 0;
-    scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Match Same Card's"); }, kSpeechDelay, "speech");
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Match Same Card's")); }, kSpeechDelay, "speech");
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -50,7 +51,7 @@ bool ObjectsMatching::build() {
   if (isHintShow != 0) {
     isHintShow = 0;
     hints().pressHint(kInputOnAfter, kButtonAt[1]);
-    scheduleOnce([](float) { TextToSpeechController::text_To_Speech("Match Objects"); }, kInputOnAfter, "speech");
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Match Objects")); }, kInputOnAfter, "speech");
   }
   return true;
 }

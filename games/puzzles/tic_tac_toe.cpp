@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/translation.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
@@ -103,6 +104,9 @@ void TicTacToe::buildBoard() {
   auto label = vel::Label::create("", "cute_n_cuddly.ttf", 50);
   label->setColor(kResultColor);
   label->enableOutline(vel::Color4B(vel::Color3B::white()), 3);
+  // The game's own words, in the child's language; grown to 1.1 they still fit the screen.
+  label->setTranslated(true);
+  label->setFitArea({660, 0});
   label->setPosition(384, 80);
   label->setScale(0);
   label->setName("result");
@@ -217,13 +221,13 @@ void TicTacToe::showResult() {
   std::string text;
   if (winner_ == kCircle) {
     setting_penal::PlaySound("winningLevel.mp3");
-    text = is1v1 ? "Player 2 wins - circle" : "Computer wins - circle";
+    text = is1v1 ? VEL_TEXT("Player 2 wins - circle") : VEL_TEXT("Computer wins - circle");
   } else if (winner_ == kCross) {
     setting_penal::PlaySound("winningLevel.mp3");
-    text = "Player 1 wins - cross";
+    text = VEL_TEXT("Player 1 wins - cross");
   } else {
     setting_penal::PlaySound("fail.mp3");
-    text = "MATCH TIE";
+    text = VEL_TEXT("MATCH TIE");
   }
   result_->setString(text);
   result_->enableOutline(vel::Color4B(vel::Color3B::white()), 3);
