@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/base/translation.h"
 #include "engine/host/host_methods.h"
 #include "platform/desktop/host/gallery.h"
 
@@ -25,7 +26,8 @@ void DesktopHost::setSpeechPlayback(PlayFn play, StopFn stopPlayback) {
 }
 
 SpeechSynth& DesktopHost::speech() {
-  if (!speech_) speech_ = std::make_unique<SpeechSynth>();
+  // The voice of the child's language, known by the time anything is said.
+  if (!speech_) speech_ = std::make_unique<SpeechSynth>(Translation::instance().voice());
   return *speech_;
 }
 

@@ -14,6 +14,7 @@ struct Espeak {
   std::mutex mutex;
   bool tried = false;
   int sampleRate = 0;  // <= 0: cannot speak
+  std::string voice = "en";  // the voice set last
 };
 
 Espeak& espeak() {
@@ -41,9 +42,20 @@ int synthCallback(short* wav, int count, espeak_EVENT*) {
   return 0;
 }
 
+// Under the engine's lock. Falls back to English once for a voice espeak-ng does not have.
+void useVoice(Espeak& e, const std::string& voice) {
+  if (voice == e.voice) return;
+  if (espeak_SetVoiceByName(voice.c_str()) == EE_OK) {
+    e.voice = voice;
+    return;
+  }
+  log::warnOnce("espeak-voice:" + voice, "speech: espeak-ng has no voice \"" + voice + "\"; speaking English");
+  if (espeak_SetVoiceByName("en") == EE_OK) e.voice = "en";
+}
+
 }  // namespace
 
-SpeechSynth::SpeechSynth() : worker_([this] { run(); }) {}
+SpeechSynth::SpeechSynth(std::string voice) : voice_(std::move(voice)), worker_([this] { run(); }) {}
 
 SpeechSynth::~SpeechSynth() {
   {
@@ -128,6 +140,7 @@ void SpeechSynth::run() {
     lock.unlock();
     {
       std::lock_guard engineLock(espeak().mutex);
+      useVoice(espeak(), voice_);
       currentJob = &job;
       espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
       currentJob = nullptr;

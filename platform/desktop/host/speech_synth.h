@@ -19,7 +19,9 @@ struct PcmClip {
 
 class SpeechSynth {
  public:
-  SpeechSynth();
+  // `voice`: an espeak-ng voice name ("en", "es", "pt-br", ...); one that does not exist speaks
+  // English, with one warning.
+  explicit SpeechSynth(std::string voice = "en");
   ~SpeechSynth();
   SpeechSynth(const SpeechSynth&) = delete;
   SpeechSynth& operator=(const SpeechSynth&) = delete;
@@ -41,6 +43,7 @@ class SpeechSynth {
  private:
   void run();
 
+  const std::string voice_;
   std::mutex mutex_;
   std::condition_variable wake_;   // worker: a request or quit
   std::condition_variable state_;  // callers: started, idle

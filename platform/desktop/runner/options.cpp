@@ -33,6 +33,7 @@ std::string usageText() {
          "  --level N         go straight into level N after start-up\n"
          "  --script FILE     run an automation script (implies --headless)\n"
          "  --log FILE        write the automation log (JSON Lines; - for standard output)\n"
+         "  --lang CODE       the child's language: es, fr, de, pt, ru or en (default: LC_ALL, LC_MESSAGES, LANG)\n"
          "  --demo            start on the engine demo scene instead of the game\n"
          "  --tour DIR        visit every screen, one screenshot each and DIR/index.html (implies --headless)\n"
          "  --help            this text\n"
@@ -63,7 +64,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     bool takesValue = flag == "--window" || flag == "--data-dir" || flag == "--resources" || flag == "--seed" ||
-                      flag == "--level" || flag == "--script" || flag == "--log" || flag == "--tour";
+                      flag == "--level" || flag == "--script" || flag == "--log" || flag == "--tour" ||
+                      flag == "--lang";
     std::string value;
     if (takesValue) {
       if (i + 1 >= args.size()) return fail(flag + " needs a value");
@@ -96,6 +98,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
       o.scriptFile = value;
     } else if (flag == "--log") {
       o.logFile = value;
+    } else if (flag == "--lang") {
+      o.language = value;
     } else if (flag == "--tour") {
       o.tourDir = value;
     } else {

@@ -19,6 +19,7 @@ struct Options {
   std::string scriptFile;
   std::string logFile;        // "-" is standard output
   std::string tourDir;
+  std::string language;       // --lang; empty: the locale's (LC_ALL, LC_MESSAGES, LANG)
   bool demo = false;          // the engine demo scene instead of the game's first scene
   bool help = false;
 };

@@ -1,8 +1,10 @@
 #include "platform/desktop/runner/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "engine/base/translation.h"
 #include "engine/core/director.h"
 #include "platform/desktop/automation/driver.h"
 #include "platform/desktop/automation/event_log.h"
@@ -38,6 +40,9 @@ int runProgram(const std::vector<std::string>& args) {
 
   Runner runner(options);
   if (!runner.init()) return 1;
+  Translation::instance().select(
+      desktopLocale(options.language, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+  Translation::instance().language();  // reads the table now, so a missing one is reported at start
 
   std::unique_ptr<automation::EventLog> log;
   if (!options.logFile.empty()) {
