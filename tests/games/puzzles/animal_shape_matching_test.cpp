@@ -217,6 +217,10 @@ TEST_F(AnimalShapeMatchingTest, NoLevelCelebrationBeforeTheFourthPiece) {
   EXPECT_EQ(centreBursts(), 0u);
   wait(0.3);
   EXPECT_EQ(centreBursts(), 1u);
+  const auto big = bursts(true);
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_EQ(big[0].at, kMiddle);
+  EXPECT_EQ(bursts(false).size(), 4u);
 }
 
 // Wherever the draw puts the shapes, each piece rests above its own shape's place on the shelf,

@@ -100,6 +100,9 @@ TEST_F(CandyInCorrectBoxTest, TwentyDropsFillTheBarExactlyAndTheLevelStartsAgain
   for (Vec2 p : burstPoints(game()->particles())) EXPECT_NE(p, kMiddle) << "the level's burst waits 1 s";
   wait(0.2);
   EXPECT_EQ(burstPoints(game()->particles()).back(), kMiddle);
+  ASSERT_EQ(bursts(true).size(), 1u);
+  EXPECT_EQ(bursts(true)[0].at, kMiddle);
+  EXPECT_EQ(bursts(false).size(), 20u);
   // Over: the next candy cannot be taken.
   wait(0.8);
   dragBottom({384, 900});

@@ -94,6 +94,8 @@ TEST_F(DollMatchingTest, ThreeMatchingStripsCelebrateAndANewPuzzleFollows) {
   wait(0.1);
   ASSERT_EQ(burstPoints(game()->particles()).size(), 4u);
   EXPECT_EQ(burstPoints(game()->particles()).back(), kMiddle);
+  EXPECT_EQ(bursts(false).size(), 4u) << "all four are the small burst";
+  EXPECT_EQ(bursts(true).size(), 0u);
 
   DollMatching* solved = game();
   tapStrip(1);  // input is off until the new puzzle
