@@ -11,6 +11,11 @@ namespace {
 constexpr int kShapeMatchingLevel = 19;
 constexpr float kFadeSeconds = 0.3f;
 
+int& installedCount() {
+  static int count = 0;
+  return count;
+}
+
 std::vector<LevelRow>& installed() {
   static std::vector<LevelRow> rows;
   return rows;
@@ -53,11 +58,14 @@ void LevelRouter::set(LevelRow row) {
   put(table(), std::move(row));
 }
 
-void LevelRouter::install(std::vector<LevelRow> rows) {
+void LevelRouter::install(std::vector<LevelRow> rows, int levelCount) {
+  installedCount() = levelCount;
   installed() = std::move(rows);
   table() = installed();
   for (const LevelRow& row : overrides()) put(table(), row);
 }
+
+int LevelRouter::levelCount() { return installedCount(); }
 
 void LevelRouter::reset() {
   overrides().clear();
@@ -70,8 +78,9 @@ void LevelRouter::clear() {
 }
 
 void LevelRouter::route(int level) {
-  if (level <= kLevelCount) ShowInterstitial();
-  if (level < 1 || level > kLevelCount) return;
+  const int count = levelCount();
+  if (level <= count) ShowInterstitial();
+  if (level < 1 || level > count) return;
   const LevelRow* row = find(level);
   if (!row) return;
   if (level == kShapeMatchingLevel) isShapeMatchingFirsttime = true;

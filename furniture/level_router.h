@@ -17,23 +17,24 @@ struct LevelRow {
 
 class LevelRouter {
  public:
-  static constexpr int kLevelCount = 28;
-
   // Null for a level without a game (yet).
   static const LevelRow* find(int level);
   // Every row in level order.
   static std::vector<const LevelRow*> rows();
   // Adds the row or replaces the one with its level.
   static void set(LevelRow row);
-  // The game rows the router starts from (and goes back to on reset); rows set on top stay.
-  static void install(std::vector<LevelRow> table);
+  // The game rows the router starts from (and goes back to on reset), and how many levels the
+  // game has (the bound of route); rows set on top stay.
+  static void install(std::vector<LevelRow> table, int levelCount);
+  // The installed level count; 0 before install.
+  static int levelCount();
   // Back to the installed table alone.
   static void reset();
   // No rows at all (tests, tools).
   static void clear();
 
-  // For level <= 28 asks the host for an interstitial first; then, for a level from 1 to 28
-  // with a game, fades to a fresh scene of it in 0.3 s. Level 19 sets isShapeMatchingFirsttime
+  // For a level up to levelCount() asks the host for an interstitial first; then, for a level
+  // from 1 to levelCount() with a game, fades to a fresh scene of it in 0.3 s. Level 19 sets isShapeMatchingFirsttime
   // before its scene is built. Anything else changes nothing.
   static void route(int level);
 };

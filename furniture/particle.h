@@ -1,6 +1,9 @@
 #pragma once
 // Celebration bursts and their reward sounds. Points are in the scene layer's space; finished
-// systems stay children until the layer goes.
+// systems stay children until the layer goes. Which call: showParticle for something the child
+// did (burst, sound, praise); showSingleParticle for a named, silent effect above the game. An
+// effect the game keeps or puts at its own z is the toolkit's createParticle, a one-off in the
+// game's own tree its ShowParticle (toolkit/drawable_helpers.h).
 #include <memory>
 #include <string>
 

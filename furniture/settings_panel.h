@@ -24,7 +24,10 @@ class setting_penal : public vel::Layer {
   // Clears both celebrations and slides the bar in from above the top edge (1 s).
   void ShowProgressBar();
   void HideProgressBar();
-  // Percent; anything above 100 is kept as 100.
+  // Percent; anything above 100 is kept as 100. The half and full celebrations do not fire
+  // here: the panel's 0.1 s FixedUpdate tick looks at the value, so they come at the next tick
+  // (up to 0.1 s later); a value that passes 50 and 100 between two ticks celebrates half at one
+  // tick and full at the one after. Tests run 0.1 s of frames before looking.
   void setProgressValue(float percent);
   float getProgressValue() const;
 

@@ -64,4 +64,4 @@ std::vector<LevelRow> gameLevels() {
   };
 }
 
-void installGames() { LevelRouter::install(gameLevels()); }
+void installGames() { LevelRouter::install(gameLevels(), kGameLevelCount); }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Plays every level with the same fixed input and seed and keeps each automation log, so two
 # builds can be compared byte for byte:  level-logs.sh VELMIRA OUTDIR  then  diff -r A B
+# BEHAVIOUR_ONLY=1 leaves out the lines about resources replaced by placeholders, which say what
+# is on disk rather than what the game did.
 set -euo pipefail
 bin="$1"; out="$2"; levels="${LEVELS:-$(seq 1 28)}"
 mkdir -p "$out"
@@ -23,5 +25,9 @@ for n in $levels; do
     --data-dir "$data" --script "$script" --log "$log.raw" >/dev/null 2>&1 || echo "level $n: exit $?" >>"$out/exits.txt"
   # Only the first-run date keys and the scratch folder's name differ between runs.
   grep -v '"key":"First\(Hour\|Date\)"' "$log.raw" | sed "s|$data|DATA|g" >"$log"
+  if [ -n "${BEHAVIOUR_ONLY:-}" ]; then
+    grep -v '"type":"log","text":"[^"]*\(placeholder\|not found; using\)' "$log" >"$log.b" || true
+    mv "$log.b" "$log"
+  fi
   rm -rf "$data" "$log.raw"
 done

@@ -28,6 +28,8 @@ vel::Label* createLabel(vel::Node& parent, const std::string& text, float fontSi
 vel::ProgressBar& createBarPT(vel::Node& parent, const std::string& spriteFile, int direction, float percentage,
                               float scale, vel::Vec2 position);
 
+// Effects in the caller's own tree; celebrations go through the furniture's particle layer
+// (furniture/particle.h) instead.
 // A one-off effect at z-order 10; it keeps the duration and removal its description gives.
 void ShowParticle(vel::Node& parent, const std::string& name, vel::Vec2 position);
 

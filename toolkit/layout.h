@@ -14,7 +14,12 @@ class Node;
 class Sprite;
 }  // namespace vel
 
-// The middle of the 768 x 1366 design space.
+// The middle of the 768 x 1366 design space. The window can show more than that space: on a
+// window wider than 9:16 the layer's visible x runs from -XSpaceToPadding to 768 +
+// XSpaceToPadding, on a taller one y from -YSpaceToPadding to 1366 + YSpaceToPadding (see
+// app/globals.h). Backgrounds and front pictures cover those margins; anything that enters
+// from an edge starts beyond the padded edge (x < -XSpaceToPadding - its half width), not at
+// x = 0, or a child sees it pop into the margin.
 inline constexpr vel::Vec2 kDesignCentre{384, 683};
 
 struct SpriteRow {

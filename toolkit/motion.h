@@ -10,6 +10,8 @@ class Node;
 }
 
 // Calls fn once, `delay` seconds from now, as an action of `node` (so it dies with the node).
+// For a step nobody cancels; one that may be cancelled or replaced (the instruction, TouchOn,
+// a restart) is a keyed scheduleOnce, several timed steps of one flow a Timeline.
 void after(vel::Node& node, float delay, std::function<void()> fn);
 
 // A press wobble: scale to `squash` in `step` seconds, hold `hold` seconds, back to 1 in `step`.

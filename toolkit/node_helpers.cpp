@@ -23,7 +23,9 @@ void setNodeAnchorPoint(vel::Node& node, int anchor) { setNodeAnchorPoint(node, 
 
 // A zero scale on the node or above leaves a box of no area (or a point in the wrong space): no hit.
 bool BoBx(const vel::Node& node, vel::Vec2 point) {
-  return node.hasInvertibleTransform() && node.boundingBox().containsPoint(point);
+  if (!node.hasInvertibleTransform()) return false;
+  const vel::Rect box = node.boundingBox();
+  return box.size.width > 0 && box.size.height > 0 && box.containsPoint(point);
 }
 
 bool BoBxWithRnActionZro(const vel::Node& node, vel::Vec2 point) {

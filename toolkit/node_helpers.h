@@ -21,8 +21,9 @@ void setNodeAnchorPoint(vel::Node& node, NodeAnchor anchor);
 // Scenes name the anchor by its number (1-8; anything else is the centre).
 void setNodeAnchorPoint(vel::Node& node, int anchor);
 
-// Bounding box (in the parent's space) contains point; edges count. Never while a zero scale
-// on the node or an ancestor flattens it.
+// The one tap test. Bounding box (in the parent's space) contains point; edges count. Never
+// while the node has no area (zero size or scale), nor while a zero scale on an ancestor
+// flattens it, so a piece shrunk away or not yet grown in takes no taps.
 bool BoBx(const vel::Node& node, vel::Vec2 point);
 // Same, and only while the node runs no action, so a node still animating ignores taps.
 bool BoBxWithRnActionZro(const vel::Node& node, vel::Vec2 point);

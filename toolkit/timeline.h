@@ -1,7 +1,8 @@
 #pragma once
 // A timetable of "at t seconds, do this" steps run as one action on a node. Times count from
 // the moment the timeline starts; steps keep their order, and a step that starts before the
-// previous one has finished waits for it.
+// previous one has finished waits for it. For two or more steps; a single later step is
+// `after` or a keyed scheduleOnce (toolkit/motion.h says which).
 #include <functional>
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 
 namespace {
@@ -124,7 +124,7 @@ bool CandyPop::popIfHit(Row& row, int k, Vec2 p) {
   vel::Sprite& candy = *row.candies[static_cast<size_t>(k)];
   const vel::Sprite& partner = *row.partners[static_cast<size_t>(k)];
   // A popped candy has no area, so it stays popped until it re-enters.
-  if (!isHit(candy, p) || !isHit(partner, p)) return false;
+  if (!BoBx(candy, p) || !BoBx(partner, p)) return false;
   candy.setScale(0);
   setting_penal::TapSound();
   particles().showSingleParticle("CandyExplosion.plist", partner.position(), 0.1f, 1);

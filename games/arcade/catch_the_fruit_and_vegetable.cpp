@@ -15,7 +15,6 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/action_helpers.h"
 #include "toolkit/layout.h"
-#include "toolkit/timeline.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ bool CatchTheFruitAndVegetable::build() {
 
   if (isCatchFruitsFirstTime) {
     isCatchFruitsFirstTime = false;
-    runAction(Timeline().at(0.5, [] { TextToSpeechController::text_To_Speech(kInstruction); }).build());
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(kInstruction); }, 0.5f, "speech");
   }
   schedule([this](float) { fruits_movement(); }, kDropEvery, "fruits_movement");
   return true;
@@ -160,7 +159,7 @@ void CatchTheFruitAndVegetable::complete() {
     thing->setTag(0);
     thing->runAction(vel::ScaleTo::create(0.5f, 0));
   }
-  runAction(Timeline().at(3, [] { restartWithFade(0.5f); }).build());
+  scheduleOnce([](float) { restartWithFade(0.5f); }, 3, "Restart");
 }
 
 void CatchTheFruitAndVegetable::wrapDrifters() {

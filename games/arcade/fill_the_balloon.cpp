@@ -9,7 +9,7 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/timeline.h"
 
@@ -69,7 +69,7 @@ bool FillTheBalloon::build() {
   cloud2_->runAction(drift(-10));
 
   hints().TwoWayHint(0.5f, {162, 730}, {162, 900});
-  runAction(Timeline().at(0.5, [] { TextToSpeechController::text_To_Speech(kInstruction); }).build());
+  scheduleOnce([](float) { TextToSpeechController::text_To_Speech(kInstruction); }, 0.5f, "speech");
   return true;
 }
 
@@ -78,7 +78,7 @@ void FillTheBalloon::onTouchBegan(const std::vector<LayerTouch>& touches) {
   // The finger already on the handle keeps it; the same finger coming down again starts afresh.
   if (dragging_ && t.id != dragFinger_) return;
   dragging_ = false;
-  if (!isHit(*handle_, t.point)) return;
+  if (!BoBx(*handle_, t.point)) return;
   lastY_ = t.point.y;
   dragFinger_ = t.id;
   dragging_ = true;

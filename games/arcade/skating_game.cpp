@@ -12,10 +12,9 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
-#include "toolkit/timeline.h"
 
 namespace {
 
@@ -70,7 +69,8 @@ bool SkatingGame::build() {
   hints().pressHint(0, downButton_->position());
   if (isHintShow != 0) {
     isHintShow = 0;
-    runAction(Timeline().at(0.5, [] { TextToSpeechController::text_To_Speech(VEL_TEXT("Tap on Arrow Button to Move Girl")); }).build());
+    scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Tap on Arrow Button to Move Girl")); }, 0.5f,
+                 "speech");
   }
   return true;
 }
@@ -198,8 +198,8 @@ int SkatingGame::girlLane() const {
 void SkatingGame::onTouchBegan(const std::vector<LayerTouch>& touches) {
   if (upButton_->numberOfRunningActions() > 0 || downButton_->numberOfRunningActions() > 0) return;
   const Vec2 p = touches.front().point;
-  if (isHit(*upButton_, p)) changeLane(*upButton_, +1);
-  else if (isHit(*downButton_, p)) changeLane(*downButton_, -1);
+  if (BoBx(*upButton_, p)) changeLane(*upButton_, +1);
+  else if (BoBx(*downButton_, p)) changeLane(*downButton_, -1);
 }
 
 void SkatingGame::changeLane(vel::Sprite& button, int direction) {

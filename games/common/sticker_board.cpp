@@ -6,7 +6,7 @@
 #include "engine/core/actions.h"
 #include "engine/nodes/sprite.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 
 int StickerBoard::takeSlot() {
   if (waiting_ > 0) {
@@ -38,7 +38,7 @@ vel::Sprite* StickerBoard::add(vel::Node& parent, const std::string& picture) {
 bool StickerBoard::grab(int finger, vel::Vec2 p) {
   int top = 0;
   for (int slot = 1; slot <= kMaxStickers; ++slot) {
-    if (slots_[slot] == nullptr || !isHit(*slots_[slot], p)) continue;
+    if (slots_[slot] == nullptr || !BoBx(*slots_[slot], p)) continue;
     if (top == 0 || order_[slot] > order_[top]) top = slot;
   }
   if (top == 0) return false;

@@ -14,7 +14,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 
@@ -277,7 +277,7 @@ void Lvl_DiaryDecoration::onTouchBegan(const std::vector<LayerTouch>& touches) {
 }
 
 void Lvl_DiaryDecoration::touchBegan(int finger, Vec2 p) {
-  if (isHit(*save_, p)) {
+  if (BoBx(*save_, p)) {
     setting_penal::PlaySound(kTapSound);
     bounce(*save_, kPress);
     saver_.requestSave(*this);
@@ -288,7 +288,7 @@ void Lvl_DiaryDecoration::touchBegan(int finger, Vec2 p) {
   for (int c = 1; c <= kCategoryCount; ++c) {
     vel::Sprite& button = *categories_[c];
     // Only the page on screen: a button shrinking away takes no tap.
-    if (categoryPageOf(c) != categoryPage_ || !isHit(button, p) || button.opacity() != kTappable ||
+    if (categoryPageOf(c) != categoryPage_ || !BoBx(button, p) || button.opacity() != kTappable ||
         options_[1]->numberOfRunningActions() != 0)
       continue;
     chooseCategory(c);
@@ -296,7 +296,7 @@ void Lvl_DiaryDecoration::touchBegan(int finger, Vec2 p) {
   }
   for (int k = 1; k <= kOptionCount; ++k) {
     vel::Sprite& button = *options_[k];
-    if (optionPageOf(k) != optionPage_ || !isHit(button, p) || button.opacity() != kTappable ||
+    if (optionPageOf(k) != optionPage_ || !BoBx(button, p) || button.opacity() != kTappable ||
         button.numberOfRunningActions() != 0 || flyingItem_->numberOfRunningActions() != 0)
       continue;
     chooseOption(k);
@@ -310,25 +310,25 @@ bool Lvl_DiaryDecoration::pageArrowTouched(Vec2 p) {
     setting_penal::PlaySound(kTapSound);
     bounce(arrow, kPress);
   };
-  if (isHit(*categoryNext_, p) && categoryNext_->opacity() == kTappable) {
+  if (BoBx(*categoryNext_, p) && categoryNext_->opacity() == kTappable) {
     press(*categoryNext_);
     ++categoryPage_;
     ChangeMainPenalOptions();
     return true;
   }
-  if (isHit(*categoryPrev_, p) && categoryPrev_->opacity() == kTappable) {
+  if (BoBx(*categoryPrev_, p) && categoryPrev_->opacity() == kTappable) {
     press(*categoryPrev_);
     --categoryPage_;
     ChangeMainPenalOptions();
     return true;
   }
-  if (isHit(*optionNext_, p) && optionNext_->opacity() == kTappable) {
+  if (BoBx(*optionNext_, p) && optionNext_->opacity() == kTappable) {
     press(*optionNext_);
     ++optionPage_;
     ChangeSubPenalOptions();
     return true;
   }
-  if (isHit(*optionPrev_, p) && optionPrev_->opacity() == kTappable) {
+  if (BoBx(*optionPrev_, p) && optionPrev_->opacity() == kTappable) {
     press(*optionPrev_);
     --optionPage_;
     ChangeSubPenalOptions();

@@ -12,7 +12,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 
@@ -58,7 +58,7 @@ std::unique_ptr<vel::ActionInterval> growIn() {
 
 // Tappable when hit, at full opacity and still.
 bool pressable(const vel::Sprite& button, Vec2 p) {
-  return isHit(button, p) && button.opacity() == 255 && button.numberOfRunningActions() == 0;
+  return BoBx(button, p) && button.opacity() == 255 && button.numberOfRunningActions() == 0;
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ void Lvl_PhoneCaseDecoration::onTouchBegan(const std::vector<LayerTouch>& touche
 }
 
 void Lvl_PhoneCaseDecoration::touchBegan(int finger, Vec2 p) {
-  if (isHit(*save_, p)) {
+  if (BoBx(*save_, p)) {
     setting_penal::PlaySound(kTapSound);
     bounce(*save_, kPress);
     saver_.requestSave(*this);
@@ -215,12 +215,12 @@ void Lvl_PhoneCaseDecoration::touchBegan(int finger, Vec2 p) {
 
   for (int c = 1; c <= kCategoryCount; ++c) {
     // Only the page on screen: a button shrinking away takes no tap.
-    if (categoryPageOf(c) != categoryPage_ || !isHit(*categories_[c], p) || categories_[c]->tag() != 1) continue;
+    if (categoryPageOf(c) != categoryPage_ || !BoBx(*categories_[c], p) || categories_[c]->tag() != 1) continue;
     chooseCategory(c);
     return;
   }
   for (int k = 1; k <= kOptionCount; ++k) {
-    if (optionPageOf(k) != optionPage_ || !isHit(*options_[k], p) || options_[k]->tag() != 1) continue;
+    if (optionPageOf(k) != optionPage_ || !BoBx(*options_[k], p) || options_[k]->tag() != 1) continue;
     chooseOption(k);
     return;
   }

@@ -12,7 +12,7 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 
 namespace {
@@ -262,7 +262,7 @@ void RoomDecoration::onTouchEnded(const std::vector<LayerTouch>& touches) {
 // --- vase and frame ---
 
 bool RoomDecoration::tapVase(Vec2 p) {
-  if (!isHit(*vase_, p)) return false;
+  if (!BoBx(*vase_, p)) return false;
   touchesOffFor(0.5f);
   particles().showParticle(vase_->position(), false, 0, true);
   TextToSpeechController::stopSpeech();
@@ -275,7 +275,7 @@ bool RoomDecoration::tapVase(Vec2 p) {
 }
 
 bool RoomDecoration::tapFrame(Vec2 p) {
-  if (!isHit(*frame_, p)) return false;
+  if (!BoBx(*frame_, p)) return false;
   touchesOffFor(0.5f);
   particles().showParticle({623, 1050}, false, 0, true);
   TextToSpeechController::stopSpeech();

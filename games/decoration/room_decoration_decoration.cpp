@@ -12,7 +12,6 @@
 #include "furniture/text_to_speech_controller.h"
 #include "games/decoration/room_decoration.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 #include "toolkit/node_helpers.h"
@@ -96,11 +95,11 @@ void RoomDecoration::pillowsDone() {
 }
 
 bool RoomDecoration::pressDecoration(Vec2 p) {
-  if (isHit(*right_, p)) {
+  if (BoBx(*right_, p)) {
     turnPage(true);
     return true;
   }
-  if (isHit(*left_, p)) {
+  if (BoBx(*left_, p)) {
     turnPage(false);
     return true;
   }
@@ -108,7 +107,7 @@ bool RoomDecoration::pressDecoration(Vec2 p) {
     vel::Sprite& button = *buttons_[c];
     // A button of the page going away takes no tap (its dip would undo the shrink); a
     // dipping one does, so quick taps each show the next design.
-    if (((c > kButtonsPerPage) != secondPage_) || !isHit(button, p)) continue;
+    if (((c > kButtonsPerPage) != secondPage_) || !BoBx(button, p)) continue;
     bounce(button, kDip);
     selected_ = c;
     setting_penal::TapSound();

@@ -6,7 +6,6 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "games/decoration/room_decoration.h"
-#include "toolkit/hit_test.h"
 #include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
 
@@ -30,7 +29,7 @@ void RoomDecoration::FruitHint() { hints().ShowMultiArrowHint(currentFruit_, fru
 bool RoomDecoration::pickFruit(const LayerTouch& t) {
   for (int k = 1; k <= kFruitCount; ++k) {
     vel::Sprite& fruit = *fruits_[k];
-    if (fruitDone_[k] || !isHit(fruit, t.point)) continue;
+    if (fruitDone_[k] || !BoBx(fruit, t.point)) continue;
     unschedule("FruitHints");
     if (progress() == 100) {
       panel().setProgressValue(0);

@@ -5,7 +5,6 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "games/decoration/room_decoration.h"
-#include "toolkit/hit_test.h"
 #include "toolkit/node_helpers.h"
 
 namespace {
@@ -25,7 +24,7 @@ void RoomDecoration::showPillowHint(int k) {
 bool RoomDecoration::pickPillow(const LayerTouch& t) {
   for (int k = 1; k <= kPillowCount; ++k) {
     vel::Sprite& pillow = *pillows_[k];
-    if (pillowDone_[k] || !isHit(pillow, t.point)) continue;
+    if (pillowDone_[k] || !BoBx(pillow, t.point)) continue;
     unschedule("PillowHints");
     setting_penal::ToolPickSound();
     pillow.setLocalZOrder(kDraggedZ);

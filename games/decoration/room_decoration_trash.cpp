@@ -6,7 +6,6 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "games/decoration/room_decoration.h"
-#include "toolkit/hit_test.h"
 #include "toolkit/motion.h"
 #include "toolkit/node_helpers.h"
 
@@ -30,7 +29,7 @@ void RoomDecoration::delayTrashHint() {
 bool RoomDecoration::pickTrash(const LayerTouch& t) {
   for (int k = 1; k <= kTrashCount; ++k) {
     vel::Sprite& item = *trash_[k];
-    if (trashDone_[k] || !isHit(item, t.point)) continue;
+    if (trashDone_[k] || !BoBx(item, t.point)) continue;
     unschedule("TrashHints");
     setting_penal::TapSound();
     hints().HideAllMultiArrowHint();

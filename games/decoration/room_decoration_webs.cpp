@@ -14,7 +14,7 @@
 #include "furniture/text_to_speech_controller.h"
 #include "games/decoration/room_decoration.h"
 #include "toolkit/action_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/motion.h"
 
 namespace {
@@ -69,7 +69,7 @@ void RoomDecoration::bringTool(ToolKind kind) {
 
 bool RoomDecoration::pickTool(ToolKind kind, const LayerTouch& t) {
   Scrubber& s = scrubber(kind);
-  if (!isHit(*s.tool, t.point)) return false;
+  if (!BoBx(*s.tool, t.point)) return false;
   unschedule("ToolHint");
   if (progress() == 100) panel().setProgressValue(0);
   showBar();

@@ -13,7 +13,6 @@
 #include "toolkit/drawable_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
-#include "toolkit/hit_test.h"
 #include "toolkit/motion.h"
 
 namespace {
@@ -189,7 +188,7 @@ void Lvl_GirlDressUp::onTouchBegan(const std::vector<LayerTouch>& touches) {
   for (int c = 1; c <= kCategoryCount; ++c) {
     vel::Sprite& back = *categoryBacks_[c];
     // Only the page on screen: a category shrinking away during a page change takes no tap.
-    if (pageOf(c) != page_ || !isHit(back, p) || back.tag() != 1 || colourPanel_->numberOfRunningActions() != 0)
+    if (pageOf(c) != page_ || !BoBx(back, p) || back.tag() != 1 || colourPanel_->numberOfRunningActions() != 0)
       continue;
     vel::Sprite& icon = *categoryIcons_[c];
     setting_penal::PlaySound(kTapSound);

@@ -13,7 +13,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 
@@ -133,12 +133,12 @@ void HairDoPlay::check_task_no() {
 
 void HairDoPlay::touchBegan(const std::vector<LayerTouch>& touches) {
   for (const LayerTouch& t : touches) {
-    if (isHit(*next_, t.point)) return switchScene(*next_, plan_.next);
-    if (isHit(*previous_, t.point)) return switchScene(*previous_, plan_.previous);
+    if (BoBx(*next_, t.point)) return switchScene(*next_, plan_.next);
+    if (BoBx(*previous_, t.point)) return switchScene(*previous_, plan_.previous);
   }
   if (finished_ || held_) return;
   for (const LayerTouch& t : touches)
-    if (isHit(*comb_, t.point) && comb_->numberOfRunningActions() == 0) return pickUpComb(t);
+    if (BoBx(*comb_, t.point) && comb_->numberOfRunningActions() == 0) return pickUpComb(t);
 }
 
 void HairDoPlay::switchScene(vel::Sprite& button, std::unique_ptr<vel::Scene> (*make)()) {

@@ -12,7 +12,7 @@
 #include "engine/widgets/button.h"
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 
@@ -140,7 +140,7 @@ void PetDressUp::onTouchBegan(const std::vector<LayerTouch>& touches) {
   // Every finger that comes down counts: two buttons pressed together both change.
   for (const LayerTouch& touch : touches) {
     const Vec2 p = touch.point;
-    if (isHit(*save_, p)) {
+    if (BoBx(*save_, p)) {
       setting_penal::PlaySound(kSaveSound);
       bounce(*save_, kSavePress);
       saver_.requestSave(*this);
@@ -148,7 +148,7 @@ void PetDressUp::onTouchBegan(const std::vector<LayerTouch>& touches) {
     }
     for (int k = 1; k <= kKinds; ++k) {
       vel::Sprite& button = *buttons_[k];
-      if (!isHit(button, p)) continue;
+      if (!BoBx(button, p)) continue;
       setting_penal::PlaySound(kButtonSound);
       particles().showParticle(kParticleSpots[k - 1], false, 0.25f, false);
       bounce(button, kButtonPress);

@@ -11,7 +11,6 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/action_helpers.h"
-#include "toolkit/hit_test.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 #include "toolkit/node_helpers.h"
@@ -177,29 +176,29 @@ bool MusicalNotes::tapAt(Vec2 point) {
   static constexpr std::array<Mode, 3> kButtonOrder{kAnimals, kNotes, kVehicles};
   for (Mode m : kButtonOrder) {
     ModeButton& b = modes_[m];
-    if (!isHit(*b.button, point)) continue;
+    if (!BoBx(*b.button, point)) continue;
     setting_penal::PlaySound("button_tap_1.mp3");
     selectMode(m);
     ActionSimpleJelly(*b.button, kJelly, 0);
     ActionSimpleJelly(*b.label, kJelly, 0);
     return true;
   }
-  if (recorded_ > 0 && isHit(*play_, point)) {
+  if (recorded_ > 0 && BoBx(*play_, point)) {
     togglePlay();
     return true;
   }
-  if (isHit(*reset_, point)) {
+  if (BoBx(*reset_, point)) {
     resetSlots();
     return true;
   }
-  if (isHit(*cancel_, point)) {
+  if (BoBx(*cancel_, point)) {
     cancelLast();
     return true;
   }
   if (recorded_ >= kSlots) return false;
   for (int k = 1; k <= kPads; ++k) {
     // In vehicles mode the sixth pad has no picture and takes no taps.
-    if (pads_[k]->fileName().empty() || !isHit(*pads_[k], point)) continue;
+    if (pads_[k]->fileName().empty() || !BoBx(*pads_[k], point)) continue;
     record(k);
     return true;
   }

@@ -12,7 +12,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/timeline.h"
 
@@ -176,7 +176,7 @@ bool MusicalTiles::tapCurrentRow(vel::Vec2 point) {
   const int r = current_;
   for (int c = 1; c <= kLastPlayColumn; ++c) {
     vel::Sprite& tile = *rows_[r][c].tile;
-    if (!isHit(tile, point) || tile.tag() != kColouredTag) continue;
+    if (!BoBx(tile, point) || tile.tag() != kColouredTag) continue;
     endHighlight();
     particles().showSingleParticle(kStars, tile.position(), 0.1f, 1);
     setting_penal::PlaySound(numbered("MN_Notes_%d.mp3", vel::randomInt(1, kNotes)));
@@ -198,7 +198,7 @@ bool MusicalTiles::tapWrongTile(vel::Vec2 point) {
   for (int b = 1; b <= kRows; ++b)
     for (int c = kFirstPlayColumn; c <= kLastPlayColumn; ++c) {
       vel::Sprite& tile = *rows_[b][c].tile;
-      if (!active_[b][c] || tile.tag() == kColouredTag || !isHit(tile, point)) continue;
+      if (!active_[b][c] || tile.tag() == kColouredTag || !BoBx(tile, point)) continue;
       fail(tile);
       return true;
     }

@@ -12,7 +12,7 @@
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 #include "toolkit/timeline.h"
@@ -164,7 +164,7 @@ void MusicalTiles_2::onTouchBegan(const std::vector<LayerTouch>& touches) {
 
 void MusicalTiles_2::tapAt(Vec2 point) {
   setting_penal& sounds = panel();
-  const bool onBackground = isHit(*background_, point);
+  const bool onBackground = BoBx(*background_, point);
   if (onBackground && background_->tag() == kStrayWrongTag) {
     sounds.PlaySound("wrong_item.mp3", static_cast<double>(kWrongSeconds));
     background_->setTag(kOtherTag);
@@ -173,13 +173,13 @@ void MusicalTiles_2::tapAt(Vec2 point) {
   // A tap on any tile silences the stray-tap sound; only the expected one plays a note.
   bool touched = false;
   for (const Tile& t : tiles_) {
-    if (!isHit(*t.tile, point)) continue;
+    if (!BoBx(*t.tile, point)) continue;
     sounds.stopAllSound();
     touched = true;
   }
   for (int i = 1; i <= kTiles; ++i) {
     Tile& t = tiles_[i];
-    if (!isHit(*t.tile, point) || t.tile->tag() != kExpectedTag) continue;
+    if (!BoBx(*t.tile, point) || t.tile->tag() != kExpectedTag) continue;
     background_->setTag(kStrayWrongTag);
     sounds.stopAllSound();
     setting_penal::PlaySound(numbered("MN_Notes_%d.mp3", vel::randomInt(1, kNotes)));

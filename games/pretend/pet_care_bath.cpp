@@ -11,7 +11,7 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "games/pretend/pet_care.h"
 #include "toolkit/drawable_helpers.h"
 #include "toolkit/layout.h"
@@ -111,7 +111,7 @@ void PetCare::setUpBath() {
 void PetCare::pickTool(const LayerTouch& touch) {
   if (toolIndex_ < kSoap || toolIndex_ > kTowel || holding_) return;
   vel::Sprite& t = tool(toolIndex_);
-  if (!t.isVisible() || !isHit(t, touch.point) || t.numberOfRunningActions() != 0) return;
+  if (!t.isVisible() || !BoBx(t, touch.point) || t.numberOfRunningActions() != 0) return;
   toolFinger_ = touch.id;
   setting_penal::PlaySound("toolPickUp.mp3");
   hints().HideHandHint();

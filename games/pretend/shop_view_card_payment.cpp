@@ -10,7 +10,7 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/shop_view.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 
 using vel::Vec2;
@@ -84,7 +84,7 @@ void Lvl_ShopView::CardView() {
 void Lvl_ShopView::cardBegan(const LayerTouch& t) {
   const Vec2 p = t.point;
   if (!cardSwiped_) {
-    if (card_->tag() != kCardSwiped && isHit(*card_, p)) {
+    if (card_->tag() != kCardSwiped && BoBx(*card_, p)) {
       hints().HideHandHint();
       setting_penal::PlaySound("button_tap_1.mp3");
       card_->setRotation(90);
@@ -95,7 +95,7 @@ void Lvl_ShopView::cardBegan(const LayerTouch& t) {
     return;
   }
   for (int k = 1; k <= kKeys; ++k)
-    if (isHit(*keys_[k], p)) {
+    if (BoBx(*keys_[k], p)) {
       pressKey(k);
       return;
     }

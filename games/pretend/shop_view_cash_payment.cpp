@@ -12,7 +12,7 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/shop_view.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 
 using vel::Vec2;
@@ -65,7 +65,7 @@ void Lvl_ShopView::CashView() {
 void Lvl_ShopView::cashBegan(const LayerTouch& t) {
   if (holdingMoney_ || money_->numberOfRunningActions() != 0) return;
   for (int k = 1; k <= kPieces; ++k)
-    if (isHit(*piles_[k], t.point)) {
+    if (BoBx(*piles_[k], t.point)) {
       hold(t.id);
       pickMoney(k);
       return;

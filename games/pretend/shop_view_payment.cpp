@@ -7,7 +7,7 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/shop_view.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 
@@ -60,9 +60,9 @@ void Lvl_ShopView::CashOrCardPopUp() {
 void Lvl_ShopView::payChoiceBegan(Vec2 p) {
   // The first tap chooses for good.
   if (choiceMade_) return;
-  if (isHit(*cardButton_, p)) {
+  if (BoBx(*cardButton_, p)) {
     choose(true);
-  } else if (isHit(*cashButton_, p)) {
+  } else if (BoBx(*cashButton_, p)) {
     choose(false);
   }
 }
@@ -106,7 +106,7 @@ void Lvl_ShopView::paidBegan(Vec2 p) {
   if (leaving_) return;
   for (bool replay : {true, false}) {
     vel::Sprite& button = replay ? *success_.replay : *success_.levelList;
-    if (!isHit(button, p) || button.numberOfRunningActions() != 0) continue;
+    if (!BoBx(button, p) || button.numberOfRunningActions() != 0) continue;
     // One of the two, once: the other waits out the fade with the rest of the scene.
     leaving_ = true;
     setting_penal::PlaySound(kTap);

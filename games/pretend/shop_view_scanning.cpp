@@ -13,7 +13,7 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/shop_view.h"
 #include "toolkit/action_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/motion.h"
 
 using vel::Vec2;
@@ -65,7 +65,7 @@ void Lvl_ShopView::ScannerCounter() {
 int Lvl_ShopView::cartItemAt(Vec2 p) const {
   int best = 0;
   for (int k = 1; k <= cartCount_; ++k) {
-    if (cartPlace_[k] != CartPlace::Basket || !isHit(*cart_[k], p)) continue;
+    if (cartPlace_[k] != CartPlace::Basket || !BoBx(*cart_[k], p)) continue;
     if (best == 0 || cart_[k]->localZOrder() >= cart_[best]->localZOrder()) best = k;
   }
   return best;
@@ -85,7 +85,7 @@ void Lvl_ShopView::scanningBegan(const LayerTouch& t) {
       return;
     }
   }
-  if (waiting_ != 0 && isHit(*scanner_, p)) {
+  if (waiting_ != 0 && BoBx(*scanner_, p)) {
     hints().HideHandHint();
     setting_penal::PlaySound(kTap);
     scanner_->stopAllActions();

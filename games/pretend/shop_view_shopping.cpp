@@ -9,7 +9,7 @@
 #include "furniture/settings_panel.h"
 #include "games/pretend/shop_view.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/motion.h"
 
 using vel::Vec2;
@@ -29,19 +29,19 @@ Vec2 randomInBasket() {
 
 void Lvl_ShopView::shoppingBegan(const LayerTouch& t) {
   const Vec2 p = t.point;
-  if (isHit(*nextPage_, p) && nextPage_->opacity() == 255) {
+  if (BoBx(*nextPage_, p) && nextPage_->opacity() == 255) {
     setting_penal::PlaySound(kTap);
     ++page_;
     ChangeItem();
     return;
   }
-  if (isHit(*previousPage_, p) && previousPage_->opacity() == 255) {
+  if (BoBx(*previousPage_, p) && previousPage_->opacity() == 255) {
     setting_penal::PlaySound(kTap);
     --page_;
     ChangeItem();
     return;
   }
-  if (isHit(*nextShop_, p) && nextShop_->opacity() == 255 && nextShop_->numberOfRunningActions() == 0) {
+  if (BoBx(*nextShop_, p) && nextShop_->opacity() == 255 && nextShop_->numberOfRunningActions() == 0) {
     nextShop_->runAction(vel::Sequence::create(vel::ScaleTo::create(0.3f, 0.8f), vel::ScaleTo::create(0.3f, 1)));
     hints().HideHandHint();
     setting_penal::PlaySound(kTap);
@@ -49,7 +49,7 @@ void Lvl_ShopView::shoppingBegan(const LayerTouch& t) {
     ChangeShop();
     return;
   }
-  if (isHit(*checkout_, p)) {
+  if (BoBx(*checkout_, p)) {
     if (cartCount_ < 1) return;
     hints().HideHandHint();
     setting_penal::PlaySound(kTap);
@@ -59,7 +59,7 @@ void Lvl_ShopView::shoppingBegan(const LayerTouch& t) {
   }
   if (!mayPick_) return;
   for (int k = kItems; k >= 1; --k)
-    if (isHit(shelfSprite(k), p)) {
+    if (BoBx(shelfSprite(k), p)) {
       pick(k, t);
       return;
     }

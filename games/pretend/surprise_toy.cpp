@@ -16,7 +16,7 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/array_helpers.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 
@@ -187,7 +187,7 @@ void SurpriseToy::onTouchBegan(const std::vector<LayerTouch>& touches) {
 
 // A shaking egg takes no tap: the next crack counts once its motion is over.
 bool SurpriseToy::crackEgg(Vec2 p) {
-  if (step_ < 2 || step_ > 5 || !isHit(*egg_, p) || egg_->numberOfRunningActions() != 0) return false;
+  if (step_ < 2 || step_ > 5 || !BoBx(*egg_, p) || egg_->numberOfRunningActions() != 0) return false;
   if (step_ < 5) {
     hints().HideHandHint();
     setting_penal::PlaySound(kCrackSound);
@@ -215,7 +215,7 @@ bool SurpriseToy::crackEgg(Vec2 p) {
 }
 
 bool SurpriseToy::collectToy(Vec2 p) {
-  if (step_ != 6 || !isHit(*toy_, p)) return false;
+  if (step_ != 6 || !BoBx(*toy_, p)) return false;
   hints().HideHandHint();
   inputOn_ = false;
   const Vec2 place = kShelfPlaces[static_cast<size_t>(toyCount_)];
@@ -229,7 +229,7 @@ bool SurpriseToy::collectToy(Vec2 p) {
 bool SurpriseToy::pressButton(Vec2 p) {
   if (step_ != 0) return false;
   const Vec2 inFrame = frame_->convertToNodeSpace(convertToWorldSpace(p));
-  if (!isHit(*button_, inFrame)) return false;
+  if (!BoBx(*button_, inFrame)) return false;
 
   hints().HideHandHint();
   step_ = -1;
@@ -251,7 +251,7 @@ bool SurpriseToy::pressButton(Vec2 p) {
 }
 
 bool SurpriseToy::takeEggOut(Vec2 p) {
-  if (step_ != 1 || !isHit(*egg_, p)) return false;
+  if (step_ != 1 || !BoBx(*egg_, p)) return false;
   hints().HideHandHint();
   dimmer_->setScale(1);
   eggOut_ = true;

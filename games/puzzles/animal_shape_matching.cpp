@@ -13,7 +13,7 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/array_helpers.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 
 namespace {
@@ -109,7 +109,7 @@ void Lvl_AnimalShapeMatching::onTouchBegan(const std::vector<LayerTouch>& touche
   const LayerTouch& touch = touches.front();
   if (pieces_[selected_]->numberOfRunningActions() != 0) return;
   for (int k = 1; k <= kSlots; ++k) {
-    if (!isHit(*pieces_[k], touch.point) || pieces_[k]->opacity() != 255) continue;
+    if (!BoBx(*pieces_[k], touch.point) || pieces_[k]->opacity() != 255) continue;
     hints().HideHandHint();
     setting_penal::PlaySound("button_tap_1.mp3");
     selected_ = k;

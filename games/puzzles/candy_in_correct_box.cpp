@@ -12,7 +12,7 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/array_helpers.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 #include "toolkit/one_based.h"
@@ -127,7 +127,7 @@ void CandyInCorrectBox::onTouchBegan(const std::vector<LayerTouch>& touches) {
   const LayerTouch& touch = touches.front();
   vel::Sprite& bottom = *queue_[0];
   // A candy already in its box stays there until the queue moves on.
-  if (!isHit(bottom, touch.point) || bottom.numberOfRunningActions() != 0 || bottom.tag() == kDropped) return;
+  if (!BoBx(bottom, touch.point) || bottom.numberOfRunningActions() != 0 || bottom.tag() == kDropped) return;
   setting_penal::PlaySound("toolPickUp.mp3");
   hints().HideHandHint();
   dragging_ = true;

@@ -14,7 +14,6 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/array_helpers.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
 #include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
 
@@ -120,7 +119,7 @@ void DollMatching::buildTargetPanel() {
 void DollMatching::onTouchBegan(const std::vector<LayerTouch>& touches) {
   const Vec2 point = touches.front().point;
   for (int k = 1; k <= kStrips; ++k) {
-    if (isHit(*stencils_[k], point) && dolls_[k]->numberOfRunningActions() == 0) {
+    if (BoBx(*stencils_[k], point) && dolls_[k]->numberOfRunningActions() == 0) {
       stepStrip(k);
       return;
     }

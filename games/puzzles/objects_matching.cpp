@@ -13,7 +13,6 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/array_helpers.h"
 #include "toolkit/drawable_helpers.h"
-#include "toolkit/hit_test.h"
 #include "toolkit/layout.h"
 #include "toolkit/node_helpers.h"
 
@@ -94,7 +93,7 @@ void ObjectsMatching::IntialSound() { setting_penal::PlaySound("Xbutton.mp3"); }
 void ObjectsMatching::Restart() { restartNow(); }
 
 bool ObjectsMatching::pickable(int k, Vec2 point) const {
-  return !picked_[k] && isHit(*buttons_[k], point) && buttons_[k]->numberOfRunningActions() == 0;
+  return !picked_[k] && BoBx(*buttons_[k], point) && buttons_[k]->numberOfRunningActions() == 0;
 }
 
 void ObjectsMatching::onTouchBegan(const std::vector<LayerTouch>& touches) {

@@ -9,7 +9,8 @@ class LevelRouterTest : public FurnitureTest {
  protected:
   void SetUp() override {
     FurnitureTest::SetUp();
-    LevelRouter::clear();  // whatever games exist, these levels have none here
+    LevelRouter::install({}, 28);  // a 28-level game whose levels have no scene here
+    LevelRouter::clear();
     startLevel();
     host->clearCalls();
   }

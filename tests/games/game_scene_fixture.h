@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,32 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/particles/particle_library.h"
+#include "furniture/exit_pop_up.h"
 #include "furniture/level_router.h"
+#include "furniture/particle.h"
 #include "games/level_table.h"
+#include "named_nodes.h"
 #include "tests/engine/base/test_support.h"
 
 namespace scenetest {
+
+// A celebration burst as the child saw it: which effect, where (in the window) and when (game
+// seconds since the fixture started, to the frame).
+struct Burst {
+  const vel::ParticleDescription* description = nullptr;
+  vel::Vec2 at;
+  double time = 0;
+  bool is(std::string_view file) const { return description == vel::ParticleLibrary::instance().load(file).get(); }
+  bool levelComplete() const { return is("LevelCompleteParticle.plist"); }
+  bool small() const { return is("EventCompleteParticle.plist"); }
+};
+
+// A text the host was asked to say, and when.
+struct Utterance {
+  std::string text;
+  double time = 0;
+};
 
 inline constexpr int kWidth = 768;
 inline constexpr int kHeight = 1366;
@@ -110,10 +132,17 @@ class SceneFixture : public ::testing::Test {
   }
 
   static vel::Director& director() { return vel::Director::instance(); }
+  // Each frame also notes the bursts and utterances that came up in it.
   void frames(int n) {
-    for (int i = 0; i < n; ++i) director().mainLoopStep(1.f / 60);
+    for (int i = 0; i < n; ++i) {
+      director().mainLoopStep(1.f / 60);
+      ++frameCount_;
+      noteFrame();
+    }
   }
   void wait(double seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }
+  // Game seconds since the fixture started, counted in frames.
+  double now() const { return frameCount_ / 60.0; }
   static void down(vel::Vec2 p) {
     const vel::TouchPoint point{0, p};
     director().touchesBegan({&point, 1});
@@ -133,6 +162,58 @@ class SceneFixture : public ::testing::Test {
     up(p);
     frames(1);
   }
+
+  // From `from` to `to` in `steps` moves, a frame each, then up at `to`.
+  void drag(vel::Vec2 from, vel::Vec2 to, int steps = 10) {
+    down(from);
+    frames(1);
+    for (int i = 1; i <= steps; ++i) {
+      move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+      frames(1);
+    }
+    up(to);
+    frames(1);
+  }
+  // The back key, pressed and released, and a frame for it to act.
+  void pressBack() {
+    director().keyPressed(vel::KeyCode::Back);
+    director().keyReleased(vel::KeyCode::Back);
+    frames(1);
+  }
+
+  // The open exit pop-up of the running scene, or null.
+  static ExitPopUp* exitPopUp() { return findAs<ExitPopUp>(director().runningScene(), "ExitPopUp"); }
+  // Taps the pop-up's yes or no button where it shows (found by its picture in the tree), once
+  // it has popped in. Fails, with the reason, when there is no pop-up or no such button.
+  ::testing::AssertionResult answerExit(bool yes) {
+    ExitPopUp* popUp = exitPopUp();
+    if (!popUp) return ::testing::AssertionFailure() << "no exit pop-up is open";
+    const auto buttons = spritesShowing(*popUp, yes ? "EPU_Yes.png" : "EPU_No.png");
+    if (buttons.size() != 1)
+      return ::testing::AssertionFailure() << buttons.size() << " \"" << (yes ? "EPU_Yes.png" : "EPU_No.png")
+                                           << "\" buttons in the pop-up";
+    vel::Sprite& button = *buttons.front();
+    for (int i = 0; i < 120 && button.scale() < 0.9f; ++i) frames(1);
+    if (button.scale() < 0.9f) return ::testing::AssertionFailure() << "the button never popped in";
+    tap(worldCentre(button));
+    return ::testing::AssertionSuccess();
+  }
+
+  // Bursts shown so far, oldest first; only the level-complete or only the small ones.
+  const std::vector<Burst>& bursts() const { return bursts_; }
+  std::vector<Burst> bursts(bool levelComplete) const {
+    std::vector<Burst> out;
+    for (const Burst& b : bursts_)
+      if (levelComplete ? b.levelComplete() : b.small()) out.push_back(b);
+    return out;
+  }
+  // Texts given to the host's speech, in order; with their times.
+  std::vector<std::string> spoken() const {
+    std::vector<std::string> out;
+    for (const auto& c : hostCalls("PlayTextToSpeech")) out.push_back(c.args.empty() ? "" : c.args.front());
+    return out;
+  }
+  const std::vector<Utterance>& utterances() const { return utterances_; }
 
   // The running layer of type T, or null (another scene, or a fade in between).
   template <class T>
@@ -165,6 +246,34 @@ class SceneFixture : public ::testing::Test {
   vel::test::LogRecorder logs;
   vel::RecordingHost* host = nullptr;
   std::vector<std::string> sounds;
+
+ private:
+  // New bursts are the particle systems of a Particle layer that were not there last frame.
+  void noteFrame() {
+    std::set<const vel::Node*> current;
+    if (vel::Scene* s = director().runningScene())
+      for (const auto& layer : s->children())
+        for (const auto& child : layer->children())
+          if (dynamic_cast<const Particle*>(child.get()))
+            for (const auto& node : child->children())
+              if (auto* system = dynamic_cast<const vel::ParticleSystem*>(node.get())) {
+                current.insert(system);
+                if (!seenSystems_.contains(system))
+                  bursts_.push_back({&system->description(), worldPosition(*system), now()});
+              }
+    seenSystems_ = std::move(current);
+    const auto& calls = host->calls();
+    if (calls.size() < callsSeen_) callsSeen_ = 0;  // a test cleared them
+    for (; callsSeen_ < calls.size(); ++callsSeen_)
+      if (calls[callsSeen_].method == "PlayTextToSpeech")
+        utterances_.push_back({calls[callsSeen_].args.empty() ? "" : calls[callsSeen_].args.front(), now()});
+  }
+
+  long frameCount_ = 0;
+  std::set<const vel::Node*> seenSystems_;
+  std::vector<Burst> bursts_;
+  size_t callsSeen_ = 0;
+  std::vector<Utterance> utterances_;
 };
 
 }  // namespace scenetest

@@ -72,7 +72,7 @@ class MenusTest : public ::testing::Test {
       if (e.kind == vel::AudioEvent::Kind::EffectStopped) stopped.push_back(e.id);
     });
 
-    LevelRouter::reset();
+    LevelRouter::install({}, 28);  // the game's 28 levels, none with a scene unless a test sets one
     installMenus();
   }
 

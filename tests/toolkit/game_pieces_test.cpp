@@ -7,7 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/sprite.h"
-#include "toolkit/hit_test.h"
+#include "toolkit/node_helpers.h"
 #include "toolkit/layout.h"
 #include "toolkit/motion.h"
 #include "toolkit/one_based.h"
@@ -96,12 +96,12 @@ TEST_F(GamePiecesTest, LayoutRowsPlaceSpritesAndNodesWithoutAreaAreNeverHit) {
 
   vel::Sprite& s = *placed[1];
   s.setContentSize({100, 100});
-  EXPECT_TRUE(isHit(s, kDesignCentre));
+  EXPECT_TRUE(BoBx(s, kDesignCentre));
   s.setScale(0);
-  EXPECT_FALSE(isHit(s, kDesignCentre));  // its centre used to count
+  EXPECT_FALSE(BoBx(s, kDesignCentre));  // its centre used to count
   s.setScale(1);
   s.setContentSize({0, 0});
-  EXPECT_FALSE(isHit(s, kDesignCentre));
+  EXPECT_FALSE(BoBx(s, kDesignCentre));
 }
 
 }  // namespace

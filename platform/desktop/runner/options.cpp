@@ -3,8 +3,18 @@
 #include <charconv>
 #include <string_view>
 
+#ifdef VELMIRA_HAVE_GAMES
+#include "games/level_table.h"
+#endif
+
 namespace vel::runner {
 namespace {
+
+#ifdef VELMIRA_HAVE_GAMES
+constexpr int kLevels = kGameLevelCount;
+#else
+constexpr int kLevels = 0;  // a build without the games has no level to start in
+#endif
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -92,7 +102,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
       o.seed = seed;
     } else if (flag == "--level") {
       int level = 0;
-      if (!parseNumber(value, level) || level < 1 || level > 28) return fail("--level wants 1 to 28: " + value);
+      if (!parseNumber(value, level) || level < 1 || level > kLevels)
+        return fail("--level wants 1 to " + std::to_string(kLevels) + ": " + value);
       o.level = level;
     } else if (flag == "--script") {
       o.scriptFile = value;

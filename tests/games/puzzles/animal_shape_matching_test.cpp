@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "engine/base/random.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/exit_pop_up.h"
@@ -13,7 +14,6 @@
 #include "furniture/particle.h"
 #include "tests/games/game_scene_fixture.h"
 #include "tests/games/named_nodes.h"
-#include "toolkit/layout.h"
 
 namespace {
 
@@ -22,6 +22,14 @@ using scenetest::named;
 using vel::Vec2;
 using Game = Lvl_AnimalShapeMatching;
 
+// What the child sees: the four animals, the shelf by shape, a piece 20 above where it rests.
+constexpr int kSlots = 4;
+constexpr Vec2 kSlot[] = {{}, {215, 985}, {560, 985}, {215, 630}, {560, 630}};
+constexpr Vec2 kShelf[] = {{}, {130, 240}, {300, 240}, {470, 240}, {640, 240}};
+constexpr Vec2 kLift{0, 20};
+constexpr Vec2 kMiddle{384, 683};
+constexpr double kBurstAfter = 0.5;
+constexpr const char* kSpoken = "Match Correct Shape with correct Animal";
 constexpr const char* kPick = "button_tap_1.mp3";
 constexpr const char* kWrong = "SV_WrongPin.mp3";
 
@@ -35,7 +43,7 @@ class AnimalShapeMatchingTest : public scenetest::SceneFixture {
   static vel::Sprite& piece(int k) { return named<vel::Sprite>(*game(), "piece" + std::to_string(k)); }
   static vel::Node& pieceAnimal(int k) { return named<vel::Node>(*game(), "pieceAnimal" + std::to_string(k)); }
   static vel::Sprite& outline(int k) { return named<vel::Sprite>(*game(), "outline" + std::to_string(k)); }
-  static Vec2 hole(int slot) { return Game::kSlotAt[slot] + Game::kPieceLift; }
+  static Vec2 hole(int slot) { return kSlot[slot] + kLift; }
 
   // Finger `id` takes piece k and lets go at `to`, moving in a few frames.
   void drag(int k, Vec2 to, int id = 0) {
@@ -54,7 +62,7 @@ class AnimalShapeMatchingTest : public scenetest::SceneFixture {
   }
   size_t centreBursts() const {
     size_t n = 0;
-    for (Vec2 p : burstPoints(game()->particles())) n += p == kDesignCentre ? 1 : 0;
+    for (Vec2 p : burstPoints(game()->particles())) n += p == kMiddle ? 1 : 0;
     return n;
   }
 };
@@ -65,10 +73,10 @@ TEST_F(AnimalShapeMatchingTest, FourPiecesInPlaceCelebrateOnceAndNewAnimalsFollo
   wait(1.2);
   const auto speech = hostCalls("PlayTextToSpeech");
   ASSERT_EQ(speech.size(), 1u);
-  EXPECT_EQ(speech[0].args.front(), "Match Correct Shape with correct Animal");
+  EXPECT_EQ(speech[0].args.front(), kSpoken);
   EXPECT_NE(game()->hints().hand().position(), Hint::kParkedAt);
 
-  for (int k = 1; k <= Game::kSlots; ++k) {
+  for (int k = 1; k <= kSlots; ++k) {
     drag(k, hole(k));
     wait(0.6);
     EXPECT_EQ(piece(k).position(), hole(k)) << k;
@@ -121,14 +129,15 @@ TEST_F(AnimalShapeMatchingTest, APlacedPieceCannotBeTakenAgain) {
 
 TEST_F(AnimalShapeMatchingTest, TapsWithoutAMoveLeaveThePieceAtItsRestingDepth) {
   start();
+  const int resting[] = {piece(4).localZOrder(), pieceAnimal(4).localZOrder(), outline(4).localZOrder()};
   for (int i = 0; i < 6; ++i) {
     tap(piece(4).position());
     wait(0.6);
   }
   EXPECT_EQ(count(kWrong), 6u);
-  EXPECT_EQ(piece(4).localZOrder(), Game::kRestingZ[0]);
-  EXPECT_EQ(pieceAnimal(4).localZOrder(), Game::kRestingZ[1]);
-  EXPECT_EQ(outline(4).localZOrder(), Game::kRestingZ[2]);
+  EXPECT_EQ(piece(4).localZOrder(), resting[0]);
+  EXPECT_EQ(pieceAnimal(4).localZOrder(), resting[1]);
+  EXPECT_EQ(outline(4).localZOrder(), resting[2]);
   // And a real drag still works afterwards.
   drag(4, hole(4));
   wait(0.6);
@@ -182,6 +191,71 @@ TEST_F(AnimalShapeMatchingTest, TheExitPopUpMidDragDropsThePieceHomeAndPlayGoesO
   drag(2, hole(2));
   wait(0.6);
   EXPECT_EQ(piece(2).opacity(), 254);
+}
+
+// Each placed piece sparkles over its own animal half a second after the drop; only the fourth
+// brings the level's burst.
+TEST_F(AnimalShapeMatchingTest, NoLevelCelebrationBeforeTheFourthPiece) {
+  start();
+  for (int k = 1; k <= kSlots; ++k) {
+    const size_t before = burstPoints(game()->particles()).size();
+    drag(k, hole(k));
+    wait(kBurstAfter - 0.1);
+    EXPECT_EQ(burstPoints(game()->particles()).size(), before) << "piece " << k << " sparkled early";
+    wait(0.15);
+    const auto bursts = burstPoints(game()->particles());
+    ASSERT_EQ(bursts.size(), before + 1) << k;
+    EXPECT_EQ(bursts.back(), kSlot[k]) << k;
+    if (k < kSlots) {
+      wait(2.0);
+      EXPECT_EQ(centreBursts(), 0u) << "after piece " << k;
+      EXPECT_EQ(burstPoints(game()->particles()).size(), before + 1) << k;
+    }
+  }
+  // The fourth piece lands 0.5 s after its drop; the level's burst follows 0.5 s after that.
+  wait(kBurstAfter - 0.2);
+  EXPECT_EQ(centreBursts(), 0u);
+  wait(0.3);
+  EXPECT_EQ(centreBursts(), 1u);
+  const auto big = bursts(true);
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_EQ(big[0].at, kMiddle);
+  EXPECT_EQ(bursts(false).size(), 4u);
+}
+
+// Wherever the draw puts the shapes, each piece rests above its own shape's place on the shelf,
+// and the four pieces take the four places.
+TEST_F(AnimalShapeMatchingTest, EveryDrawFillsTheShelfOnePiecePerPlace) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    vel::Random::seed(seed);
+    const auto scene = Game::createScene();  // built, never drawn: the draw is all that counts
+    bool taken[kSlots + 1] = {};
+    for (int k = 1; k <= kSlots; ++k) {
+      const Vec2 at = named<vel::Sprite>(*scene, "piece" + std::to_string(k)).position();
+      int place = 0;
+      for (int p = 1; p <= kSlots; ++p) place = at == kShelf[p] + kLift ? p : place;
+      ASSERT_NE(place, 0) << "seed " << seed << " piece " << k << " at " << at.x << "," << at.y;
+      EXPECT_FALSE(taken[place]) << "seed " << seed;
+      taken[place] = true;
+      EXPECT_EQ(named<vel::Sprite>(*scene, "outline" + std::to_string(k)).position(), at) << seed;
+    }
+  }
+}
+
+// The hand shows the way from piece 2 to its animal one second in; the voice comes at 0.5 s.
+TEST_F(AnimalShapeMatchingTest, TheFirstVisitHintRunsFromPieceTwoToItsAnimal) {
+  isShapeMatchingFirsttime = true;
+  start();
+  const Vec2 from = piece(2).position();
+  wait(0.4);
+  EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 0u);
+  wait(0.2);
+  EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
+  EXPECT_GT(game()->hints().hand().position().distance(from), 100000.f) << "the hand waits 1 s";
+  wait(0.45);
+  EXPECT_EQ(game()->hints().hand().position(), from);
+  wait(2.6);  // pressed, moved for 2 s
+  EXPECT_EQ(game()->hints().hand().position(), kSlot[2]);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "app/globals.h"
+#include "engine/base/random.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/exit_pop_up.h"
 #include "furniture/hint.h"
@@ -13,7 +16,6 @@
 #include "furniture/settings_panel.h"
 #include "tests/games/game_scene_fixture.h"
 #include "tests/games/named_nodes.h"
-#include "toolkit/layout.h"
 
 namespace {
 
@@ -22,6 +24,15 @@ using scenetest::named;
 using vel::Vec2;
 using Game = CandyInCorrectBox;
 
+// What the child sees: the boxes in ring order, the queue from the bottom up, the middle.
+constexpr int kBoxes = 6;
+constexpr Vec2 kBox[kBoxes] = {{124, 955}, {124, 620}, {124, 287}, {644, 287}, {644, 620}, {644, 955}};
+constexpr Vec2 kSlot[6] = {{385, 286}, {385, 500}, {385, 710}, {385, 920}, {385, 1130}, {385, 1340}};
+constexpr Vec2 kMiddle{384, 683};
+constexpr uint8_t kEmpty = 100;
+constexpr uint8_t kFilled = 255;
+constexpr double kLightsAfter = 0.5;
+constexpr double kSparkleAfter = 0.25;
 constexpr const char* kPick = "toolPickUp.mp3";
 constexpr const char* kBack = "fallingTools.mp3";
 
@@ -37,7 +48,7 @@ class CandyInCorrectBoxTest : public scenetest::SceneFixture {
   static vel::Sprite& boxCandy(int i) { return named<vel::Sprite>(*game(), "boxCandy" + std::to_string(i)); }
   static vel::Sprite& queue(int k) { return named<vel::Sprite>(*game(), "queue" + std::to_string(k)); }
   static int boxOf(int kind) {
-    for (int i = 0; i < Game::kBoxes; ++i)
+    for (int i = 0; i < kBoxes; ++i)
       if (box(i).tag() == kind) return i;
     return -1;
   }
@@ -56,7 +67,7 @@ class CandyInCorrectBoxTest : public scenetest::SceneFixture {
   }
   // The bottom candy into its own box, and the queue and boxes moving on.
   void dropOne() {
-    dragBottom(Game::kBoxAt[static_cast<size_t>(boxOf(queue(0).tag()))]);
+    dragBottom(kBox[boxOf(queue(0).tag())]);
     wait(1.9);
   }
   static float progress() { return game()->panel().getProgressValue(); }
@@ -71,7 +82,7 @@ TEST_F(CandyInCorrectBoxTest, TwentyDropsFillTheBarExactlyAndTheLevelStartsAgain
     ASSERT_GE(b, 0) << k;
     EXPECT_FALSE(seen[static_cast<size_t>(b)]) << k;
     seen[static_cast<size_t>(b)] = true;
-    EXPECT_EQ(queue(k).position(), Game::kSlotAt[static_cast<size_t>(k)]);
+    EXPECT_EQ(queue(k).position(), kSlot[k]);
   }
   EXPECT_FALSE(queue(5).isVisible());
 
@@ -82,11 +93,16 @@ TEST_F(CandyInCorrectBoxTest, TwentyDropsFillTheBarExactlyAndTheLevelStartsAgain
     EXPECT_FLOAT_EQ(progress(), 5.f * static_cast<float>(n)) << n;
     ASSERT_GE(boxOf(queue(0).tag()), 0) << "every new candy belongs in a box";
   }
-  dragBottom(Game::kBoxAt[static_cast<size_t>(boxOf(queue(0).tag()))]);
+  dragBottom(kBox[boxOf(queue(0).tag())]);
   EXPECT_EQ(progress(), 100.f);
   EXPECT_EQ(count(kPick), 20u);
-  wait(1.2);
-  EXPECT_EQ(burstPoints(game()->particles()).back(), kDesignCentre);
+  wait(0.9);
+  for (Vec2 p : burstPoints(game()->particles())) EXPECT_NE(p, kMiddle) << "the level's burst waits 1 s";
+  wait(0.2);
+  EXPECT_EQ(burstPoints(game()->particles()).back(), kMiddle);
+  ASSERT_EQ(bursts(true).size(), 1u);
+  EXPECT_EQ(bursts(true)[0].at, kMiddle);
+  EXPECT_EQ(bursts(false).size(), 20u);
   // Over: the next candy cannot be taken.
   wait(0.8);
   dragBottom({384, 900});
@@ -99,7 +115,7 @@ TEST_F(CandyInCorrectBoxTest, TwentyDropsFillTheBarExactlyAndTheLevelStartsAgain
 TEST_F(CandyInCorrectBoxTest, ACandyLetGoOverAWrongBoxOrNowhereFliesBack) {
   start();
   const int kind = queue(0).tag();
-  dragBottom(Game::kBoxAt[static_cast<size_t>(wrongBoxFor(kind))]);
+  dragBottom(kBox[wrongBoxFor(kind)]);
   EXPECT_EQ(count(kBack), 1u);
   EXPECT_EQ(progress(), 0);
   // Still flying: it cannot be taken.
@@ -109,7 +125,7 @@ TEST_F(CandyInCorrectBoxTest, ACandyLetGoOverAWrongBoxOrNowhereFliesBack) {
   frames(1);
   EXPECT_EQ(count(kPick), 1u);
   wait(0.6);
-  EXPECT_EQ(queue(0).position(), Game::kSlotAt[0]);
+  EXPECT_EQ(queue(0).position(), kSlot[0]);
   EXPECT_EQ(queue(0).tag(), kind);
   dragBottom({384, 900});
   EXPECT_EQ(count(kBack), 2u);
@@ -134,22 +150,25 @@ TEST_F(CandyInCorrectBoxTest, BoxesTurnTogetherWithTheirFilledStateAndTheQueueMo
     EXPECT_EQ(boxCandy(boxOf(kind)).opacity(), 255) << round;
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(queue(k).tag(), above[static_cast<size_t>(k)]) << round;
-      EXPECT_EQ(queue(k).position(), Game::kSlotAt[static_cast<size_t>(k)]);
+      EXPECT_EQ(queue(k).position(), kSlot[k]);
     }
   }
+  // The first three candies are three different kinds: three boxes full, the rest empty.
   int full = 0;
-  for (int i = 0; i < 6; ++i) full += boxCandy(i).opacity() == 255 ? 1 : 0;
-  EXPECT_GE(full, 1);
-  EXPECT_LE(full, 3);
+  for (int i = 0; i < 6; ++i) {
+    full += boxCandy(i).opacity() == kFilled ? 1 : 0;
+    EXPECT_TRUE(boxCandy(i).opacity() == kFilled || boxCandy(i).opacity() == kEmpty) << i;
+  }
+  EXPECT_EQ(full, 3);
 }
 
 TEST_F(CandyInCorrectBoxTest, ACandyInItsBoxCannotBeTakenOutAgain) {
   start();
   const int b = boxOf(queue(0).tag());
-  dragBottom(Game::kBoxAt[static_cast<size_t>(b)]);
+  dragBottom(kBox[b]);
   wait(0.55);  // resting in the box, before the queue moves on
   const Vec2 inBox = queue(0).position();
-  EXPECT_EQ(inBox, (Game::kBoxAt[static_cast<size_t>(b)] + Vec2{0, -10}));
+  EXPECT_EQ(inBox, (kBox[b] + Vec2{0, -10}));
   down(inBox);
   frames(1);
   move({384, 700});
@@ -166,8 +185,11 @@ TEST_F(CandyInCorrectBoxTest, TheInstructionIsSpokenOnlyOnTheFirstVisit) {
   ASSERT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
   EXPECT_EQ(hostCalls("PlayTextToSpeech")[0].args.front(), "Put candy in the correct box");
   EXPECT_FALSE(isCandyBoxFirstTime);
+  const Vec2 target = kBox[boxOf(queue(0).tag())];
   wait(0.2);  // the hand starts at 1.5 s
-  EXPECT_EQ(game()->hints().hand().position(), Game::kSlotAt[0]);
+  EXPECT_EQ(game()->hints().hand().position(), kSlot[0]);
+  wait(2.55);  // pressed, then 2 s on the way
+  EXPECT_EQ(game()->hints().hand().position(), target);
   director().replaceScene(Game::createScene());
   wait(1.0);
   EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
@@ -186,7 +208,7 @@ TEST_F(CandyInCorrectBoxTest, TheExitPopUpMidDragSendsTheCandyBackAndPlayGoesOn)
   ASSERT_TRUE(isExitShow);
   up({384, 800});  // unseen by the scene
   wait(1.5);
-  EXPECT_EQ(queue(0).position(), Game::kSlotAt[0]);
+  EXPECT_EQ(queue(0).position(), kSlot[0]);
   ExitPopUp* popUp = game()->panel().exitPopUp();
   ASSERT_NE(popUp, nullptr);
   tap(popUp->noButton().position());
@@ -194,6 +216,65 @@ TEST_F(CandyInCorrectBoxTest, TheExitPopUpMidDragSendsTheCandyBackAndPlayGoesOn)
   ASSERT_FALSE(isExitShow);
   dropOne();
   EXPECT_FLOAT_EQ(progress(), 5);
+}
+
+// Six boxes where the child sees them, each showing its own kind dimmed; a candy that lands in
+// its box lights that box's candy half a second later and sparkles over the box, and no other.
+TEST_F(CandyInCorrectBoxTest, TheBoxCandyLightsWhenItsCandyLands) {
+  start();
+  for (int i = 0; i < kBoxes; ++i) {
+    EXPECT_EQ(box(i).position(), kBox[i]) << i;
+    EXPECT_EQ(box(i).fileName(), "CICB_side-boxes.png");
+    EXPECT_EQ(boxCandy(i).fileName(), "CICB_candy" + std::to_string(box(i).tag() + 1) + ".png") << i;
+    EXPECT_EQ(boxCandy(i).opacity(), kEmpty) << i;
+  }
+  EXPECT_EQ(queue(0).fileName(), "CICB_candy" + std::to_string(queue(0).tag() + 1) + ".png");
+  const int b = boxOf(queue(0).tag());
+  ASSERT_GE(b, 0);
+  const size_t bursts = burstPoints(game()->particles()).size();
+  // Drops happen while the finger moves, as soon as the candy touches its box: time from there.
+  const Vec2 from = queue(0).position();
+  down(from);
+  frames(1);
+  for (int i = 1; i <= 30 && queue(0).tag() != -1; ++i) {
+    move(from + (kBox[b] - from) * (static_cast<float>(i) / 30));
+    frames(1);
+  }
+  ASSERT_EQ(queue(0).tag(), -1) << "never dropped";
+  up(kBox[b]);
+  wait(kSparkleAfter - 0.1);
+  EXPECT_EQ(burstPoints(game()->particles()).size(), bursts);
+  wait(0.15);
+  ASSERT_EQ(burstPoints(game()->particles()).size(), bursts + 1);
+  EXPECT_EQ(burstPoints(game()->particles()).back(), kBox[b]);
+  wait(kLightsAfter - kSparkleAfter - 0.1);
+  EXPECT_EQ(boxCandy(b).opacity(), kEmpty) << "lit before the candy landed";
+  wait(0.1);
+  EXPECT_EQ(boxCandy(b).opacity(), kFilled);
+  for (int i = 0; i < kBoxes; ++i) {
+    if (i != b) {
+      EXPECT_EQ(boxCandy(i).opacity(), kEmpty) << i;
+    }
+  }
+}
+
+// Over many draws: six different kinds in the boxes, and the first six candies are those six.
+TEST_F(CandyInCorrectBoxTest, EveryDrawQueuesEachBoxKindOnce) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    vel::Random::seed(seed);
+    const auto scene = Game::createScene();
+    std::array<int, kBoxes> kinds{};
+    for (int i = 0; i < kBoxes; ++i) {
+      kinds[static_cast<size_t>(i)] = named<vel::Sprite>(*scene, "box" + std::to_string(i)).tag();
+      EXPECT_TRUE(kinds[static_cast<size_t>(i)] >= 0 && kinds[static_cast<size_t>(i)] <= 12) << seed;
+    }
+    std::array<int, kBoxes> queued{};
+    for (int k = 0; k < 6; ++k) queued[static_cast<size_t>(k)] = named<vel::Sprite>(*scene, "queue" + std::to_string(k)).tag();
+    std::sort(kinds.begin(), kinds.end());
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(std::adjacent_find(kinds.begin(), kinds.end()), kinds.end()) << "seed " << seed;
+    EXPECT_EQ(queued, kinds) << "seed " << seed;
+  }
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "furniture/hint.h"
 #include "furniture/particle.h"
 #include "tests/games/game_scene_fixture.h"
-#include "toolkit/layout.h"
 #include "tests/games/named_nodes.h"
 
 namespace {
@@ -20,8 +19,20 @@ namespace {
 using scenetest::burstPoints;
 using scenetest::named;
 
+using vel::Vec2;
+
+// What the child sees: the three strips, where their dolls rest and come in from, the middle.
+constexpr int kDolls = 15;
+constexpr int kCandidates = 4;
+constexpr Vec2 kStencil[] = {{}, {154, 613}, {384, 613}, {614, 613}};
+constexpr Vec2 kDollRest{384, 613};
+constexpr Vec2 kDollFrom[] = {{}, {384, 1683}, {384, -317}, {384, 1683}};
+constexpr Vec2 kMiddle{384, 683};
+constexpr double kSlideEvery = 0.5;  // strip k starts at k x 0.5 s, for 0.5 s
+constexpr double kInputAfter = 3.0;
 constexpr const char* kStep = "Xbutton.mp3";
 constexpr const char* kSlide = "button_press.mp3";
+constexpr const char* kSpoken = "Find the matching Doll";
 
 class DollMatchingTest : public scenetest::SceneFixture {
  protected:
@@ -36,11 +47,11 @@ class DollMatchingTest : public scenetest::SceneFixture {
   static DollMatching* game() { return layer<DollMatching>(); }
   static vel::Sprite& doll(int k) { return named<vel::Sprite>(*game(), "doll" + std::to_string(k)); }
   static int target() { return named<vel::Sprite>(*game(), "target").tag(); }
-  void tapStrip(int k) { tap(DollMatching::kStencilAt[k] + vel::Vec2{10, -40}); }
+  void tapStrip(int k) { tap(kStencil[k] + Vec2{10, -40}); }
   // Taps strip k until it shows the target; the number of taps.
   int solveStrip(int k) {
     int taps = 0;
-    while (doll(k).tag() != target() && taps < DollMatching::kCandidates) {
+    while (doll(k).tag() != target() && taps < kCandidates) {
       tapStrip(k);
       ++taps;
     }
@@ -52,11 +63,25 @@ TEST_F(DollMatchingTest, ThreeMatchingStripsCelebrateAndANewPuzzleFollows) {
   startAndSettle();
   const int first = target();
   EXPECT_EQ(PrevAnimalPuzzleImage, first);
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(doll(k).position(), DollMatching::kDollAt);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(doll(k).position(), kDollRest);
 
+  // Each strip sparkles over itself the moment it shows the target, and only then.
   int taps = 0;
-  for (int k = 1; k <= 3; ++k) taps += solveStrip(k);
-  ASSERT_LE(taps, 9);
+  for (int k = 1; k <= 3; ++k) {
+    const size_t before = burstPoints(game()->particles()).size();
+    if (doll(k).tag() == target()) {
+      tapStrip(k);  // away from it first, so the step onto it is seen
+      ++taps;
+      EXPECT_EQ(burstPoints(game()->particles()).size(), before) << k;
+    }
+    const int steps = solveStrip(k);
+    taps += steps;
+    ASSERT_EQ(doll(k).tag(), first) << k;
+    const auto bursts = burstPoints(game()->particles());
+    ASSERT_EQ(bursts.size(), before + 1) << k;
+    EXPECT_EQ(bursts.back(), kStencil[k]) << k;
+  }
+  ASSERT_LE(taps, 12);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(doll(k).tag(), first);
     EXPECT_EQ(doll(k).fileName(), "DollMatch_" + std::to_string(first) + ".png");
@@ -64,9 +89,13 @@ TEST_F(DollMatchingTest, ThreeMatchingStripsCelebrateAndANewPuzzleFollows) {
   EXPECT_EQ(count(kStep), static_cast<size_t>(taps));
   // One burst per strip at once, the whole picture's half a second later.
   EXPECT_EQ(burstPoints(game()->particles()).size(), 3u);
-  wait(0.6);
+  wait(0.45);
+  EXPECT_EQ(burstPoints(game()->particles()).size(), 3u) << "the whole picture's burst waits 0.5 s";
+  wait(0.1);
   ASSERT_EQ(burstPoints(game()->particles()).size(), 4u);
-  EXPECT_EQ(burstPoints(game()->particles()).back(), kDesignCentre);
+  EXPECT_EQ(burstPoints(game()->particles()).back(), kMiddle);
+  EXPECT_EQ(bursts(false).size(), 4u) << "all four are the small burst";
+  EXPECT_EQ(bursts(true).size(), 0u);
 
   DollMatching* solved = game();
   tapStrip(1);  // input is off until the new puzzle
@@ -122,7 +151,7 @@ TEST_F(DollMatchingTest, NoPuzzleRepeatsTheTargetBeforeItEvenAfterLeaving) {
     start();
     EXPECT_NE(target(), previous) << visit;
     EXPECT_GE(target(), 1);
-    EXPECT_LE(target(), DollMatching::kDolls);
+    EXPECT_LE(target(), kDolls);
     director().replaceScene(vel::Scene::create());
     frames(1);
   }
@@ -149,10 +178,50 @@ TEST_F(DollMatchingTest, TheFirstVisitShowsTheHintAndSpeaksOnce) {
   EXPECT_EQ(isHintShow, 0);
   const auto speech = hostCalls("PlayTextToSpeech");
   ASSERT_EQ(speech.size(), 1u);
-  EXPECT_EQ(speech[0].args.front(), "Find the matching Doll");
-  const vel::Vec2 hand = game()->hints().hand().position();
-  const vel::Vec2 pressed = game()->hints().pressedHand().position();
-  EXPECT_TRUE(hand.distance(DollMatching::kStencilAt[1]) < 200 || pressed.distance(DollMatching::kStencilAt[1]) < 200);
+  EXPECT_EQ(speech[0].args.front(), kSpoken);
+  // The fingertip presses on strip 1.
+  EXPECT_EQ(game()->hints().hand().position(), kStencil[1]);
 }
+
+TEST_F(DollMatchingTest, NeitherHandNorVoiceBeforeThreeSeconds) {
+  isHintShow = 1;
+  start();
+  wait(kInputAfter - 0.1);
+  EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 0u);
+  EXPECT_GT(game()->hints().hand().position().distance(kStencil[1]), 100000.f) << "the hand is still parked";
+  wait(0.2);
+  EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
+  EXPECT_EQ(game()->hints().hand().position(), kStencil[1]);
+}
+
+// Strips 1 and 3 come down from above the screen, strip 2 up from below, one every half second,
+// each with its sound as it starts.
+TEST_F(DollMatchingTest, TheStripsComeInOneByOneFromAboveAndBelow) {
+  start();
+  double now = 1.0 / 60;
+  auto at = [&](double t) {
+    wait(t - now);
+    now = t;
+  };
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(doll(k).position(), kDollFrom[k]) << k;
+  for (int k = 1; k <= 3; ++k) {
+    at(k * kSlideEvery - 0.05);
+    EXPECT_EQ(count(kSlide), static_cast<size_t>(k - 1)) << k;
+    EXPECT_EQ(doll(k).position(), kDollFrom[k]) << "strip " << k << " has not started yet";
+    at(k * kSlideEvery + 0.1);
+    EXPECT_EQ(count(kSlide), static_cast<size_t>(k)) << k;
+    // On its way from its own side: down for 1 and 3, up for 2.
+    const float y = doll(k).position().y;
+    if (k == 2)
+      EXPECT_TRUE(y > kDollFrom[2].y && y < kDollRest.y) << y;
+    else
+      EXPECT_TRUE(y < kDollFrom[k].y && y > kDollRest.y) << k << " " << y;
+    EXPECT_EQ(doll(k).position().x, kDollRest.x) << k;
+  }
+  at(3 * kSlideEvery + kSlideEvery + 0.05);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(doll(k).position(), kDollRest) << k;
+  EXPECT_EQ(count(kSlide), 3u);
+}
+
 
 }  // namespace

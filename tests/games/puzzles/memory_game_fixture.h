@@ -13,12 +13,18 @@
 #include "furniture/settings_panel.h"
 #include "games/puzzles/memory_game.h"
 #include "tests/games/game_scene_fixture.h"
-#include "toolkit/layout.h"
 
 namespace memtest {
 
 using scenetest::kHeight;
 using scenetest::kWidth;
+
+// Where the child sees the cards: three columns, four rows, row by row from the top left; the
+// middle they gather in, and how long the opening show keeps them shut.
+inline constexpr vel::Vec2 kPlace[12] = {{144, 1065}, {384, 1065}, {624, 1065}, {144, 820}, {384, 820}, {624, 820},
+                                         {144, 575},  {384, 575},  {624, 575},  {144, 330}, {384, 330}, {624, 330}};
+inline constexpr vel::Vec2 kMiddle{384, 683};
+inline constexpr double kShowSeconds = 8;
 
 class GameFixture : public scenetest::SceneFixture {
  protected:
@@ -53,12 +59,12 @@ class GameFixture : public scenetest::SceneFixture {
   // The back card resting on grid place k; null when none is there.
   static vel::Sprite* backAt(int k) {
     for (vel::Sprite* b : backs())
-      if (b->position() == MemoryGame::kCardPositions[static_cast<size_t>(k)]) return b;
+      if (b->position() == kPlace[k]) return b;
     return nullptr;
   }
   static vel::Sprite* faceAt(int k) {
     for (vel::Sprite* f : faces())
-      if (f->position() == MemoryGame::kCardPositions[static_cast<size_t>(k)]) return f;
+      if (f->position() == kPlace[k]) return f;
     return nullptr;
   }
   // Sticker numbers by grid place, read from the back cards' tags.
@@ -76,14 +82,20 @@ class GameFixture : public scenetest::SceneFixture {
         if (d[static_cast<size_t>(a)] == d[static_cast<size_t>(b)]) out.emplace_back(a, b);
     return out;
   }
-  static vel::Vec2 place(int k) { return MemoryGame::kCardPositions[static_cast<size_t>(k)]; }
-  static bool faceUp(int k) { return faceAt(k)->scaleY() == 1 && backAt(k)->scaleY() == 0; }
-  static bool faceDown(int k) { return faceAt(k)->scaleY() == 0 && backAt(k)->scaleY() == 1; }
+  static vel::Vec2 place(int k) { return kPlace[k]; }
+  // False, not a crash, when either card is missing from its place.
+  static bool faceUp(int k) {
+    return faceAt(k) && backAt(k) && faceAt(k)->scaleY() == 1 && backAt(k)->scaleY() == 0;
+  }
+  static bool faceDown(int k) {
+    return faceAt(k) && backAt(k) && faceAt(k)->scaleY() == 0 && backAt(k)->scaleY() == 1;
+  }
   static float progress() { return game()->panel().getProgressValue(); }
   static bool inputOn() { return vel::Director::instance().isInputEnabled(); }
   // Particle systems of the running game's celebration layer.
   static std::vector<vel::ParticleSystem*> bursts() {
     std::vector<vel::ParticleSystem*> out;
+    if (!game()) return out;
     for (const auto& child : game()->particles().children())
       if (auto* p = dynamic_cast<vel::ParticleSystem*>(child.get())) out.push_back(p);
     return out;
@@ -93,7 +105,7 @@ class GameFixture : public scenetest::SceneFixture {
   // Through the opening show: input is back.
   void startAndPlayShow() {
     startGame();
-    wait(MemoryGame::kOpeningSeconds + 0.1);
+    wait(kShowSeconds + 0.1);
   }
 
   // Frames run since the fixture started the director.

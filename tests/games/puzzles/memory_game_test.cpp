@@ -67,9 +67,10 @@ TEST_F(MemoryGameTest, DealsSixDistinctStickersEachOnTwoCards) {
 
 TEST_F(MemoryGameTest, OpeningShowKeepsItsTimetable) {
   startGame();
-  const vel::Vec2 centre = kDesignCentre;
+  const vel::Vec2 centre = kMiddle;
   auto allBacks = [](const std::function<bool(int, const vel::Sprite&)>& f) {
     const auto b = backs();
+    if (b.size() != 12) return false;
     for (int k = 0; k < 12; ++k)
       if (!f(k, *b[static_cast<size_t>(k)])) return false;
     return true;
@@ -92,7 +93,7 @@ TEST_F(MemoryGameTest, OpeningShowKeepsItsTimetable) {
   const Check checks[] = {
       {0.05, "backs gathered, faces hidden", [&] { return allBacks(atCentre) && allFaces(0, 0); }},
       {0.75, "card 4 dealt, card 5 on its way",
-       [&] { return onGrid(4, *backs()[4]) && backs()[5]->position() != centre && !onGrid(5, *backs()[5]); }},
+       [&] { return backs().size() == 12 && onGrid(4, *backs()[4]) && backs()[5]->position() != centre && !onGrid(5, *backs()[5]); }},
       {1.45, "all dealt", [&] { return allBacks(onGrid) && allBacks(backScaleY(1)); }},
       {3.1, "backs half turned", [&] { return allBacks(backScaleY(0.5f)) && allFaces(0, 0); }},
       {3.3, "faces half grown", [&] { return allBacks(backScaleY(0)) && allFaces(0.5f, 0.5f); }},
@@ -153,15 +154,17 @@ TEST_F(MemoryGameTest, PlaysToTheEndAndDealsAgainThreeSecondsLater) {
       EXPECT_EQ(first->hints().hand().position(), Hint::kParkedAt);
     }
     wait(0.2);
-    ASSERT_GT(bursts().size(), burstsBefore);
+    const size_t shown = n + 1 < ps.size() ? 1 : 2;  // the last pair's and the level's come together
+    ASSERT_EQ(bursts().size(), burstsBefore + shown);
     EXPECT_EQ(bursts()[burstsBefore]->position(), place(b)) << "the pair's burst shows at the second card";
-    EXPECT_GE(countPrefix("particles_"), particleSounds + 1);
+    EXPECT_EQ(countPrefix("particles_"), particleSounds + shown);
     wait(0.3);
     EXPECT_FALSE(inputOn()) << "input returns 0.6 s after the match, not before";
     wait(0.1);  // 0.62 s after the second pick
     EXPECT_TRUE(inputOn());
     wait(0.1);
     for (vel::Sprite* card : {backAt(a), backAt(b), faceAt(a), faceAt(b)}) {
+      ASSERT_NE(card, nullptr);
       EXPECT_EQ(card->scaleX(), 0);
       EXPECT_EQ(card->scaleY(), 0);
     }
@@ -173,7 +176,7 @@ TEST_F(MemoryGameTest, PlaysToTheEndAndDealsAgainThreeSecondsLater) {
   EXPECT_EQ(count(kTap), 12u);
   const auto b = bursts();
   ASSERT_EQ(b.size(), 7u) << "six pair bursts and the level's";
-  EXPECT_EQ(b.back()->position(), kDesignCentre);
+  EXPECT_EQ(b.back()->position(), kMiddle);
   auto& library = vel::ParticleLibrary::instance();
   EXPECT_EQ(&b.back()->description(), library.load("LevelCompleteParticle.plist").get()) << "the level's own burst";
   EXPECT_EQ(&b.front()->description(), library.load("EventCompleteParticle.plist").get());
@@ -188,7 +191,7 @@ TEST_F(MemoryGameTest, PlaysToTheEndAndDealsAgainThreeSecondsLater) {
   EXPECT_EQ(progress(), 0.f);
   EXPECT_FALSE(inputOn()) << "the new deal replays the opening show";
   EXPECT_EQ(hostCalls("storeScreenName").size(), 2u);
-  wait(MemoryGame::kOpeningSeconds);
+  wait(kShowSeconds);
   EXPECT_NE(deal(), firstDeal);
   EXPECT_EQ(pairs().size(), 6u);
 }

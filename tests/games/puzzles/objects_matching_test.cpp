@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "engine/base/random.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
@@ -15,7 +16,6 @@
 #include "furniture/settings_panel.h"
 #include "tests/games/game_scene_fixture.h"
 #include "tests/games/named_nodes.h"
-#include "toolkit/layout.h"
 
 namespace {
 
@@ -23,6 +23,17 @@ using scenetest::burstPoints;
 using scenetest::named;
 using Game = ObjectsMatching;
 
+using vel::Vec2;
+
+// What the child sees: fourteen buttons where they lie, the bar's step per pair, the middle.
+constexpr int kButtons = 14;
+constexpr int kEmojis = 45;
+constexpr Vec2 kButton[kButtons + 1] = {{},         {120, 1048}, {349, 1086}, {600, 1020}, {185, 844},
+                                        {373, 871}, {607, 804},  {110, 648},  {337, 606},  {559, 624},
+                                        {134, 413}, {377, 419},  {611, 374},  {221, 238},  {451, 220}};
+constexpr float kPairStep = 14.2857142857f;
+constexpr Vec2 kMiddle{384, 683};
+constexpr const char* kSpoken = "Match Objects";
 constexpr const char* kTap = "button_tap_5.mp3";
 constexpr const char* kMiss = "button_press.mp3";
 
@@ -38,9 +49,9 @@ class ObjectsMatchingTest : public scenetest::SceneFixture {
   }
   static Game* game() { return layer<Game>(); }
   static vel::Sprite& button(int k) { return named<vel::Sprite>(*game(), "button" + std::to_string(k)); }
-  void press(int k) { tap(Game::kButtonAt[k] + vel::Vec2{12, -8}); }
+  void press(int k) { tap(kButton[k] + vel::Vec2{12, -8}); }
   static int twinOf(int k) {
-    for (int i = 1; i <= Game::kButtons; ++i)
+    for (int i = 1; i <= kButtons; ++i)
       if (i != k && button(i).tag() == button(k).tag()) return i;
     return 0;
   }
@@ -48,7 +59,7 @@ class ObjectsMatchingTest : public scenetest::SceneFixture {
   static std::vector<std::pair<int, int>> pairs() {
     std::vector<std::pair<int, int>> out;
     std::set<int> seen;
-    for (int k = 1; k <= Game::kButtons; ++k) {
+    for (int k = 1; k <= kButtons; ++k) {
       if (seen.count(k)) continue;
       const int t = twinOf(k);
       seen.insert({k, t});
@@ -65,12 +76,16 @@ TEST_F(ObjectsMatchingTest, TheButtonsPopInAsSevenPairsOfDistinctEmojis) {
   EXPECT_EQ(button(1).scale(), 0);
   wait(3.5);
   std::multiset<int> values;
-  for (int k = 1; k <= Game::kButtons; ++k) {
+  for (int k = 1; k <= kButtons; ++k) {
     EXPECT_FLOAT_EQ(button(k).scale(), 1) << k;
-    EXPECT_EQ(button(k).position(), Game::kButtonAt[k]);
+    EXPECT_EQ(button(k).position(), kButton[k]);
     values.insert(button(k).tag());
+    ASSERT_EQ(button(k).children().size(), 1u) << k;
+    const auto* emoji = dynamic_cast<const vel::Sprite*>(button(k).children().front().get());
+    ASSERT_NE(emoji, nullptr) << k;
+    EXPECT_EQ(emoji->fileName(), "OM_Emojie_" + std::to_string(button(k).tag()) + ".png") << k;
     EXPECT_GE(button(k).tag(), 1);
-    EXPECT_LE(button(k).tag(), Game::kEmojis);
+    EXPECT_LE(button(k).tag(), kEmojis);
   }
   for (int v : values) EXPECT_EQ(values.count(v), 2u) << v;
   EXPECT_EQ(count("Xbutton.mp3"), 14u);
@@ -102,15 +117,21 @@ TEST_F(ObjectsMatchingTest, SevenPairsFillTheBarToExactlyAHundredAndTheLevelStar
       wait(0.5);
       EXPECT_EQ(button(x).scale(), 0);
       EXPECT_EQ(button(y).scale(), 0);
-      EXPECT_NEAR(progress(), Game::kPairStep * static_cast<float>(matched), 1e-3) << matched;
+      EXPECT_NEAR(progress(), kPairStep * static_cast<float>(matched), 1e-3) << matched;
     }
   }
   EXPECT_EQ(progress(), 100.f);
   EXPECT_EQ(count(kTap), 16u);
   wait(0.3);
-  const auto bursts = burstPoints(game()->particles());
-  ASSERT_EQ(bursts.size(), 8u);
-  EXPECT_EQ(bursts.back(), kDesignCentre);
+  const auto points = burstPoints(game()->particles());
+  ASSERT_EQ(points.size(), 8u);
+  EXPECT_EQ(points.back(), kMiddle);
+  // A small burst over the second button of each pair, the level's over the middle.
+  const auto small = bursts(false);
+  ASSERT_EQ(small.size(), 7u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(small[i].at, kButton[all[i].second]) << i;
+  ASSERT_EQ(bursts(true).size(), 1u);
+  EXPECT_EQ(bursts(true)[0].at, kMiddle);
 
   wait(0.8);
   ASSERT_NE(game(), nullptr);
@@ -131,7 +152,7 @@ TEST_F(ObjectsMatchingTest, PickingTheFirstButtonAgainOrAMatchedOneDoesNothing) 
   press(k);
   press(all[0].second);
   EXPECT_EQ(count(kTap), 2u);
-  EXPECT_NEAR(progress(), Game::kPairStep, 1e-3);
+  EXPECT_NEAR(progress(), kPairStep, 1e-3);
 }
 
 TEST_F(ObjectsMatchingTest, ThePartnerHintPointsOnceAtTheTwinOfTheFirstPick) {
@@ -140,7 +161,7 @@ TEST_F(ObjectsMatchingTest, ThePartnerHintPointsOnceAtTheTwinOfTheFirstPick) {
   // Not button 1's pair: the hand shows the twin of whatever was picked.
   const auto [x, y] = all[1];
   press(y);
-  EXPECT_EQ(handAt(), Game::kButtonAt[x]);
+  EXPECT_EQ(handAt(), kButton[x]);
   press(x);
   EXPECT_EQ(handAt(), Hint::kParkedAt);
   wait(0.6);
@@ -156,13 +177,44 @@ TEST_F(ObjectsMatchingTest, TouchesDuringTheOpeningAreIgnored) {
     press(1);
   }
   EXPECT_EQ(count(kTap), 0u);  // 4.3 s: input is on, but the opening still runs
-  EXPECT_EQ(handAt(), Game::kButtonAt[1]);
+  EXPECT_EQ(handAt(), kButton[1]);
   wait(0.3);
   press(1);
   EXPECT_EQ(count(kTap), 1u);
   const auto speech = hostCalls("PlayTextToSpeech");
   ASSERT_EQ(speech.size(), 1u);
-  EXPECT_EQ(speech[0].args.front(), "Match Objects");
+  EXPECT_EQ(speech[0].args.front(), kSpoken);
+}
+
+// A match sparkles 0.2 s after the second pick, not at once.
+TEST_F(ObjectsMatchingTest, APairSparklesOverItsSecondButtonAfterAFifthOfASecond) {
+  startAndSettle();
+  const auto [x, y] = pairs()[0];
+  press(x);
+  press(y);
+  const double picked = now() - 1.0 / 60;  // the touch went in the frame before the lift
+  wait(0.1);
+  EXPECT_EQ(bursts().size(), 0u);
+  wait(0.15);
+  ASSERT_EQ(bursts(false).size(), 1u);
+  EXPECT_EQ(bursts(false)[0].at, kButton[y]);
+  EXPECT_NEAR(bursts(false)[0].time - picked, 0.2, 1.5 / 60);
+}
+
+// Every deal: seven different emojis from 1 to 45, each on exactly two buttons.
+TEST_F(ObjectsMatchingTest, EveryDealIsSevenPairsOfDifferentEmojis) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    vel::Random::seed(seed);
+    const auto scene = Game::createScene();
+    std::multiset<int> values;
+    for (int k = 1; k <= kButtons; ++k) {
+      const auto& b = named<vel::Sprite>(*scene, "button" + std::to_string(k));
+      EXPECT_EQ(b.position(), kButton[k]) << seed;
+      EXPECT_TRUE(b.tag() >= 1 && b.tag() <= kEmojis) << seed << " " << b.tag();
+      values.insert(b.tag());
+    }
+    for (int v : values) EXPECT_EQ(values.count(v), 2u) << "seed " << seed << " emoji " << v;
+  }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(RoadOfOneTap, FromTheLevelListThroughAGameAndBack) {
 
   // The list asked for the instruction; the game speaks it once, 0.5 s in.
   EXPECT_EQ(isHintShow, 0);
-  wait(MemoryGame::kOpeningSeconds);
+  wait(kShowSeconds);
   const auto spoken = hostCalls("PlayTextToSpeech");
   ASSERT_EQ(spoken.size(), 1u);
   EXPECT_EQ(spoken[0].args, std::vector<std::string>{"Match Same Card's"});
@@ -105,14 +105,14 @@ TEST_F(RoadOfOneTap, FromTheLevelListThroughAGameAndBack) {
   }
   EXPECT_EQ(progress(), 100.f);
   EXPECT_TRUE(first->panel().fullCelebrated());
-  ASSERT_FALSE(bursts().empty());
-  EXPECT_EQ(bursts().back()->position(), kDesignCentre);
+  ASSERT_EQ(bursts().size(), 7u) << "one per pair and the level's";
+  EXPECT_EQ(bursts().back()->position(), kMiddle);
 
   wait(2.3);  // 3 s after the last pair
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), first);
   EXPECT_EQ(progress(), 0.f);
-  wait(MemoryGame::kOpeningSeconds + 0.1);
+  wait(kShowSeconds + 0.1);
 
   EXPECT_TRUE(reports().empty());
   tap(game()->panel().backButton().position());

@@ -24,6 +24,17 @@ struct TicTacToeProbe {
 
 namespace {
 
+using vel::Vec2;
+
+// What the child sees: the nine cells row by row from the top left, the middle, the label's place.
+constexpr Vec2 kCell[9] = {{118, 826}, {349, 824}, {618, 830}, {106, 581}, {359, 588},
+                           {615, 590}, {123, 336}, {363, 338}, {627, 342}};
+constexpr Vec2 kMiddle{384, 683};
+constexpr float kLabelY = 80;
+constexpr double kComputerAfter = 0.25;
+constexpr double kBurstAfter = 0.5;
+constexpr double kBlinkHalf = 0.5;
+
 class TicTacToeTest : public scenetest::SceneFixture {
  protected:
   void start(bool twoPlayers) {
@@ -31,7 +42,15 @@ class TicTacToeTest : public scenetest::SceneFixture {
     director().runWithScene(TicTacToe::createScene());
     frames(1);
   }
-  static TicTacToe& game() { return *layer<TicTacToe>(); }
+  // The running board; a test without one fails, and only that test.
+  static TicTacToe& game() {
+    TicTacToe* g = layer<TicTacToe>();
+    if (!g) {
+      ADD_FAILURE() << "no tic-tac-toe board is running";
+      throw scenetest::MissingNode("TicTacToe");
+    }
+    return *g;
+  }
   static bool isGameOver() { return TicTacToeProbe::gameOver(game()); }
   // 0 none (tie), 1 cross, 2 circle.
   static int winner() { return TicTacToeProbe::winner(game()); }
@@ -47,7 +66,7 @@ class TicTacToeTest : public scenetest::SceneFixture {
   static vel::Sprite& twoPlayerButton(const TicTacToe& g) { return scenetest::named<vel::Sprite>(g, "two_player"); }
   static vel::DrawNode& winLine() { return scenetest::named<vel::DrawNode>(game(), "win_line"); }
   static vel::Label& resultLabel() { return scenetest::named<vel::Label>(game(), "result"); }
-  void play(int cell) { tap(TicTacToe::kCells[static_cast<size_t>(cell)]); }
+  void play(int cell) { tap(kCell[cell]); }
   void playAll(const std::vector<int>& cells) {
     for (int c : cells) play(c);
   }
@@ -56,10 +75,13 @@ class TicTacToeTest : public scenetest::SceneFixture {
     for (int i = 0; i < 9; ++i) n += cellTag(i) == tag ? 1 : 0;
     return n;
   }
-  static bool celebrated() {
-    for (const auto& child : game().particles().children())
-      if (dynamic_cast<vel::ParticleSystem*>(child.get())) return true;
-    return false;
+  // The level's burst, once, over the middle.
+  ::testing::AssertionResult celebrated() const {
+    const auto big = bursts(true);
+    if (big.size() != 1 || !bursts(false).empty())
+      return ::testing::AssertionFailure() << big.size() << " level bursts, " << bursts(false).size() << " small";
+    if (big[0].at != kMiddle) return ::testing::AssertionFailure() << "at " << big[0].at.x << "," << big[0].at.y;
+    return ::testing::AssertionSuccess();
   }
 };
 
@@ -100,7 +122,7 @@ TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
   // The result show ends back where it started, at full size.
   wait(3.25 - 1 + 0.1);
   EXPECT_FLOAT_EQ(resultLabel().scale(), 1);
-  EXPECT_FLOAT_EQ(resultLabel().position().y, 80);
+  EXPECT_FLOAT_EQ(resultLabel().position().y, kLabelY);
 
   TicTacToe* old = &game();
   const double end = director().totalTime();
@@ -146,13 +168,13 @@ TEST_F(TicTacToeTest, TheWinningLineJoinsItsCellsAndTheResultRises) {
       const uint8_t* px = img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
       return px[0] < 80 && px[1] < 80 && px[2] < 80;
     };
-    const vel::Vec2 a = TicTacToe::kCells[static_cast<size_t>(k.a)], c = TicTacToe::kCells[static_cast<size_t>(k.c)];
+    const vel::Vec2 a = kCell[k.a], c = kCell[k.c];
     for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) EXPECT_TRUE(dark(a + (c - a) * t)) << t;
-    EXPECT_FALSE(dark(TicTacToe::kCells[static_cast<size_t>(k.off)]));
+    EXPECT_FALSE(dark(kCell[k.off]));
     for (const auto& child : game().children()) child->setVisible(true);
 
     wait(0.75 - (director().totalTime() - won));
-    EXPECT_NEAR(resultLabel().position().y, 80 + 500, 1);
+    EXPECT_NEAR(resultLabel().position().y, kLabelY + 500, 1);
   }
 }
 
@@ -227,7 +249,7 @@ TEST_F(TicTacToeTest, SinglePlayerIgnoresTouchesWhileTheComputerThinks) {
   play(0);
   EXPECT_EQ(cellTag(0), 1);
   EXPECT_FALSE(isCrossToMove());
-  EXPECT_TRUE(circleShadow().numberOfRunningActions() > 0);
+  EXPECT_TRUE(circleShadow().isVisible()) << "the circle's shadow blinks on";
   EXPECT_FALSE(crossShadow().isVisible());
 
   // Within the computer's 0.25 s: a free cell and the taken one.
@@ -312,6 +334,79 @@ TEST_F(TicTacToeTest, CellTouchAreasDoNotOverlap) {
   for (int a = 0; a < 9; ++a)
     for (int b = a + 1; b < 9; ++b)
       EXPECT_FALSE(cellMark(a).boundingBox().intersectsRect(cellMark(b).boundingBox())) << a << " " << b;
+}
+
+// The mark shows where it was tapped, in its own picture and colour, with its stroke; then the
+// other side's shadow blinks half a second on, half a second off, and the mover's is gone.
+TEST_F(TicTacToeTest, EachMarkShowsOnItsCellAndTheOtherShadowBlinks) {
+  start(true);
+  EXPECT_TRUE(crossShadow().isVisible());
+  EXPECT_FALSE(circleShadow().isVisible());
+  struct Mark {
+    int cell;
+    const char* picture;
+    const char* stroke;
+    vel::Color3B tint;
+  };
+  for (const Mark& m : {Mark{4, "TTC_white-cross.png", "TTC_cross_stroke.png", {157, 242, 127}},
+                        Mark{0, "TTC_white-circle.png", "TTC_circle_stroke.png", {255, 218, 55}}}) {
+    SCOPED_TRACE(m.picture);
+    play(m.cell);
+    const vel::Sprite& mark = cellMark(m.cell);
+    EXPECT_EQ(mark.position(), kCell[m.cell]);
+    EXPECT_EQ(mark.fileName(), m.picture);
+    EXPECT_EQ(mark.color(), m.tint);
+    EXPECT_EQ(mark.opacity(), 255);
+    EXPECT_FLOAT_EQ(mark.scale(), 1);
+    const auto strokes = scenetest::spritesShowing(game(), m.stroke);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0]->position(), kCell[m.cell]);
+    EXPECT_EQ(strokes[0]->opacity(), 255);
+    const bool cross = m.cell == 4;
+    vel::Sprite& waiting = cross ? circleShadow() : crossShadow();
+    vel::Sprite& moved = cross ? crossShadow() : circleShadow();
+    for (int half = 0; half < 4; ++half) {
+      EXPECT_EQ(waiting.isVisible(), half % 2 == 0) << "half second " << half;
+      EXPECT_FALSE(moved.isVisible());
+      wait(kBlinkHalf);
+    }
+  }
+}
+
+// The computer plays no strategy: over many seeds its answer to the middle lands on each of the
+// other eight cells, never on a taken one, a quarter of a second after the cross.
+TEST_F(TicTacToeTest, TheComputerAnswersOnAnyFreeCellAfterAQuarterSecond) {
+  int landed[9] = {};
+  for (unsigned seed = 1; seed <= 80; ++seed) {
+    vel::Random::seed(seed);
+    start(false);
+    play(4);
+    wait(kComputerAfter - 3.0 / 60);  // the cross went in a frame before the lift; a frame's leeway
+    ASSERT_EQ(marks(2), 0) << "seed " << seed << ": the computer answered early";
+    wait(3.0 / 60);
+    ASSERT_EQ(marks(2), 1) << "seed " << seed;
+    EXPECT_EQ(cellTag(4), 1);
+    for (int i = 0; i < 9; ++i) landed[i] += cellTag(i) == 2 ? 1 : 0;
+  }
+  EXPECT_EQ(landed[4], 0);
+  for (int i = 0; i < 9; ++i) {
+    if (i != 4) {
+      EXPECT_GE(landed[i], 3) << "cell " << i << " of 80 answers";
+    }
+  }
+}
+
+// The level's burst waits half a second after the line.
+TEST_F(TicTacToeTest, TheWinBurstComesHalfASecondAfterTheLine) {
+  start(true);
+  playAll({0, 3, 1, 4, 2});
+  const double won = now();
+  wait(kBurstAfter - 0.1);
+  EXPECT_TRUE(bursts().empty());
+  wait(0.2);
+  EXPECT_TRUE(celebrated());
+  ASSERT_EQ(bursts(true).size(), 1u);
+  EXPECT_NEAR(bursts(true)[0].time - won, kBurstAfter, 2.0 / 60);
 }
 
 }  // namespace
