@@ -40,9 +40,6 @@ int runProgram(const std::vector<std::string>& args) {
 
   Runner runner(options);
   if (!runner.init()) return 1;
-  Translation::instance().select(
-      desktopLocale(options.language, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
-  Translation::instance().language();  // reads the table now, so a missing one is reported at start
 
   std::unique_ptr<automation::EventLog> log;
   if (!options.logFile.empty()) {
@@ -55,6 +52,9 @@ int runProgram(const std::vector<std::string>& args) {
     runner.setAfterFrame([&log] { log->afterFrame(); });
   }
 
+  Translation::instance().select(
+      desktopLocale(options.language, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+  Translation::instance().language();  // reads the table now, so a missing one is reported at start
   installGame(options.demo);
   if (!runner.start(makeApplication())) {
     std::fprintf(stderr, "velmira: the game did not start\n");
