@@ -106,7 +106,7 @@ void Lvl_ShopView::buildScannerSet() {
   itemPrice_->setName("itemPrice");
   totalLabel_ = &makeLabel(*this, vel::log::format(VEL_TEXT("Total- %d"), 0), kScanFont, 40, {380, 1250}, 12);
   totalLabel_->setName("scanTotal");
-  totalLabel_->setFitArea({230, 0});  // clear of the "$" beside it
+  totalLabel_->setFitArea({236, 0});  // clear of the "$" beside it
   vel::Label& dollar = makeLabel(*this, "$", kScanFont, 40, {499, 1250}, 12);
   vel::Sprite& plate = createSprite(*this, "SV_TotelPayment.png", 1, 1, {375, 1250}, 11);
   plate.setName("scanTotalPlate");

@@ -101,7 +101,7 @@ TEST_F(LanguagePlayTest, TheShopSpeaksAndDrawsSpanishAndKeepsItsKeys) {
   vel::Label& total = node("scanTotal");
   EXPECT_EQ(total.text(), "Total- 0");
   EXPECT_EQ(total.shownText(), "Total: 0");
-  EXPECT_LE(total.contentSize().width, 230);
+  EXPECT_LE(total.contentSize().width, 236);
 }
 
 TEST_F(LanguagePlayTest, TheLoveCalculatorDrawsGermanLabelsAndTheNamesAsTyped) {
