@@ -2,7 +2,8 @@
 # Plays every level with the same fixed input and seed and keeps each automation log, so two
 # builds can be compared byte for byte:  level-logs.sh VELMIRA OUTDIR  then  diff -r A B
 # BEHAVIOUR_ONLY=1 leaves out the lines about resources replaced by placeholders, which say what
-# is on disk rather than what the game did.
+# is on disk rather than what the game did. The game plays in English whatever the shell's locale;
+# LEVEL_LOCALE=es_ES.UTF-8 (any locale) plays it in that language.
 set -euo pipefail
 bin="$1"; out="$2"; levels="${LEVELS:-$(seq 1 28)}"
 mkdir -p "$out"
@@ -21,7 +22,7 @@ script="$out/input.vsc"
 for n in $levels; do
   data="$(mktemp -d)"
   log="$out/level-$(printf %02d "$n").jsonl"
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" --headless --level "$n" --seed 7 \
+  LC_ALL="${LEVEL_LOCALE:-C}" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" --headless --level "$n" --seed 7 \
     --data-dir "$data" --script "$script" --log "$log.raw" >/dev/null 2>&1 || echo "level $n: exit $?" >>"$out/exits.txt"
   # Only the first-run date keys and the scratch folder's name differ between runs.
   grep -v '"key":"First\(Hour\|Date\)"' "$log.raw" | sed "s|$data|DATA|g" >"$log"
