@@ -18,6 +18,7 @@
 #include "games/level_table.h"
 #include "games/pretend/love_calculator.h"
 #include "games/pretend/shop_view.h"
+#include "games/puzzles/tic_tac_toe.h"
 #include "tests/games/game_scene_fixture.h"
 #include "tests/games/named_nodes.h"
 
@@ -133,6 +134,26 @@ TEST_F(LanguagePlayTest, TheLoveCalculatorDrawsGermanLabelsAndTheNamesAsTyped) {
     }
   EXPECT_TRUE(shown.count("Erster Name"));
   EXPECT_TRUE(shown.count("Zweiter Name"));
+}
+
+TEST_F(LanguagePlayTest, TicTacToeAnnouncesTheWinnerInFrenchInsideTheScreen) {
+  speak("fr_FR.UTF-8");
+  is1v1 = true;  // two players: the test plays both
+  startLevel(TicTacToe::kLevel.level);
+  // Cross takes the top row; circle the two cells below its first two.
+  const Vec2 cells[] = {{118, 826}, {106, 581}, {349, 824}, {359, 588}, {618, 830}};
+  for (Vec2 cell : cells) {
+    tap(cell);
+    wait(0.3);
+  }
+  vel::Label& result = node("result");
+  EXPECT_EQ(result.text(), "Player 1 wins - cross");
+  EXPECT_EQ(result.shownText(), "Le joueur 1 gagne - croix !");
+  EXPECT_EQ(logCount("Win Horizontal"), 1u) << "the log stays English";
+  // Its widest moment, grown to 1.1, still inside the 768 units of the screen.
+  const float widest = result.contentSize().width * 1.1f;
+  EXPECT_LE(384 + widest / 2, 768);
+  EXPECT_GE(384 - widest / 2, 0);
 }
 
 TEST_F(LanguagePlayTest, TheDiaryNameFitsItsAreaInEveryLanguage) {
