@@ -15,6 +15,15 @@
 #include "tests/games/game_scene_fixture.h"
 #include "tests/games/named_nodes.h"
 
+// The set still to come: the shelf shows a toy only once it is played.
+struct SurpriseToyProbe {
+  static std::vector<int> toyList(const SurpriseToy& g) {
+    std::vector<int> out;
+    for (int k = 1; k <= 5; ++k) out.push_back(g.toyList_[k]);
+    return out;
+  }
+};
+
 namespace {
 
 using vel::Vec2;
@@ -412,6 +421,25 @@ TEST_F(SurpriseToyTest, TheMachineEggsReturnToTheirPlacesAfterARun) {
   EXPECT_EQ(away, 8) << "every egg tumbles";
   wait(2.6);
   expectHome("after the run");
+}
+
+// Every draw of a set, over many draws: five different toys from 1 to 23, and the draws vary.
+TEST_F(SurpriseToyTest, EveryDrawnSetHoldsFiveDifferentToys) {
+  start();
+  std::set<std::vector<int>> sets;
+  std::set<int> seen;
+  for (int draw = 0; draw < 400; ++draw) {
+    game().generate_toy();
+    const std::vector<int> toys = SurpriseToyProbe::toyList(game());
+    const std::set<int> distinct(toys.begin(), toys.end());
+    ASSERT_EQ(distinct.size(), 5u) << "draw " << draw;
+    ASSERT_GE(*distinct.begin(), 1) << draw;
+    ASSERT_LE(*distinct.rbegin(), kToys) << draw;
+    sets.insert(toys);
+    seen.insert(toys.begin(), toys.end());
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kToys)) << "every toy comes up";
+  EXPECT_GT(sets.size(), 390u) << "sets repeat far too often";
 }
 
 }  // namespace
