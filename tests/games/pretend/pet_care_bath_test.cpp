@@ -47,11 +47,11 @@ class PetCareBathTest : public PetCareTest {
 };
 
 TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
-  open(PetCare::kHome);
+  open(kHome);
   wait(0.6);
   tap({648, 840});
   PetCare& p = afterFade();
-  ASSERT_EQ(needNumber(p), PetCare::kBath);
+  ASSERT_EQ(needNumber(p), kBath);
   EXPECT_FALSE(bubble(p).isVisible());
   EXPECT_EQ(puppy(p).position(), Vec2(374, 527));
   EXPECT_EQ(puppy(p).localZOrder(), 1);
@@ -177,14 +177,14 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   untilFade(2);
   EXPECT_NEAR(director().totalTime() - doneAt, 2.75, 0.05);
   EXPECT_FLOAT_EQ(p.panel().getProgressValue(), 0);
-  EXPECT_EQ(petcare_page_no, PetCare::kHome);
+  EXPECT_EQ(petcare_page_no, kHome);
   lift(kWash[0]);
   PetCare& home = afterFade();
-  EXPECT_NE(needNumber(home), PetCare::kBath);
+  EXPECT_NE(needNumber(home), kBath);
 }
 
 TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
-  PetCare& p = open(PetCare::kBath);
+  PetCare& p = open(kBath);
   wait(0.25);  // the soap is still growing
   tap(kToolHome);
   EXPECT_EQ(count("toolPickUp.mp3"), 0u);
@@ -216,7 +216,7 @@ TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
 // The next tool waits at scale 0 before it grows in: until then it takes no finger; and a
 // held tool belongs to its one finger.
 TEST_F(PetCareBathTest, OnlyAShownToolInPlaceCanBePickedAndByOneFingerAtATime) {
-  PetCare& p = open(PetCare::kBath);
+  PetCare& p = open(kBath);
   wait(0.6);
   for (int i = 1; i <= 4; ++i) {
     press(kToolHome, soapFingerFor(kDirt[i - 1]));
@@ -252,7 +252,7 @@ TEST_F(PetCareBathTest, OnlyAShownToolInPlaceCanBePickedAndByOneFingerAtATime) {
 }
 
 TEST_F(PetCareBathTest, ReleasingTheShowerStopsSprayAndSoundAtOnce) {
-  PetCare& p = open(PetCare::kBath);
+  PetCare& p = open(kBath);
   wait(0.6);
   for (int i = 1; i <= 4; ++i) {
     press(kToolHome, soapFingerFor(kDirt[i - 1]));
