@@ -36,7 +36,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   wait(0.5);
   EXPECT_EQ(spoken().back(), "Swipe Your Card And Enter 4 Digit Password And Correct Amount");
   wait(1);
-  EXPECT_EQ(game()->hints().hand().position(), SV::kCardPlace);
+  EXPECT_EQ(game()->hints().hand().position(), kCardPlace);
 
   // Keys before the swipe do nothing.
   key(1);
@@ -51,7 +51,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   EXPECT_EQ(entryText(), " * * * *");
   EXPECT_EQ(label("entry").scale(), 2);
   wait(1.1);
-  EXPECT_EQ(game()->hints().hand().position(), SV::keyPlace(12));
+  EXPECT_EQ(game()->hints().hand().position(), keyPlace(12));
   enter();
   EXPECT_EQ(promptText(), "Enter Amount");
   EXPECT_EQ(entryText(), "");
@@ -73,8 +73,8 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   EXPECT_EQ(count("SV_WrongPin.mp3"), 0u);
 
   SV* const first = game();
-  tap(SV::kReplayButton);
-  tap(SV::kLevelListButton);  // one way out only
+  tap(kReplayButton);
+  tap(kLevelListButton);  // one way out only
   wait(0.8);
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), first);
@@ -87,7 +87,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseInCashEndsOnTheSuccessPanel) {
   ASSERT_NE(find("cashView"), nullptr);
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-" + std::to_string(total) + "$");
   wait(1.5);
-  EXPECT_EQ(game()->hints().hand().position(), SV::kMoney[1].pile);
+  EXPECT_EQ(game()->hints().hand().position(), kMoney[1].pile);
 
   payCash(total);
   wait(0.3);
@@ -95,7 +95,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseInCashEndsOnTheSuccessPanel) {
   // The places paid onto are filled in; the others stay faint.
   int left = total;
   for (int piece : {4, 3, 2, 1, 7, 6, 5}) {
-    const int value = SV::kMoney[static_cast<size_t>(piece)].value;
+    const int value = kMoney[piece].value;
     EXPECT_EQ(sprite("place" + std::to_string(piece)).opacity(), left >= value ? 255 : 60) << piece;
     left %= value;
   }
@@ -111,7 +111,7 @@ TEST_F(ShopPaymentTest, TheLevelListButtonLeadsToTheLevelScreen) {
   payCash(total);
   wait(0.3);
   ASSERT_TRUE(successShown());
-  tap(SV::kLevelListButton);
+  tap(kLevelListButton);
   wait(0.8);
   EXPECT_EQ(game(), nullptr);
   EXPECT_NE(layer<LevelScreen>(), nullptr);
@@ -122,7 +122,7 @@ TEST_F(ShopPaymentTest, TheLevelListButtonLeadsToTheLevelScreen) {
 TEST_F(ShopPaymentTest, ANoteTooLargeForTheRemainderStaysPut) {
   const int total = shopAndScan(1);  // a bakery price: 10 to 50
   chooseCash();
-  const auto& hundred = SV::kMoney[4];
+  const auto& hundred = kMoney[4];
   drag(hundred.pile, hundred.place, 10);
   EXPECT_EQ(sprite("money").position(), hundred.pile);
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-" + std::to_string(total) + "$");
@@ -130,8 +130,8 @@ TEST_F(ShopPaymentTest, ANoteTooLargeForTheRemainderStaysPut) {
 
   // Ready at once for the next piece. Dropped on another piece's place, it is not taken and
   // flies back to its pile.
-  const auto& ten = SV::kMoney[1];
-  drag(ten.pile, SV::kMoney[2].place, 10);
+  const auto& ten = kMoney[1];
+  drag(ten.pile, kMoney[2].place, 10);
   EXPECT_EQ(sprite("money").fileName(), "SV_CashNote1.png");
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-" + std::to_string(total) + "$");
   EXPECT_EQ(sprite("money").rotation(), 0);
@@ -140,7 +140,7 @@ TEST_F(ShopPaymentTest, ANoteTooLargeForTheRemainderStaysPut) {
 
   // Paying it off never goes below zero: pieces too large for what is left stay put.
   payCash(total);
-  drag(SV::kMoney[5].pile, SV::kMoney[5].place, 10);
+  drag(kMoney[5].pile, kMoney[5].place, 10);
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-0$");
 }
 
@@ -193,9 +193,9 @@ TEST_F(ShopPaymentTest, AWrongAmountIsRefusedAndTheAmountTakesFourDigits) {
 // The first tap on the pay choice decides: a second one builds no second payment.
 TEST_F(ShopPaymentTest, ThePayChoiceEndsOnItsFirstTap) {
   shopAndScan(1);
-  tap(SV::kCardButton);
-  tap(SV::kCashButton);
-  tap(SV::kCardButton);
+  tap(kCardButton);
+  tap(kCashButton);
+  tap(kCardButton);
   wait(1);
   ASSERT_NE(find("cardView"), nullptr);
   EXPECT_EQ(find("cashView"), nullptr);
@@ -210,7 +210,7 @@ TEST_F(ShopPaymentTest, ThePayChoiceEndsOnItsFirstTap) {
 TEST_F(ShopPaymentTest, ACardInItsFlightCountsAsSwiped) {
   shopAndScan(1);
   chooseCard();
-  drag(SV::kCardPlace, {300, 800}, 10);
+  drag(kCardPlace, {300, 800}, 10);
   wait(0.2);
   drag(sprite("card").position(), {300, 800}, 6);
   wait(1.1);
