@@ -67,6 +67,8 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   wait(0.6);
   EXPECT_TRUE(successShown());
   EXPECT_EQ(spoken().back(), "Payment Complete. Thankyou Visit again");
+  ASSERT_EQ(bursts(true).size(), 1u) << "the paid order's celebration";
+  EXPECT_EQ(bursts(true)[0].at, kMiddle);
 
   // Keys are done with.
   key(12);
@@ -94,12 +96,21 @@ TEST_F(ShopPaymentTest, AFullPurchaseInCashEndsOnTheSuccessPanel) {
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-0$");
   // The places paid onto are filled in; the others stay faint.
   int left = total;
+  size_t pieces = 0;
   for (int piece : {4, 3, 2, 1, 7, 6, 5}) {
     const int value = kMoney[piece].value;
     EXPECT_EQ(sprite("place" + std::to_string(piece)).opacity(), left >= value ? 255 : 60) << piece;
+    pieces += static_cast<size_t>(left / value);
     left %= value;
   }
-  EXPECT_GE(count("SVCoinsSound.mp3"), 2u);
+  EXPECT_EQ(count("SVCoinsSound.mp3"), pieces) << "one for each piece laid down";
+  // Each piece's coins over the middle, and the paid order's celebration there too.
+  size_t coins = 0;
+  for (const auto& b : bursts()) coins += b.is("Coin.plist") && b.at == kMiddle ? 1 : 0;
+  EXPECT_EQ(coins, pieces);
+  const auto big = bursts(true);
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_EQ(big[0].at, kMiddle);
   EXPECT_TRUE(successShown());
   EXPECT_EQ(spoken().back(), "Payment Complete. Thankyou Visit again");
 }
