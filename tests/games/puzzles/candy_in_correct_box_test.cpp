@@ -107,7 +107,9 @@ TEST_F(CandyInCorrectBoxTest, TwentyDropsFillTheBarExactlyAndTheLevelStartsAgain
   wait(0.8);
   dragBottom({384, 900});
   EXPECT_EQ(count(kPick), 20u);
-  wait(1.2);
+  wait(0.7);
+  EXPECT_EQ(game(), first) << "the new level waits 3 s";
+  wait(0.5);
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), first);
 }

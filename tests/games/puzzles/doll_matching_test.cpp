@@ -100,7 +100,9 @@ TEST_F(DollMatchingTest, ThreeMatchingStripsCelebrateAndANewPuzzleFollows) {
   DollMatching* solved = game();
   tapStrip(1);  // input is off until the new puzzle
   EXPECT_EQ(doll(1).tag(), first);
-  wait(1.0);
+  wait(0.8);
+  EXPECT_EQ(game(), solved) << "the new puzzle waits 1.5 s";
+  wait(0.2);
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), solved);
   EXPECT_NE(target(), first);

@@ -133,7 +133,9 @@ TEST_F(ObjectsMatchingTest, SevenPairsFillTheBarToExactlyAHundredAndTheLevelStar
   ASSERT_EQ(bursts(true).size(), 1u);
   EXPECT_EQ(bursts(true)[0].at, kMiddle);
 
-  wait(0.8);
+  wait(0.6);
+  EXPECT_EQ(game(), first) << "the new level waits 1 s";
+  wait(0.2);
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), first);
   EXPECT_EQ(progress(), 0);

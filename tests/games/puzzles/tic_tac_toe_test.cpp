@@ -100,6 +100,7 @@ TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
   start(true);
   playAll(c.moves);
   frames(1);
+  const double won = now() - 1.0 / 60;  // the line is seen in the frame after the last mark
 
   EXPECT_TRUE(isGameOver());
   EXPECT_EQ(winner(), c.winner);
@@ -128,6 +129,7 @@ TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
   const double end = director().totalTime();
   while (director().totalTime() < end + 2 && director().transition() == nullptr) frames(1);
   ASSERT_NE(director().transition(), nullptr);
+  EXPECT_NEAR(now() - won, 4.0, 2.0 / 60) << "a fresh board 4 s after the end, not sooner";
   wait(0.6);
   ASSERT_NE(layer<TicTacToe>(), nullptr);
   EXPECT_NE(layer<TicTacToe>(), old);
