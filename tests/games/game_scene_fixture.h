@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "app/globals.h"
@@ -226,6 +227,14 @@ class SceneFixture : public ::testing::Test {
     for (const auto& child : s->children())
       if (auto* l = dynamic_cast<T*>(child.get())) return l;
     return nullptr;
+  }
+
+  // The running layer of type T for a test that needs it: none fails the test (and only it).
+  template <class T>
+  static T& running() {
+    if (T* l = layer<T>()) return *l;
+    ADD_FAILURE() << "the running scene has no " << typeid(T).name() << " layer";
+    throw MissingNode(typeid(T).name());
   }
 
   size_t count(const std::string& sound) const {

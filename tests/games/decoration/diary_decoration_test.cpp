@@ -58,7 +58,7 @@ class DiaryTest : public scenetest::SceneFixture {
     frames(1);
     wait(0.6);
   }
-  static DD& game() { return *layer<DD>(); }
+  static DD& game() { return running<DD>(); }
   static vel::Sprite& sprite(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& category(int c) { return sprite("category" + std::to_string(c)); }
   static vel::Sprite& option(int k) { return sprite("option" + std::to_string(k)); }

@@ -57,7 +57,7 @@ class PhoneCaseTest : public scenetest::SceneFixture {
     frames(1);
     wait(0.5);
   }
-  static PC& game() { return *layer<PC>(); }
+  static PC& game() { return running<PC>(); }
   static vel::Sprite& sprite(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& category(int c) { return sprite("category" + std::to_string(c)); }
   static vel::Sprite& option(int k) { return sprite("option" + std::to_string(k)); }

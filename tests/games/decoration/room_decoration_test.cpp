@@ -72,7 +72,7 @@ class RoomDecorationTest : public scenetest::SceneFixture {
     frames(1);
     wait(0.6);  // the dustbin has slid in
   }
-  static Room& game() { return *layer<Room>(); }
+  static Room& game() { return running<Room>(); }
   static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& numberedNode(const char* prefix, int k) { return node(prefix + std::to_string(k)); }
   static float bar() { return game().panel().getProgressValue(); }

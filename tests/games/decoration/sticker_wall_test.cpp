@@ -70,7 +70,7 @@ class StickerWallTest : public scenetest::SceneFixture {
     director().runWithScene(Wall::createScene());
     frames(1);
   }
-  static Wall& game() { return *layer<Wall>(); }
+  static Wall& game() { return running<Wall>(); }
   static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static int shownPage() { return StickerWallProbe::page(game()); }
   static int placedCount() { return StickerWallProbe::placedCount(game()); }

@@ -64,7 +64,7 @@ class GirlDressUpTest : public scenetest::SceneFixture {
     director().runWithScene(Lvl_GirlDressUp::createScene());
     frames(1);
   }
-  static Lvl_GirlDressUp& game() { return *layer<Lvl_GirlDressUp>(); }
+  static Lvl_GirlDressUp& game() { return running<Lvl_GirlDressUp>(); }
   static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& numberedNode(const char* prefix, int n) { return node(prefix + std::to_string(n)); }
   static int currentPage() { return GirlDressUpProbe::page(game()); }

@@ -209,6 +209,12 @@ class HairDoDesignTest : public scenetest::SceneFixture {
     return nullptr;
   }
   static std::string sceneName() { return game() ? game()->typeName() : std::string(); }
+  // The running hair design layer for a test that needs it: none fails the test.
+  static LevelLayer& level() {
+    if (LevelLayer* l = game()) return *l;
+    ADD_FAILURE() << "no hair design scene is running";
+    throw scenetest::MissingNode("hair design layer");
+  }
   template <class T = vel::Sprite>
   static T& node(const std::string& name) {
     return named<T>(game(), name);
@@ -216,7 +222,11 @@ class HairDoDesignTest : public scenetest::SceneFixture {
   static vel::ProgressBar& arrow(int section) { return node<vel::ProgressBar>("arrow" + std::to_string(section)); }
   static vel::Sprite& guide(int section) { return node("guide" + std::to_string(section)); }
   static vel::Sprite& comb() { return node("comb"); }
-  static float progress() { return game()->panelIfAny()->getProgressValue(); }
+  static float progress() {
+    setting_penal* panel = level().panelIfAny();
+    if (!panel) throw scenetest::MissingNode("settings panel");
+    return panel->getProgressValue();
+  }
 
   // Where the finger goes so that the comb tip stands over level 1's check point k (0-based).
   static Vec2 fingerFor(int section, int k, Vec2 nudge = {}) {
@@ -316,7 +326,7 @@ TEST_F(HairDoDesignTest, LevelOnePlaysTaskByTaskToAHundred) {
   // The hand moves to the next button; lifting the comb no longer calls it back.
   up(comb().position());
   wait(1.2);
-  EXPECT_EQ(game()->hints().hand().position(), kNextAt);
+  EXPECT_EQ(level().hints().hand().position(), kNextAt);
   EXPECT_EQ(comb().position(), kCombHome);
   // Finished: the comb cannot be taken again.
   pickUpComb();
@@ -410,17 +420,11 @@ TEST_F(HairDoDesignTest, TheExitPopUpLeavesNoCombHeld) {
   pickUpComb();
   move({384, 700});
   frames(1);
-  director().keyPressed(vel::KeyCode::Back);
-  director().keyReleased(vel::KeyCode::Back);
-  frames(1);
+  pressBack();
   ASSERT_TRUE(isExitShow);
   up({384, 700});  // the pop-up has it
   wait(1);
-  const vel::Sprite& no = game()->panelIfAny()->exitPopUp()->noButton();
-  const vel::TouchPoint closing{1, no.parent()->convertToWorldSpace(no.position())};
-  director().touchesBegan({&closing, 1});
-  frames(1);
-  director().touchesEnded({&closing, 1});
+  ASSERT_TRUE(answerExit(false));
   wait(1);
   ASSERT_FALSE(isExitShow);
   EXPECT_EQ(comb().position(), kCombHome);
@@ -551,7 +555,7 @@ TEST_P(HairDoLevelsTest, EachTaskLeavesItsPicturesOnTheHairdoCelebratesWhereItSh
   ASSERT_EQ(finale.size(), 1u);
   EXPECT_EQ(finale[0].at, kFinishAt);
   wait(1.2);
-  EXPECT_EQ(game()->hints().hand().position(), kNextAt);
+  EXPECT_EQ(level().hints().hand().position(), kNextAt);
   EXPECT_EQ(resultsShown(), before);
   up(comb().position());
   frames(1);

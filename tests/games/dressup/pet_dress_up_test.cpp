@@ -57,7 +57,7 @@ class PetDressUpTest : public scenetest::SceneFixture {
     director().runWithScene(PetDressUp::createScene());
     frames(1);
   }
-  static PetDressUp& game() { return *layer<PetDressUp>(); }
+  static PetDressUp& game() { return running<PetDressUp>(); }
   static vel::Node& node(const char* name) { return named<vel::Node>(game(), name); }
   static vel::SkeletonNode& dog() { return dynamic_cast<vel::SkeletonNode&>(node("dog")); }
   static float alpha(const std::string& slot) {

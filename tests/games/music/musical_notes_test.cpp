@@ -68,7 +68,7 @@ class MusicalNotesTest : public scenetest::SceneFixture {
     tapNode(name);
     wait(1);
   }
-  static Vec2 hand() { return game()->hints().hand().position(); }
+  static Vec2 hand() { return running<Game>().hints().hand().position(); }
   static int filled() {
     int n = 0;
     for (int s = 1; s <= kSlots; ++s) n += slot(s).fileName().empty() ? 0 : 1;

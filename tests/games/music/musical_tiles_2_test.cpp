@@ -140,7 +140,7 @@ TEST_F(MusicalTiles2Test, AMissedTileFreezesTheGameUntilTheNextTap) {
   EXPECT_EQ(tints, (std::vector<vel::Color3B>{white, red, white, red, white}));
   // The hand presses where the missed tile stands now.
   wait(0.3);
-  const vel::Sprite& hand = game()->hints().hand();
+  const vel::Sprite& hand = running<Game>().hints().hand();
   EXPECT_NEAR(hand.position().x, tile(1).position().x + 20, 0.01);
   EXPECT_NEAR(hand.position().y, risen[0], 10);
 
