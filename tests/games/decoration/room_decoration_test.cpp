@@ -333,6 +333,43 @@ TEST_F(RoomDecorationTest, EveryChoreSparklesWhereItsPieceLands) {
   EXPECT_EQ(countPrefix("particles_"), want.size());
 }
 
+// Each instruction after its chore's end: 0.5 s in, then 1.2, 1, 1, 0.5, 1, 1 and 1 s after it.
+TEST_F(RoomDecorationTest, EachInstructionComesOnItsTimeAfterItsChore) {
+  const double built = now();
+  start();
+  std::vector<double> due{built + 0.5};
+  for (int k = 1; k <= 7; ++k) drag(kTrashHome[k - 1], kDustbinOpening, 6, k < 7 ? 0.35 : 0);
+  due.push_back(now() + 1.2);
+  wait(1.3);
+  scrub(kWebAt, 5, dusterOver, 255);
+  due.push_back(now() - kFrame + 1);  // the fifth web went with the last move
+  wait(1.4);
+  scrub(kWaterAt, 2, mopOver, 251);
+  due.push_back(now() - kFrame + 1);
+  wait(1.1);
+  for (int k = 1; k <= 4; ++k) drag(kFruitHome[k - 1], kBasketOpening, 6, k < 4 ? 0.35 : 0);
+  due.push_back(now() + 0.5);
+  wait(0.6);
+  for (const char* name : {"vase", "frame"}) {
+    const Vec2 at = node(name).boundingBox().center();
+    down(at);
+    frames(1);
+    due.push_back(now() + 1);
+    up(at);
+    frames(1);
+    wait(1.1);
+  }
+  drag(kPillowHome[0], kPillowTarget[0]);
+  drag(kPillowHome[1], kPillowTarget[1], 6, 0);
+  due.push_back(now() + 1);
+  wait(1.1);
+  ASSERT_EQ(utterances().size(), kInstructions.size());
+  for (size_t i = 0; i < kInstructions.size(); ++i) {
+    EXPECT_EQ(utterances()[i].text, kInstructions[i]);
+    EXPECT_NEAR(utterances()[i].time, due[i], 2 * kFrame) << kInstructions[i];
+  }
+}
+
 TEST_F(RoomDecorationTest, ATrashItemDroppedOutsideGoesHomeAndTheHintsComeBack) {
   start();
   for (Vec2 outside : {kNowhere, Vec2{635, 300}, Vec2{400, 600}}) {

@@ -481,11 +481,12 @@ TEST_F(HairDoDesignTest, ASecondTapDuringTheFadeStartsNothing) {
 }
 
 TEST_F(HairDoDesignTest, TheInstructionIsSpokenOncePerRun) {
+  const double built = now();
   start<HairDoDesignLevel3>();
   EXPECT_FALSE(isHairDoFirstTime);
-  const auto spoken = hostCalls("PlayTextToSpeech");
-  ASSERT_EQ(spoken.size(), 1u);
-  EXPECT_EQ(spoken[0].args, std::vector<std::string>{"Design Hair as per instructions"});
+  ASSERT_EQ(utterances().size(), 1u);
+  EXPECT_EQ(utterances()[0].text, "Design Hair as per instructions");
+  EXPECT_NEAR(utterances()[0].time, built + 0.5, 2 * kFrame);
   tap(kNextAt);
   wait(1.5);
   tap(kPreviousAt);
@@ -564,6 +565,23 @@ TEST_P(HairDoLevelsTest, EachTaskLeavesItsPicturesOnTheHairdoCelebratesWhereItSh
     EXPECT_FALSE(isShown(guide(task.section)));
     EXPECT_FLOAT_EQ(arrow(task.section).percentage(), 0);
   }
+}
+
+// The pressing hand first shows on the comb 0.75 s in (levels 1 and 2) or 1 s in (3 to 5).
+TEST_P(HairDoLevelsTest, TheHandFirstPressesTheCombAfterItsLevelsDelay) {
+  const double delay = GetParam() <= 2 ? 0.75 : 1.0;
+  const double built = now();
+  switch (GetParam()) {
+    case 1: director().runWithScene(HairDoDesignLevel1::createScene()); break;
+    case 2: director().runWithScene(HairDoDesignLevel2::createScene()); break;
+    case 3: director().runWithScene(HairDoDesignLevel3::createScene()); break;
+    case 4: director().runWithScene(HairDoDesignLevel4::createScene()); break;
+    case 5: director().runWithScene(HairDoDesignLevel5::createScene()); break;
+  }
+  waitUntil(built + delay - 2 * kFrame);
+  EXPECT_EQ(level().hints().hand().position(), Hint::kParkedAt) << "too early";
+  waitUntil(built + delay + 2 * kFrame);
+  EXPECT_EQ(level().hints().hand().position(), kCombHome);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, HairDoLevelsTest, ::testing::Values(1, 2, 3, 4, 5));

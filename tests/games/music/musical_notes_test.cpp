@@ -93,9 +93,9 @@ TEST_F(MusicalNotesTest, OpensOnTheNotePadsWithTheHandOnTheFirstAndTheInstructio
   // No button is greyed before the child picks a mode.
   for (const char* m : {"notes", "animals", "vehicles"}) EXPECT_EQ(node(m).color(), vel::Color3B::white()) << m;
   EXPECT_EQ(hand(), Vec2(84, 200));
-  const auto said = hostCalls("PlayTextToSpeech");
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said.front().args, std::vector<std::string>{"Let's make some music"});
+  ASSERT_EQ(utterances().size(), 1u);
+  EXPECT_EQ(utterances()[0].text, "Let's make some music");
+  EXPECT_NEAR(utterances()[0].time, 0.5, 2.0 / 60) << "half a second after the scene was built";
   // Nothing recorded: play does nothing and there is no cancel button on screen.
   tapNode("play");
   EXPECT_TRUE(sounds.empty());
