@@ -315,7 +315,7 @@ TEST_F(HairDoDesignTest, LevelOnePlaysTaskByTaskToAHundred) {
     wait(1.7);
   }
   EXPECT_FLOAT_EQ(progress(), 100);
-  EXPECT_GE(count("brush_comb_hair.mp3"), 17u) << "at least once a task";
+  EXPECT_EQ(count("brush_comb_hair.mp3"), 17u) << "once a task: it does not start again while it plays";
   // What stays of the hairdo: steps 4, 7, 10 and 11; the straight series and the others went.
   for (int k = 1; k <= 17; ++k) {
     const vel::Sprite& r = node("result" + std::to_string(k));

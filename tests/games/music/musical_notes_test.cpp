@@ -263,4 +263,33 @@ TEST_F(MusicalNotesTest, AModeButtonTappedAgainChangesNothingButItsWobble) {
   EXPECT_FLOAT_EQ(pad(1).scale(), 1);
 }
 
+// A mode switch shrinks the pads at once and grows pad k back from 0.1 k s, in 0.2 s, in its
+// new place: the animals at the notes' places, the vehicles wider apart.
+TEST_F(MusicalNotesTest, AModeSwitchGrowsThePadsBackOneAfterAnotherInTheirNewPlaces) {
+  start();
+  for (const char* m : {"animals", "vehicles", "notes"}) {
+    SCOPED_TRACE(m);
+    const bool vehicles = std::string(m) == "vehicles";
+    down(buttonAt(m));
+    frames(1);
+    const double switched = now();
+    up(buttonAt(m));
+    std::vector<bool> early(7, false), grown(7, false);
+    while (now() < switched + 1) {
+      for (int k = 1; k <= kPads; ++k) {
+        const double t = now() - switched, start = 0.1 * k, end = start + 0.2;
+        if (t < start - 1.5 / 60 && pad(k).scale() != 0) early[static_cast<size_t>(k)] = true;
+        if (t > end + 1.5 / 60) grown[static_cast<size_t>(k)] = pad(k).scale() == 1;
+      }
+      frames(1);
+    }
+    for (int k = 1; k <= kPads; ++k) {
+      EXPECT_FALSE(early[static_cast<size_t>(k)]) << "pad " << k << " grew before its turn";
+      if (vehicles && k == 6) continue;
+      EXPECT_TRUE(grown[static_cast<size_t>(k)]) << "pad " << k;
+      EXPECT_EQ(pad(k).position(), padAt(k, vehicles)) << "pad " << k;
+    }
+  }
+}
+
 }  // namespace

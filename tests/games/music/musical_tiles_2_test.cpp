@@ -125,7 +125,12 @@ TEST_F(MusicalTiles2Test, TheEmptyBackgroundSoundsWrongOnceAfterEachGoodTap) {
 TEST_F(MusicalTiles2Test, AMissedTileFreezesTheGameUntilTheNextTap) {
   start();
   fallTo(1, -100, 5);
-  frames(7);
+  // Where the tiles stood when the miss stopped them (to within a frame's fall).
+  std::vector<float> frozen = heights();
+  for (int f = 0; f < 7 && missSpeech() == 0; ++f) {
+    frozen = heights();
+    frames(1);
+  }
   EXPECT_EQ(missSpeech(), 1u);
 
   // The tiles rise 500 units, the background blinks white, red, white, red, white.
@@ -135,7 +140,8 @@ TEST_F(MusicalTiles2Test, AMissedTileFreezesTheGameUntilTheNextTap) {
     wait(0.1);
   }
   const std::vector<float> risen = heights();
-  EXPECT_GT(risen[0], 350);
+  for (int i = 0; i < kTiles; ++i)
+    EXPECT_NEAR(risen[static_cast<size_t>(i)] - frozen[static_cast<size_t>(i)], 500, 500.f / 60 + 0.5f) << "tile " << i + 1;
   const vel::Color3B red{255, 0, 0}, white = vel::Color3B::white();
   EXPECT_EQ(tints, (std::vector<vel::Color3B>{white, red, white, red, white}));
   // The hand presses where the missed tile stands now.
