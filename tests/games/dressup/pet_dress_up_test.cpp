@@ -216,12 +216,17 @@ TEST_F(PetDressUpTest, ButtonsPulseEveryTwoSecondsFromThreeAndCloudsDriftRound) 
   };
   wait(2.9);
   EXPECT_EQ(pulsing(), 0);
-  for (double t = 3; t <= 11; t += 2) {
+  // One button at a time, drawn afresh each time: over twenty pulses every button has its turn.
+  std::set<int> pulsed;
+  for (double t = 3; t <= 41; t += 2) {
     while (director().totalTime() < t + 0.3) frames(1);
     EXPECT_EQ(pulsing(), 1) << t;
+    for (int k = 0; k < 4; ++k)
+      if (node(kButtonNames[k]).scale() < 0.999f) pulsed.insert(k);
     while (director().totalTime() < t + 1.05) frames(1);
     EXPECT_EQ(pulsing(), 0) << t;
   }
+  EXPECT_EQ(pulsed, (std::set<int>{0, 1, 2, 3}));
 
   // Ten minutes of play: the clouds stay in their lanes and come round again.
   vel::Node& cloud1 = node("cloud 1");
@@ -242,6 +247,9 @@ TEST_F(PetDressUpTest, ButtonsPulseEveryTwoSecondsFromThreeAndCloudsDriftRound) 
   EXPECT_EQ(cloud1.position().y, 912);
   EXPECT_EQ(cloud2.position().y, 1111);
   EXPECT_EQ(director().runningScene(), scene);
+  // A bark every 5 s from 2 s, each drawn from the four.
+  EXPECT_EQ(countPrefix("dog_bark"), static_cast<size_t>((director().totalTime() - 2) / 5) + 1);
+  for (int n = 1; n <= 4; ++n) EXPECT_GT(count("dog_bark" + std::to_string(n) + ".mp3"), 0u) << n;
 }
 
 TEST_F(PetDressUpTest, LevelSevenOpensFromTheRouterAndTheExitPopUpKeepsTapsAway) {
