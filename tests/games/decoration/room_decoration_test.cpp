@@ -370,6 +370,53 @@ TEST_F(RoomDecorationTest, EachInstructionComesOnItsTimeAfterItsChore) {
   }
 }
 
+// While something is carried the arrow shows where it goes; between chores it shows the next thing to touch.
+TEST_F(RoomDecorationTest, TheArrowPointsWhereTheCarriedThingGoesAndAtTheNextChore) {
+  start();
+  const Vec2 overTheBin{638, 284 + 130}, emptyBasket{431, 576}, besideTheVase{296 - 60, 587 + 60}, frame{624, 1202};
+  // Carrying trash: the arrow over the dustbin.
+  down(kTrashHome[0]);
+  frames(1);
+  move({500, 700});
+  frames(1);
+  EXPECT_TRUE(marks(arrow(0), overTheBin));
+  up({500, 700});
+  wait(1.1);
+  throwAllTrash();
+  EXPECT_TRUE(marks(arrow(0), kToolHome)) << "the duster";
+  wipeAllWebs();
+  EXPECT_TRUE(marks(arrow(0), kToolHome)) << "the mop";
+  mopAllWater();
+  // Carrying a fruit: the arrow on the empty basket.
+  down(kFruitHome[1]);
+  frames(1);
+  move({600, 700});
+  frames(1);
+  EXPECT_TRUE(marks(arrow(0), emptyBasket));
+  up({600, 700});
+  wait(0.6);
+  fillBasket();
+  EXPECT_TRUE(marks(arrow(0), besideTheVase));
+  wait(0.6);
+  tap(node("vase").boundingBox().center());
+  wait(0.1);
+  EXPECT_TRUE(marks(arrow(0), frame));
+  wait(1.1);
+  tap(node("frame").boundingBox().center());
+  wait(0.6);
+  // Carrying a pillow: its own numbered arrow on its place on the sofa.
+  for (int k = 1; k <= 2; ++k) {
+    down(kPillowHome[k - 1]);
+    frames(1);
+    move({400, 900});
+    frames(1);
+    EXPECT_TRUE(marks(arrow(k + 2), kPillowTarget[k - 1])) << "pillow " << k;
+    EXPECT_TRUE(parked(arrow(0)));
+    up({400, 900});
+    wait(0.6);
+  }
+}
+
 TEST_F(RoomDecorationTest, ATrashItemDroppedOutsideGoesHomeAndTheHintsComeBack) {
   start();
   for (Vec2 outside : {kNowhere, Vec2{635, 300}, Vec2{400, 600}}) {
@@ -659,6 +706,27 @@ TEST_F(RoomDecorationPanelTest, EveryOtherCategoryCyclesFifteenDesigns) {
   EXPECT_FLOAT_EQ(node("pillow on sofa 2").scale(), 0);
   EXPECT_EQ(node("pillow design").localZOrder(), 14);
   EXPECT_TRUE(parked(arrow(0)));
+}
+
+// Each design change sparkles on the object it changes, and now and then (one change in five,
+// and then nine praise voices in twelve) a voice praises it.
+TEST_F(RoomDecorationPanelTest, EachDesignSparklesOnItsObjectAndAboutOneInFiveIsPraised) {
+  const Vec2 spot[5] = {{}, {239, 1042}, {383, 714}, {624, 1202}, {296, 587}};
+  const size_t praised = countPrefix("appreciation_sound_");
+  constexpr int kRounds = 40;
+  for (int round = 0; round < kRounds; ++round)
+    for (int c = 1; c <= 4; ++c) {
+      const size_t before = bursts().size();
+      tap({kButtonX[c - 1], 210});
+      wait(0.35);
+      ASSERT_EQ(bursts().size(), before + 1) << "category " << c;
+      EXPECT_TRUE(bursts().back().small());
+      EXPECT_EQ(bursts().back().at, spot[c]) << "category " << c;
+    }
+  // 160 changes: about 27 voices; none or every time would be far off.
+  const size_t voices = countPrefix("appreciation_sound_") - praised;
+  EXPECT_GE(voices, 12u);
+  EXPECT_LE(voices, 45u);
 }
 
 // A child taps faster than the button dips: every tap shows the next design.
