@@ -82,8 +82,10 @@ class DiaryTest : public scenetest::SceneFixture {
       tap(k > 10 ? kOptionNext : kOptionPrev);
       wait(0.6);
     }
+    tappedAt = now() + kFrame;  // the touch is heard in the next frame
     tap(optionAt(k));
   }
+  double tappedAt = 0;
   // Each of the ten first-page options in turn, so none is still bouncing when tapped again.
   void addSticker() {
     tap(optionAt(nextSticker_));
@@ -164,6 +166,8 @@ TEST_F(DiaryTest, EveryCategoryDecoratesItsOwnPartOfTheDiary) {
     const auto points = scenetest::burstPoints(game().particles());
     ASSERT_EQ(points.size(), bursts + 1) << r.layer;
     EXPECT_EQ(points.back(), kDiaryPlace);
+    EXPECT_TRUE(SceneFixture::bursts().back().small());
+    EXPECT_NEAR(SceneFixture::bursts().back().time, tappedAt + 0.2, 2 * kFrame) << "a fifth of a second after the tap";
     EXPECT_EQ(sprite(r.layer).fileName(), r.picture);
     EXPECT_EQ(sprite(r.layer).opacity(), 255) << r.layer;
   }

@@ -80,9 +80,11 @@ class PhoneCaseTest : public scenetest::SceneFixture {
       tap(k > 10 ? kOptionNext : kOptionPrev);
       wait(0.5);
     }
+    tappedAt = now() + 1.0 / 60;  // the touch is heard in the next frame
     tap(optionAt(k));
     wait(0.45);
   }
+  double tappedAt = 0;
   size_t bursts() { return scenetest::burstPoints(game().particles()).size(); }
   // Index among the layer's children, in draw order.
   static int drawIndex(const vel::Node& n) {
@@ -180,7 +182,10 @@ TEST_F(PhoneCaseTest, EveryCategoryChangesItsOwnLayer) {
     EXPECT_EQ(sprite(r.layer).opacity(), 255) << r.layer;
     EXPECT_EQ(option(r.option).tag(), 0);
     ASSERT_EQ(bursts(), before + 1) << r.layer;
-    EXPECT_EQ(scenetest::burstPoints(game().particles()).back(), kPhonePlace);
+    const scenetest::Burst& burst = SceneFixture::bursts().back();
+    EXPECT_TRUE(burst.small());
+    EXPECT_EQ(burst.at, kPhonePlace);
+    EXPECT_NEAR(burst.time, tappedAt + 0.2, 2.0 / 60) << "a fifth of a second after the tap";
   }
   chooseCategory(Stickers);
   chooseOption(7);
