@@ -565,6 +565,17 @@ TEST_P(HairDoLevelsTest, EachTaskLeavesItsPicturesOnTheHairdoCelebratesWhereItSh
     EXPECT_FALSE(isShown(guide(task.section)));
     EXPECT_FLOAT_EQ(arrow(task.section).percentage(), 0);
   }
+  // Finished, next still leads on; coming back starts the scene afresh at task 1.
+  const std::string here = sceneName();
+  tap(kNextAt);
+  wait(0.6);
+  EXPECT_EQ(sceneName(), "HairDoDesignLevel" + std::to_string(seen.level % 5 + 1));
+  tap(kPreviousAt);
+  wait(1.2);
+  EXPECT_EQ(sceneName(), here);
+  EXPECT_TRUE(resultsShown().empty());
+  EXPECT_TRUE(isShown(guide(seen.tasks[0].section)));
+  EXPECT_NEAR(progress(), seen.perTask, 0.01f);
 }
 
 // The pressing hand first shows on the comb 0.75 s in (levels 1 and 2) or 1 s in (3 to 5).
