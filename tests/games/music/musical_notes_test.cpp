@@ -292,4 +292,13 @@ TEST_F(MusicalNotesTest, AModeSwitchGrowsThePadsBackOneAfterAnotherInTheirNewPla
   }
 }
 
+TEST_F(MusicalNotesTest, InVehiclesModeTheHandShowsTheThirdVehiclePad) {
+  start();
+  mode("vehicles");
+  tapPad(1);
+  frames(1);
+  EXPECT_EQ(hand(), padAt(3, true));
+  EXPECT_EQ(hand(), Vec2(394, 200));
+}
+
 }  // namespace

@@ -225,7 +225,23 @@ TEST_F(MusicalTiles2Test, PlayedInTurnForAMinuteItNeverStopsAndRecycledTilesUseE
   size_t taps = 0;
   std::set<float> lanes;
   std::set<std::string> pictures;
+  std::vector<float> last = heights();
+  int recycled = 0;
   for (int f = 0; f < 60 * 60; ++f) {
+    // A recycled tile comes back just above the tile before it in the loop: 5 apart, but
+    // tile 1 right on top of tile 8.
+    const std::vector<float> ys = heights();
+    for (int i = 1; i <= kTiles; ++i) {
+      if (ys[static_cast<size_t>(i - 1)] < last[static_cast<size_t>(i - 1)] + 100) continue;
+      ++recycled;
+      const vel::Sprite& self = tile(i);
+      const vel::Sprite& below = tile(i == 1 ? kTiles : i - 1);
+      const float gap = i == 1 ? 0 : 5;
+      EXPECT_NEAR(self.position().y - below.position().y,
+                  below.contentSize().height / 2 + self.contentSize().height / 2 + gap, 0.5f)
+          << "tile " << i;
+    }
+    last = ys;
     vel::Sprite& t = tile(expected);
     if (t.position().y < 600 && t.position().y > 0) {
       EXPECT_TRUE(isLane(t.position().x)) << t.position().x;
@@ -241,6 +257,7 @@ TEST_F(MusicalTiles2Test, PlayedInTurnForAMinuteItNeverStopsAndRecycledTilesUseE
   EXPECT_EQ(missSpeech(), 0u);
   EXPECT_EQ(countPrefix("MN_Notes_"), taps);
   EXPECT_GT(taps, 3u * kTiles) << "tiles were recycled several times";
+  EXPECT_GE(recycled, static_cast<int>(taps) - kTiles);
   EXPECT_EQ(lanes, std::set<float>(std::begin(kLanes), std::end(kLanes)));
   EXPECT_EQ(pictures, (std::set<std::string>{"MT_2_Tile1.png", "MT_2_Tile2.png", "MT_2_Tile3.png"}));
 }
