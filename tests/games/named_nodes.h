@@ -95,8 +95,9 @@ inline vel::Vec2 worldCentre(const vel::Node& node) {
 }
 
 // The nodes under root in the order they are drawn (children below zero, the node, the rest).
+// The hint and particle layers are left out: touches go through them to what lies below.
 inline void drawOrder(const vel::Node& root, std::vector<const vel::Node*>& out) {
-  if (!root.isVisible()) return;
+  if (!root.isVisible() || root.name() == "Hint" || root.name() == "Particle") return;
   const auto& children = root.children();
   size_t i = 0;
   for (; i < children.size() && children[i]->localZOrder() < 0; ++i) drawOrder(*children[i], out);
@@ -104,15 +105,28 @@ inline void drawOrder(const vel::Node& root, std::vector<const vel::Node*>& out)
   for (; i < children.size(); ++i) drawOrder(*children[i], out);
 }
 
-// The topmost shown sprite whose picture covers `worldPoint`: what a child sees there.
-inline const vel::Sprite* spriteSeenAt(const vel::Node& root, vel::Vec2 worldPoint) {
+// The topmost shown sprite whose picture covers `worldPoint`: what a child sees there. With
+// namedOnly, unnamed decorations (a button's label) are looked through.
+inline const vel::Sprite* spriteSeenAt(const vel::Node& root, vel::Vec2 worldPoint, bool namedOnly = false) {
   std::vector<const vel::Node*> order;
   drawOrder(root, order);
   for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (auto* s = dynamic_cast<const vel::Sprite*>(*it);
-        s && !s->fileName().empty() && isShown(*s) && s->hitTest(worldPoint))
+    if (auto* s = dynamic_cast<const vel::Sprite*>(*it); s && !s->fileName().empty() &&
+                                                         (!namedOnly || !s->name().empty()) && isShown(*s) &&
+                                                         s->hitTest(worldPoint))
       return s;
   return nullptr;
+}
+
+// Whether the topmost named picture at `worldPoint` is `node` or one on it (its sticker).
+inline ::testing::AssertionResult seenAt(const vel::Node& root, vel::Vec2 worldPoint, const vel::Node& node) {
+  const vel::Sprite* seen = spriteSeenAt(root, worldPoint, true);
+  for (const vel::Node* n = seen; n; n = n->parent())
+    if (n == &node) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "at (" << worldPoint.x << ", " << worldPoint.y << ") the child sees "
+                                       << (seen ? "\"" + seen->name() + "\" showing " + seen->fileName()
+                                                : std::string("no picture"))
+                                       << ", not \"" << node.name() << "\"";
 }
 
 // Where the celebration bursts of a particle layer went off, oldest first.

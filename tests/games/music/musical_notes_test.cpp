@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/globals.h"
@@ -14,33 +15,63 @@
 namespace {
 
 using Game = MusicalNotes;
+using scenetest::named;
 using vel::Vec2;
+
+// Where the child finds everything: buttons, pads by mode and the 21 slots of the staff.
+struct Place {
+  const char* name;
+  Vec2 at;
+};
+constexpr Place kButtons[] = {{"animals", {542.5f, 356}}, {"notes", {432.5f, 356}},
+                              {"vehicles", {652.5f, 356}}, {"play", {256.5f, 355}},
+                              {"reset", {111.5f, 355}}};
+constexpr int kPads = 6, kSlots = 21, kPlaying = 100;
+Vec2 buttonAt(std::string_view name) {
+  for (const Place& p : kButtons)
+    if (name == p.name) return p.at;
+  ADD_FAILURE() << "no button " << name;
+  return {};
+}
+// Pads k = 1 to 6; in vehicles mode only 1 to 5, wider apart.
+Vec2 padAt(int k, bool vehicles = false) {
+  return vehicles ? Vec2(94 + 150.f * (k - 1), 200) : Vec2(84 + 120.f * (k - 1), 200);
+}
+Vec2 slotAt(int n) {
+  constexpr float rowY[] = {1038, 810, 590};
+  return {210 + 80.f * ((n - 1) % 7), rowY[(n - 1) / 7]};
+}
 
 class MusicalNotesTest : public scenetest::SceneFixture {
  protected:
   void start() {
-    whichVelmiraLevelSelected = Game::kLevel.level;
+    whichVelmiraLevelSelected = 12;
     director().runWithScene(Game::createScene());
     wait(1);  // the pads have grown in
   }
   static Game* game() { return layer<Game>(); }
-  static vel::Sprite& node(const std::string& name) {
-    auto* s = dynamic_cast<vel::Sprite*>(game()->childByName(name));
-    EXPECT_NE(s, nullptr) << name;
-    return *s;
-  }
+  static vel::Sprite& node(const std::string& name) { return named<vel::Sprite>(game(), name); }
   static vel::Sprite& pad(int k) { return node("pad_" + std::to_string(k)); }
   static vel::Sprite& slot(int n) { return node("slot_" + std::to_string(n)); }
-  void tapNode(const std::string& name) { tap(node(name).position()); }
-  void tapPad(int k) { tap(pad(k).position()); }
+  // Taps where the button shows; it must be the one the child sees there.
+  void tapNode(const std::string& name) {
+    const Vec2 at = buttonAt(name);
+    EXPECT_TRUE(scenetest::seenAt(*game(), at, node(name)));
+    tap(at);
+  }
+  void tapPad(int k) {
+    const bool vehicles = pad(1).position() == padAt(1, true);
+    EXPECT_TRUE(scenetest::seenAt(*game(), padAt(k, vehicles), pad(k))) << "pad " << k;
+    tap(padAt(k, vehicles));
+  }
   void mode(const char* name) {
     tapNode(name);
     wait(1);
   }
-  static Vec2 hand() { return game()->hints().hand().position(); }
+  static Vec2 hand() { return running<Game>().hints().hand().position(); }
   static int filled() {
     int n = 0;
-    for (int s = 1; s <= Game::kSlots; ++s) n += slot(s).fileName().empty() ? 0 : 1;
+    for (int s = 1; s <= kSlots; ++s) n += slot(s).fileName().empty() ? 0 : 1;
     return n;
   }
   // Sounds from `from` on that are recordings (the pad tap clicks left out).
@@ -54,7 +85,7 @@ class MusicalNotesTest : public scenetest::SceneFixture {
 
 TEST_F(MusicalNotesTest, OpensOnTheNotePadsWithTheHandOnTheFirstAndTheInstructionSpoken) {
   start();
-  for (int k = 1; k <= Game::kPads; ++k) {
+  for (int k = 1; k <= kPads; ++k) {
     EXPECT_EQ(pad(k).fileName(), "MusicalNotes_NotesText_" + std::to_string(k) + ".png");
     EXPECT_EQ(pad(k).position(), Vec2(84 + 120.f * (k - 1), 200));
     EXPECT_FLOAT_EQ(pad(k).scale(), 1);
@@ -62,9 +93,9 @@ TEST_F(MusicalNotesTest, OpensOnTheNotePadsWithTheHandOnTheFirstAndTheInstructio
   // No button is greyed before the child picks a mode.
   for (const char* m : {"notes", "animals", "vehicles"}) EXPECT_EQ(node(m).color(), vel::Color3B::white()) << m;
   EXPECT_EQ(hand(), Vec2(84, 200));
-  const auto said = hostCalls("PlayTextToSpeech");
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said.front().args, std::vector<std::string>{"Let's make some music"});
+  ASSERT_EQ(utterances().size(), 1u);
+  EXPECT_EQ(utterances()[0].text, "Let's make some music");
+  EXPECT_NEAR(utterances()[0].time, 0.5, 2.0 / 60) << "half a second after the scene was built";
   // Nothing recorded: play does nothing and there is no cancel button on screen.
   tapNode("play");
   EXPECT_TRUE(sounds.empty());
@@ -78,10 +109,10 @@ TEST_F(MusicalNotesTest, TheHandShowsPadOneThenPadThreeThenPlayAndGoesWhenPlayIs
   EXPECT_EQ(hand(), Vec2(324, 200));
   tapPad(3);
   frames(1);
-  EXPECT_EQ(hand(), Game::kPlayButton);
+  EXPECT_EQ(hand(), buttonAt("play"));
   tapPad(2);
   frames(1);
-  EXPECT_EQ(hand(), Game::kPlayButton);
+  EXPECT_EQ(hand(), buttonAt("play"));
   tapNode("play");
   frames(1);
   EXPECT_LT(hand().x, -10000);
@@ -111,9 +142,9 @@ TEST_F(MusicalNotesTest, APadRecordsItsSoundIntoTheNextSlotAndTheTwentySecondRec
   frames(1);
   EXPECT_EQ(node("cancel").position(), Vec2(210, 1038 + 70));
 
-  for (int n = 2; n <= Game::kSlots; ++n) tapPad(n % 6 + 1);
+  for (int n = 2; n <= kSlots; ++n) tapPad(n % 6 + 1);
   EXPECT_EQ(filled(), 21);
-  EXPECT_EQ(slot(21).position(), Vec2(690, 590));
+  for (int n = 1; n <= kSlots; ++n) EXPECT_EQ(slot(n).position(), slotAt(n)) << "slot " << n;
   const size_t before = sounds.size();
   tapPad(4);
   EXPECT_EQ(sounds.size(), before);
@@ -141,7 +172,7 @@ TEST_F(MusicalNotesTest, AMelodyMixingThreeModesPlaysBackInOrderInALoop) {
   const size_t from = sounds.size();
   tapNode("play");
   EXPECT_EQ(node("play").fileName(), "MusicalNotes_Pause-button.png");
-  EXPECT_EQ(node("play").tag(), Game::kPlayingTag);
+  EXPECT_EQ(node("play").tag(), kPlaying);
   wait(0.75 * 6 + 0.1);
   EXPECT_EQ(recordedSounds(from), (std::vector<std::string>{"MN_Notes_1.mp3", "MN_Notes_5.mp3", "MN_Animals_3.mp3",
                                                            "MN_Vehicles_2.mp3", "MN_Notes_1.mp3", "MN_Notes_5.mp3"}));
@@ -197,7 +228,7 @@ TEST_F(MusicalNotesTest, CancelDropsTheLastSlotAndPlaybackWrapsPastTheNewEnd) {
   EXPECT_EQ(count("button_tap_4.mp3"), 2u);
   EXPECT_EQ(filled(), 3);
   frames(1);
-  EXPECT_EQ(node("cancel").position(), Game::slotPosition(3) + Vec2(0, 70));
+  EXPECT_EQ(node("cancel").position(), slotAt(3) + Vec2(0, 70));
 
   const size_t from = sounds.size();
   wait(0.75 * 4);
@@ -210,7 +241,7 @@ TEST_F(MusicalNotesTest, InVehiclesModeTheSixthPadHasNoPictureAndTakesNoTaps) {
   mode("vehicles");
   EXPECT_TRUE(pad(6).fileName().empty());
   tap(pad(6).position());
-  tap(MusicalNotes::padPosition(MusicalNotes::kVehicles, 6));
+  tap(padAt(6, true));
   EXPECT_EQ(filled(), 0);
   EXPECT_EQ(countPrefix("MN_"), 0u);
   for (int k = 1; k <= 5; ++k) {
@@ -230,6 +261,44 @@ TEST_F(MusicalNotesTest, AModeButtonTappedAgainChangesNothingButItsWobble) {
   EXPECT_EQ(count("button_tap_1.mp3"), 1u);
   EXPECT_EQ(pad(1).numberOfRunningActions(), actions);
   EXPECT_FLOAT_EQ(pad(1).scale(), 1);
+}
+
+// A mode switch shrinks the pads at once and grows pad k back from 0.1 k s, in 0.2 s, in its
+// new place: the animals at the notes' places, the vehicles wider apart.
+TEST_F(MusicalNotesTest, AModeSwitchGrowsThePadsBackOneAfterAnotherInTheirNewPlaces) {
+  start();
+  for (const char* m : {"animals", "vehicles", "notes"}) {
+    SCOPED_TRACE(m);
+    const bool vehicles = std::string(m) == "vehicles";
+    down(buttonAt(m));
+    frames(1);
+    const double switched = now();
+    up(buttonAt(m));
+    std::vector<bool> early(7, false), grown(7, false);
+    while (now() < switched + 1) {
+      for (int k = 1; k <= kPads; ++k) {
+        const double t = now() - switched, start = 0.1 * k, end = start + 0.2;
+        if (t < start - 1.5 / 60 && pad(k).scale() != 0) early[static_cast<size_t>(k)] = true;
+        if (t > end + 1.5 / 60) grown[static_cast<size_t>(k)] = pad(k).scale() == 1;
+      }
+      frames(1);
+    }
+    for (int k = 1; k <= kPads; ++k) {
+      EXPECT_FALSE(early[static_cast<size_t>(k)]) << "pad " << k << " grew before its turn";
+      if (vehicles && k == 6) continue;
+      EXPECT_TRUE(grown[static_cast<size_t>(k)]) << "pad " << k;
+      EXPECT_EQ(pad(k).position(), padAt(k, vehicles)) << "pad " << k;
+    }
+  }
+}
+
+TEST_F(MusicalNotesTest, InVehiclesModeTheHandShowsTheThirdVehiclePad) {
+  start();
+  mode("vehicles");
+  tapPad(1);
+  frames(1);
+  EXPECT_EQ(hand(), padAt(3, true));
+  EXPECT_EQ(hand(), Vec2(394, 200));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,23 +17,25 @@
 namespace {
 
 using Game = MusicalTiles_2;
-constexpr int kTiles = Game::kTiles;
+using scenetest::named;
+
+// Eight tiles down four lanes; the tile to tap next is tagged 10, the others -1; the background's
+// tag is 50 while a stray tap should sound wrong.
+constexpr int kTiles = 8, kExpected = 10, kOther = -1, kStrayWrong = 50;
+constexpr float kLanes[] = {75, 275, 475, 675};
+bool isLane(float x) { return std::find(std::begin(kLanes), std::end(kLanes), x) != std::end(kLanes); }
 
 class MusicalTiles2Test : public scenetest::SceneFixture {
  protected:
   void start() {
-    whichVelmiraLevelSelected = Game::kLevel.level;
+    whichVelmiraLevelSelected = 14;
     director().runWithScene(Game::createScene());
     frames(1);
   }
   static Game* game() { return layer<Game>(); }
-  static vel::Sprite& tile(int i) {
-    auto* s = dynamic_cast<vel::Sprite*>(game()->childByName("tile_" + std::to_string(i)));
-    EXPECT_NE(s, nullptr) << i;
-    return *s;
-  }
-  static vel::Sprite& background() { return *dynamic_cast<vel::Sprite*>(game()->childByName("background")); }
-  static float shadowScale(int i) { return tile(i).childByName("shadow")->scale(); }
+  static vel::Sprite& tile(int i) { return named<vel::Sprite>(game(), "tile_" + std::to_string(i)); }
+  static vel::Sprite& background() { return named<vel::Sprite>(game(), "background"); }
+  static float shadowScale(int i) { return named<vel::Node>(tile(i), "shadow").scale(); }
   // Waits until tile i has fallen to `y` or below (at most `limit` seconds).
   void fallTo(int i, float y, double limit = 10) {
     for (int f = 0; f < limit * 60 && tile(i).position().y > y; ++f) frames(1);
@@ -73,11 +78,10 @@ TEST_F(MusicalTiles2Test, TilesStackUpFromTheFirstAndFallFiveHundredUnitsASecond
     EXPECT_NEAR(self.position().y - below.position().y,
                 below.contentSize().height / 2 + self.contentSize().height / 2 + 5, 0.01)
         << i;
-    const float x = self.position().x;
-    EXPECT_TRUE(x == 75 || x == 275 || x == 475 || x == 675) << x;
+    EXPECT_TRUE(isLane(self.position().x)) << self.position().x;
   }
-  EXPECT_EQ(tile(1).tag(), Game::kExpectedTag);
-  EXPECT_EQ(background().tag(), Game::kStrayWrongTag);
+  EXPECT_EQ(tile(1).tag(), kExpected);
+  EXPECT_EQ(background().tag(), kStrayWrong);
   const float y0 = tile(1).position().y;
   wait(1);
   EXPECT_NEAR(tile(1).position().y, y0 - 500, 1);
@@ -88,8 +92,8 @@ TEST_F(MusicalTiles2Test, TilesTappedInOrderPlayANoteEachAndATileOutOfTurnIsSile
   fallTo(3, 1100);
   tap(tile(3).position());
   EXPECT_EQ(countPrefix("MN_Notes_"), 0u);
-  EXPECT_EQ(tile(1).tag(), Game::kExpectedTag);
-  EXPECT_EQ(tile(3).tag(), Game::kOtherTag);
+  EXPECT_EQ(tile(1).tag(), kExpected);
+  EXPECT_EQ(tile(3).tag(), kOther);
   // The stray-tap sound it set off was cut at once.
   EXPECT_EQ(vel::AudioEngine::instance().liveEffectCount(), 0);
 
@@ -97,8 +101,8 @@ TEST_F(MusicalTiles2Test, TilesTappedInOrderPlayANoteEachAndATileOutOfTurnIsSile
     tap(tile(i).position());
     EXPECT_EQ(countPrefix("MN_Notes_"), static_cast<size_t>(i));
     EXPECT_FLOAT_EQ(shadowScale(i), 1);
-    EXPECT_EQ(tile(i % kTiles + 1).tag(), Game::kExpectedTag);
-    EXPECT_EQ(tile(i).tag(), Game::kOtherTag);
+    EXPECT_EQ(tile(i % kTiles + 1).tag(), kExpected);
+    EXPECT_EQ(tile(i).tag(), kOther);
   }
   // Tapping a tile already played does nothing more.
   tap(tile(3).position());
@@ -121,7 +125,12 @@ TEST_F(MusicalTiles2Test, TheEmptyBackgroundSoundsWrongOnceAfterEachGoodTap) {
 TEST_F(MusicalTiles2Test, AMissedTileFreezesTheGameUntilTheNextTap) {
   start();
   fallTo(1, -100, 5);
-  frames(7);
+  // Where the tiles stood when the miss stopped them (to within a frame's fall).
+  std::vector<float> frozen = heights();
+  for (int f = 0; f < 7 && missSpeech() == 0; ++f) {
+    frozen = heights();
+    frames(1);
+  }
   EXPECT_EQ(missSpeech(), 1u);
 
   // The tiles rise 500 units, the background blinks white, red, white, red, white.
@@ -131,12 +140,13 @@ TEST_F(MusicalTiles2Test, AMissedTileFreezesTheGameUntilTheNextTap) {
     wait(0.1);
   }
   const std::vector<float> risen = heights();
-  EXPECT_GT(risen[0], 350);
+  for (int i = 0; i < kTiles; ++i)
+    EXPECT_NEAR(risen[static_cast<size_t>(i)] - frozen[static_cast<size_t>(i)], 500, 500.f / 60 + 0.5f) << "tile " << i + 1;
   const vel::Color3B red{255, 0, 0}, white = vel::Color3B::white();
   EXPECT_EQ(tints, (std::vector<vel::Color3B>{white, red, white, red, white}));
   // The hand presses where the missed tile stands now.
   wait(0.3);
-  const vel::Sprite& hand = game()->hints().hand();
+  const vel::Sprite& hand = running<Game>().hints().hand();
   EXPECT_NEAR(hand.position().x, tile(1).position().x + 20, 0.01);
   EXPECT_NEAR(hand.position().y, risen[0], 10);
 
@@ -177,7 +187,7 @@ TEST_F(MusicalTiles2Test, TappingTheMissedTileRestartsTheFallWithItsNote) {
   wait(1);
   tap(tile(1).position());
   EXPECT_EQ(countPrefix("MN_Notes_"), 1u);
-  EXPECT_EQ(tile(2).tag(), Game::kExpectedTag);
+  EXPECT_EQ(tile(2).tag(), kExpected);
   const float y = tile(2).position().y;
   wait(0.5);
   EXPECT_NEAR(tile(2).position().y, y - 250, 10);
@@ -197,8 +207,8 @@ TEST_F(MusicalTiles2Test, OnlyTappedTilesComeBackAboveTheStackOnceBelowMinusTwoH
   EXPECT_NEAR(tile(1).position().y - top.position().y,
               top.contentSize().height / 2 + tile(1).contentSize().height / 2, 0.01);
   EXPECT_FALSE(shadowScale(1) > 0);
-  EXPECT_EQ(tile(1).tag(), Game::kOtherTag);
-  EXPECT_EQ(tile(2).tag(), Game::kExpectedTag);
+  EXPECT_EQ(tile(1).tag(), kOther);
+  EXPECT_EQ(tile(2).tag(), kExpected);
   EXPECT_EQ(missSpeech(), 0u);
 
   // Tile 2 is never tapped: it is missed, not recycled.
@@ -209,20 +219,76 @@ TEST_F(MusicalTiles2Test, OnlyTappedTilesComeBackAboveTheStackOnceBelowMinusTwoH
   EXPECT_LT(tile(2).position().y, 500);
 }
 
-TEST_F(MusicalTiles2Test, PlayedInTurnForAMinuteItNeverStops) {
+TEST_F(MusicalTiles2Test, PlayedInTurnForAMinuteItNeverStopsAndRecycledTilesUseEveryLaneAndType) {
   start();
   int expected = 1;
+  size_t taps = 0;
+  std::set<float> lanes;
+  std::set<std::string> pictures;
+  std::vector<float> last = heights();
+  int recycled = 0;
   for (int f = 0; f < 60 * 60; ++f) {
+    // A recycled tile comes back just above the tile before it in the loop: 5 apart, but
+    // tile 1 right on top of tile 8.
+    const std::vector<float> ys = heights();
+    for (int i = 1; i <= kTiles; ++i) {
+      if (ys[static_cast<size_t>(i - 1)] < last[static_cast<size_t>(i - 1)] + 100) continue;
+      ++recycled;
+      const vel::Sprite& self = tile(i);
+      const vel::Sprite& below = tile(i == 1 ? kTiles : i - 1);
+      const float gap = i == 1 ? 0 : 5;
+      EXPECT_NEAR(self.position().y - below.position().y,
+                  below.contentSize().height / 2 + self.contentSize().height / 2 + gap, 0.5f)
+          << "tile " << i;
+    }
+    last = ys;
     vel::Sprite& t = tile(expected);
     if (t.position().y < 600 && t.position().y > 0) {
+      EXPECT_TRUE(isLane(t.position().x)) << t.position().x;
+      lanes.insert(t.position().x);
+      pictures.insert(t.fileName());
       tap(t.position());
+      ++taps;
       expected = expected % kTiles + 1;
     } else {
       frames(1);
     }
   }
   EXPECT_EQ(missSpeech(), 0u);
-  EXPECT_GT(countPrefix("MN_Notes_"), 60u);
+  EXPECT_EQ(countPrefix("MN_Notes_"), taps);
+  EXPECT_GT(taps, 3u * kTiles) << "tiles were recycled several times";
+  EXPECT_GE(recycled, static_cast<int>(taps) - kTiles);
+  EXPECT_EQ(lanes, std::set<float>(std::begin(kLanes), std::end(kLanes)));
+  EXPECT_EQ(pictures, (std::set<std::string>{"MT_2_Tile1.png", "MT_2_Tile2.png", "MT_2_Tile3.png"}));
+}
+
+TEST_F(MusicalTiles2Test, EveryDealPutsEachTileInALaneAndTheDealsUseAllFour) {
+  std::set<float> lanes;
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    vel::Random::seed(seed);
+    start();
+    for (int i = 1; i <= kTiles; ++i) {
+      EXPECT_TRUE(isLane(tile(i).position().x)) << "seed " << seed << " tile " << i;
+      lanes.insert(tile(i).position().x);
+    }
+  }
+  EXPECT_EQ(lanes, std::set<float>(std::begin(kLanes), std::end(kLanes)));
+}
+
+TEST_F(MusicalTiles2Test, SaysTapOnTileHalfASecondInOnlyWhileTheHintFlagIsSet) {
+  isHintShow = 1;
+  const double started = now();
+  start();
+  wait(0.45);
+  EXPECT_TRUE(spoken().empty());
+  wait(0.1);
+  ASSERT_EQ(utterances().size(), 1u);
+  EXPECT_EQ(utterances()[0].text, "Tap on tile");
+  EXPECT_NEAR(utterances()[0].time - started, 0.5, 2.0 / 60);
+  EXPECT_EQ(isHintShow, 0);
+  start();
+  wait(1);
+  EXPECT_EQ(spoken().size(), 1u);
 }
 
 }  // namespace
