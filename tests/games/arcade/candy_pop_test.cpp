@@ -36,15 +36,7 @@ class CandyPopTest : public scenetest::SceneFixture {
     director().runWithScene(CandyPop::createScene());
     frames(1);
   }
-  // The running game; a test without one fails, and only that test.
-  static CandyPop& game() {
-    CandyPop* g = layer<CandyPop>();
-    if (!g) {
-      ADD_FAILURE() << "no candy pop scene is running";
-      throw scenetest::MissingNode("CandyPop");
-    }
-    return *g;
-  }
+  static CandyPop& game() { return running<CandyPop>(); }
   static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& candy(char row, int k) { return node("candy" + std::string(1, row) + std::to_string(k)); }
   static vel::Sprite& partner(char row, int k) { return node("partner" + std::string(1, row) + std::to_string(k)); }

@@ -44,11 +44,13 @@ class CatchTheFruitTest : public scenetest::SceneFixture {
     frames(1);
   }
   static Game* game() { return layer<Game>(); }
+  // The running game for a test that needs it: none fails the test.
+  static Game& playing() { return running<Game>(); }
   static vel::Node& node(const std::string& name) { return scenetest::named<vel::Node>(game(), name); }
   static vel::Node& thing(int k) { return node("thing" + std::to_string(k)); }
   static vel::Node& cart() { return node("cart"); }
   static vel::SkeletonNode& girl() { return scenetest::named<vel::SkeletonNode>(cart(), "girl"); }
-  static float progress() { return game()->panel().getProgressValue(); }
+  static float progress() { return playing().panel().getProgressValue(); }
   static bool falling(int k) { return thing(k).tag() == kFalling; }
   static bool good(int k) { return k <= kGoodThings; }
   size_t goodCatches() const { return count(kGoodSound); }
@@ -131,16 +133,16 @@ TEST_F(CatchTheFruitTest, TwentyGoodCatchesShowTheRainbowAndRestartOnce) {
     wait(0.1);
     EXPECT_EQ(bursts().size(), before) << "catch " << n << ": the burst waits 0.15 s";
     wait(0.1);
-    ASSERT_EQ(bursts(false).size(), static_cast<size_t>(n));
+    ASSERT_EQ(burstsOf("EventCompleteParticle.plist").size(), static_cast<size_t>(n));
     // Where it was caught: on its drop line (a multiple of 50), a frame's hop from where it is now.
-    const Vec2 burstAt = bursts(false).back().at;
+    const Vec2 burstAt = burstsOf("EventCompleteParticle.plist").back().at;
     EXPECT_EQ(std::fmod(burstAt.x, 50.f), 0) << n << " " << burstAt.x;
     EXPECT_NEAR(burstAt.x, at.x, 10) << n;
     EXPECT_NEAR(burstAt.y, at.y, 10) << n;
-    EXPECT_NEAR(bursts(false).back().time - caught, 0.15, 1.5 / 60);
+    EXPECT_NEAR(burstsOf("EventCompleteParticle.plist").back().time - caught, 0.15, 1.5 / 60);
     wait(0.35);
     EXPECT_TRUE(thing(k).scale() == 0 || thing(k).position() == Vec2(384, 1566)) << n << ": still seen";
-    EXPECT_TRUE(bursts(true).empty());
+    EXPECT_TRUE(burstsOf("LevelCompleteParticle.plist").empty());
   }
   EXPECT_EQ(node("rainbow").opacity(), 0);
   EXPECT_EQ(wrongCatches(), 0u);
@@ -152,12 +154,12 @@ TEST_F(CatchTheFruitTest, TwentyGoodCatchesShowTheRainbowAndRestartOnce) {
   EXPECT_FLOAT_EQ(progress(), 100);
   const double completed = now();
   wait(0.4);
-  EXPECT_TRUE(bursts(true).empty()) << "the level's burst waits 0.5 s";
+  EXPECT_TRUE(burstsOf("LevelCompleteParticle.plist").empty()) << "the level's burst waits 0.5 s";
   wait(0.2);
   EXPECT_EQ(node("rainbow").opacity(), 255);
-  ASSERT_EQ(bursts(true).size(), 1u);
-  EXPECT_EQ(bursts(true)[0].at, kMiddle);
-  EXPECT_NEAR(bursts(true)[0].time - completed, 0.5, 1.5 / 60);
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
+  EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist")[0].time - completed, 0.5, 1.5 / 60);
   EXPECT_EQ(first->particles().childCount(), shown + 2) << "the catch's burst and the level's";
   for (int k = 1; k <= kThings; ++k) EXPECT_FLOAT_EQ(thing(k).scale(), 0) << "thing " << k;
 

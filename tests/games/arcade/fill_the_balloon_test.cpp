@@ -37,15 +37,7 @@ class FillTheBalloonTest : public scenetest::SceneFixture {
     director().runWithScene(FillTheBalloon::createScene());
     frames(1);
   }
-  // The running game; a test without one fails, and only that test.
-  static FillTheBalloon& game() {
-    FillTheBalloon* g = layer<FillTheBalloon>();
-    if (!g) {
-      ADD_FAILURE() << "no fill the balloon scene is running";
-      throw scenetest::MissingNode("FillTheBalloon");
-    }
-    return *g;
-  }
+  static FillTheBalloon& game() { return running<FillTheBalloon>(); }
   static vel::Node& node(const std::string& name) { return scenetest::named<vel::Node>(game(), name); }
   static vel::Node& handle() { return node("handle"); }
   static vel::Node& balloon(int k) { return node("balloon" + std::to_string(k)); }

@@ -36,15 +36,7 @@ class FruitNinjaTest : public scenetest::SceneFixture {
     director().runWithScene(Lvl_FruitNinja::createScene());
     frames(1);
   }
-  // The running game; a test without one fails, and only that test.
-  static Lvl_FruitNinja& game() {
-    Lvl_FruitNinja* g = layer<Lvl_FruitNinja>();
-    if (!g) {
-      ADD_FAILURE() << "no fruit slicing scene is running";
-      throw scenetest::MissingNode("Lvl_FruitNinja");
-    }
-    return *g;
-  }
+  static Lvl_FruitNinja& game() { return running<Lvl_FruitNinja>(); }
   // Fruits are numbered 1 to 11.
   static vel::Sprite& piece(const char* name, int k) {
     return scenetest::named<vel::Sprite>(game(), name + std::to_string(k));

@@ -42,8 +42,10 @@ class PlanetJumpTest : public scenetest::SceneFixture {
     frames(1);
   }
   static PlanetJump* game() { return layer<PlanetJump>(); }
+  // The running game for a test that needs it: none fails the test.
+  static PlanetJump& playing() { return running<PlanetJump>(); }
   static vel::Sprite* find(const std::string& name) {
-    return game() ? dynamic_cast<vel::Sprite*>(game()->childByName(name)) : nullptr;
+    return game() ? dynamic_cast<vel::Sprite*>(playing().childByName(name)) : nullptr;
   }
   static vel::Sprite& planet(int row, int slot) {
     return scenetest::named<vel::Sprite>(game(), "planet" + std::to_string(row) + kSlotLetters[slot]);
@@ -115,7 +117,7 @@ TEST_F(PlanetJumpTest, TheFirstFrameBuildsTenRowsOfPlanetsAndTheCharacterOnTheMi
   EXPECT_EQ(isHintShow, 0);
   wait(0.5);
   EXPECT_EQ(spoken(), std::vector<std::string>{"Tap to jump over planets"});
-  EXPECT_NEAR(game()->hints().hand().position().x, kUpButton.x, 0.01);
+  EXPECT_NEAR(playing().hints().hand().position().x, kUpButton.x, 0.01);
 }
 
 TEST_F(PlanetJumpTest, AButtonTouchedBeforeTheRowsExistIsIgnored) {
@@ -243,7 +245,7 @@ TEST_F(PlanetJumpTest, ASecondButtonTouchDuringAJumpIsIgnored) {
 TEST_F(PlanetJumpTest, TheTwoBackgroundsDriftDownAndTakeTurnsOnTop) {
   start();
   std::vector<vel::Sprite*> bgs;
-  for (const auto& c : game()->children())
+  for (const auto& c : playing().children())
     if (auto* s = dynamic_cast<vel::Sprite*>(c.get()); s && s->fileName() == "PlanetJump_bg.png") bgs.push_back(s);
   ASSERT_EQ(bgs.size(), 2u);
   const float h = bgs[0]->contentSize().height;

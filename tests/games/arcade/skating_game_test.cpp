@@ -36,11 +36,13 @@ class SkatingGameTest : public scenetest::SceneFixture {
     frames(1);
   }
   static SkatingGame* game() { return layer<SkatingGame>(); }
+  // The running game for a test that needs it: none fails the test.
+  static SkatingGame& playing() { return running<SkatingGame>(); }
   static vel::Node& node(const std::string& name) { return scenetest::named<vel::Node>(game(), name); }
   static vel::Node& obstacle() { return node("obstacle"); }
   static vel::Node& hitBox() { return node("hitBox"); }
   static vel::SkeletonNode& girl() { return dynamic_cast<vel::SkeletonNode&>(node("girl")); }
-  static float progress() { return game()->panel().getProgressValue(); }
+  static float progress() { return playing().panel().getProgressValue(); }
   static int laneAt(float y) {
     for (int lane = 1; lane <= 3; ++lane)
       if (std::abs(y - kLane[lane]) < 0.5f) return lane;
@@ -76,7 +78,7 @@ TEST_F(SkatingGameTest, LaneButtonsMoveOneLaneAndStopAtTheEdges) {
   EXPECT_EQ(girl().position(), Vec2(200, 600));
   EXPECT_EQ(hitBox().position(), Vec2(250, 600));
   EXPECT_EQ(girl().currentAnimationName(), "1_Ideal");
-  EXPECT_EQ(game()->hints().hand().position(), kDown) << "the hand presses the down button from the start";
+  EXPECT_EQ(playing().hints().hand().position(), kDown) << "the hand presses the down button from the start";
   EXPECT_NEAR(obstacle().position().x, kObstacleEntry, 32.f / 6) << "a frame of scrolling in";
   EXPECT_NE(obstacleLane(), 0) << "the obstacle enters on a lane";
 
@@ -148,13 +150,13 @@ TEST_F(SkatingGameTest, AStarInHerLaneIsCollectedWithoutStopping) {
   EXPECT_EQ(node("obstacle").childByName("shadow")->scale(), 0) << "no shadow under a star";
   EXPECT_NE(obstacle().rotation(), 0) << "the star spins";
   goToLane(obstacleLane());
-  const size_t bursts = game()->particles().childCount();
+  const size_t bursts = playing().particles().childCount();
   for (int f = 0; f < 10 * 60 && obstacle().scale() != 0; ++f) frames(1);
   ASSERT_FLOAT_EQ(obstacle().scale(), 0);
   EXPECT_LT(obstacle().position().x, 1) << "collected stars wait off to the left";
   const Vec2 collectedAt = obstacle().position();
   frames(2);
-  EXPECT_EQ(game()->particles().childCount(), bursts + 1);
+  EXPECT_EQ(playing().particles().childCount(), bursts + 1);
   ASSERT_EQ(scenetest::SceneFixture::bursts().size(), 1u);
   EXPECT_TRUE(scenetest::SceneFixture::bursts()[0].small());
   EXPECT_NEAR(scenetest::SceneFixture::bursts()[0].at.y, kLane[girlLane()], 0.5) << "over the star, in her lane";
@@ -222,12 +224,12 @@ TEST_F(SkatingGameTest, TwentyPanelsReachTheFinishAndTheLevelStartsAgain) {
   const float lineX = line.position().x;
   const size_t bursts = first->particles().childCount();
   wait(3.1);
-  EXPECT_TRUE(scenetest::SceneFixture::bursts(true).empty()) << "not before 3.5 s";
+  EXPECT_TRUE(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist").empty()) << "not before 3.5 s";
   wait(0.3);
   EXPECT_LT(line.position().x, lineX - 900) << "the finish line passes";
   EXPECT_EQ(first->particles().childCount(), bursts + 1) << "the level-complete burst at 3.5 s";
-  ASSERT_EQ(scenetest::SceneFixture::bursts(true).size(), 1u);
-  EXPECT_EQ(scenetest::SceneFixture::bursts(true)[0].at, kMiddle);
+  ASSERT_EQ(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
   wait(0.5);
   EXPECT_EQ(game(), nullptr) << "fading through black";
   wait(2.1);

@@ -88,15 +88,7 @@ class ChatViewTest : public scenetest::SceneFixture {
     start();
     wait(2.2);
   }
-  // The running chat; a test without one fails, and only that test.
-  static Lvl_ChatView& chat() {
-    Lvl_ChatView* g = layer<Lvl_ChatView>();
-    if (!g) {
-      ADD_FAILURE() << "no chat view is running";
-      throw scenetest::MissingNode("Lvl_ChatView");
-    }
-    return *g;
-  }
+  static Lvl_ChatView& chat() { return running<Lvl_ChatView>(); }
   static vel::ScrollView& tray() { return scenetest::named<vel::ScrollView>(chat(), "tray"); }
   static vel::Button& sticker(int k) { return scenetest::named<vel::Button>(chat(), "sticker_" + std::to_string(k)); }
   // The current exchange's node of that name (every exchange adds its own); null before the first.

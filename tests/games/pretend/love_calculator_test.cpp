@@ -57,15 +57,7 @@ class LoveCalculatorTest : public scenetest::SceneFixture {
     director().runWithScene(LC::createScene());
     frames(1);
   }
-  // The running game; a test without one fails, and only that test.
-  static LC& game() {
-    LC* g = layer<LC>();
-    if (!g) {
-      ADD_FAILURE() << "no love calculator is running";
-      throw scenetest::MissingNode("Lvl_LoveCalculator");
-    }
-    return *g;
-  }
+  static LC& game() { return running<LC>(); }
   template <class T = vel::Sprite>
   static T& node(const std::string& name) { return scenetest::named<T>(game(), name); }
   static vel::TextField& firstField() { return node<vel::TextField>("first_field"); }
@@ -342,8 +334,8 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   EXPECT_EQ(finalLabel()->fontSize(), 100);
   EXPECT_EQ(finalLabel()->position(), kHeart);
   EXPECT_EQ(bursts(), 1u);
-  ASSERT_EQ(scenetest::SceneFixture::bursts(true).size(), 1u);
-  EXPECT_EQ(scenetest::SceneFixture::bursts(true)[0].at, kHeart) << "the celebration plays at the heart";
+  ASSERT_EQ(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist")[0].at, kHeart) << "the celebration plays at the heart";
   EXPECT_EQ(countPrefix("particles_"), 1u);
 
   tap(kReplay);

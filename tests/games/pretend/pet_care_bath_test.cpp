@@ -178,11 +178,11 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   EXPECT_FALSE(tool(p, kTowel).isVisible());
   EXPECT_EQ(celebrations(), 7u);  // the towel's, 1 s after the last drop
   // The soap's, the shower's and the towel's over the middle; the sponge's four over the dirt.
-  const auto big = bursts(true);
+  const auto big = burstsOf("LevelCompleteParticle.plist");
   ASSERT_EQ(big.size(), 3u);
   for (const auto& b : big) EXPECT_EQ(b.at, kMiddle);
   EXPECT_NEAR(big[2].time - done, 1.0, 2.0 / 60);
-  const auto small = bursts(false);
+  const auto small = burstsOf("EventCompleteParticle.plist");
   ASSERT_EQ(small.size(), 4u);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(small[i].at, kDirt[i]) << "patch " << i + 1;
   untilFade(2);

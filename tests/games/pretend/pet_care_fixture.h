@@ -108,14 +108,7 @@ class PetCareTest : public scenetest::SceneFixture {
     return pet();
   }
   // The running pet care layer; fails the test during a fade or on another scene.
-  PetCare& pet() {
-    PetCare* p = layer<PetCare>();
-    if (!p) {
-      ADD_FAILURE() << "no pet care scene running";
-      throw scenetest::MissingNode("PetCare");
-    }
-    return *p;
-  }
+  PetCare& pet() { return running<PetCare>(); }
   bool fading() const { return director().transition() != nullptr; }
   // Runs frames until a fade starts (at most `seconds`); returns the seconds it took.
   double untilFade(double seconds) {

@@ -94,13 +94,16 @@ TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable
   EXPECT_EQ(bed(p).fileName(), fmt("PC_sleep_use_%d.png", wanted));
   EXPECT_TRUE(sleepingPuppy(p).isVisible());
   EXPECT_FALSE(puppy(p).isVisible());
-  EXPECT_TRUE(bursts().empty()) << "the celebration waits 0.5 s";
+  EXPECT_TRUE(burstsOf("LevelCompleteParticle.plist").empty()) << "the celebration waits 0.5 s";
+  // The sleepy puff over the bed at once.
+  ASSERT_EQ(burstsOf("sleep2.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("sleep2.plist")[0].at, Vec2(334, 648));
   wait(0.6);
   EXPECT_TRUE(sleepCloud(p).isVisible());
   EXPECT_EQ(celebrations(), 1u);
-  ASSERT_EQ(bursts(true).size(), 1u);
-  EXPECT_EQ(bursts(true)[0].at, kMiddle);
-  EXPECT_NEAR(bursts(true)[0].time - chosen, 0.5, 1.5 / 60);
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
+  EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist")[0].time - chosen, 0.5, 1.5 / 60);
 
   // Any bed may be tried after the right one.
   tap(homes[wrong - 1]);
@@ -126,6 +129,7 @@ TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable
   EXPECT_EQ(shows[1], 4);  // at 3, 6, 9 and 12 s
   EXPECT_EQ(shows[2], 3);  // the fourth pass's would be at 14 s
   EXPECT_EQ(shows[3], 3);
+  EXPECT_EQ(burstsOf("sleep2.plist").size(), 5u) << "the tap's and one for each of the four sheep passes";
   EXPECT_EQ(petcare_page_no, kHome);
   EXPECT_NE(needNumber(afterFade()), kSleep);
 }
@@ -158,12 +162,12 @@ TEST_F(PetCareTest, PlayPageFourToysTheLastWithoutCelebrationThenHome) {
     EXPECT_EQ(count("button_tap (3).mp3"), static_cast<size_t>(turn));
     if (turn < 4) {
       wait(3.5 - (director().totalTime() - tappedAt) + 0.4);
-      EXPECT_EQ(bursts(true).size(), static_cast<size_t>(turn - 1)) << "the turn's celebration comes at 4 s";
+      EXPECT_EQ(burstsOf("LevelCompleteParticle.plist").size(), static_cast<size_t>(turn - 1)) << "the turn's celebration comes at 4 s";
       wait(0.2);
       EXPECT_EQ(celebrations(), static_cast<size_t>(turn));
-      ASSERT_EQ(bursts(true).size(), static_cast<size_t>(turn));
-      EXPECT_EQ(bursts(true).back().at, kMiddle);
-      EXPECT_NEAR(bursts(true).back().time - tapped, 4.0, 1.5 / 60);
+      ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), static_cast<size_t>(turn));
+      EXPECT_EQ(burstsOf("LevelCompleteParticle.plist").back().at, kMiddle);
+      EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist").back().time - tapped, 4.0, 1.5 / 60);
       EXPECT_FLOAT_EQ(bubble(p).scale(), 1);
       wait(5.2 - (director().totalTime() - tappedAt));  // the show's own end (the ball's is at 5 s)
     } else {
@@ -172,8 +176,8 @@ TEST_F(PetCareTest, PlayPageFourToysTheLastWithoutCelebrationThenHome) {
     }
   }
   EXPECT_EQ(celebrations(), 3u);
-  EXPECT_EQ(bursts(true).size(), 3u) << "the fourth toy gets no celebration";
-  EXPECT_TRUE(bursts(false).empty());
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 3u) << "the fourth toy gets no celebration";
+  EXPECT_TRUE(burstsOf("EventCompleteParticle.plist").empty());
   EXPECT_EQ(petcare_page_no, kHome);
   afterFade();
 }
@@ -376,9 +380,9 @@ TEST_F(PetCareTest, FoodPageWrongFoodFallsBackAndFourEatenFoodsGoHome) {
       EXPECT_TRUE(bursts().empty()) << "the celebration waits for the food to shrink away";
       untilFade(3);
       EXPECT_NEAR(director().totalTime() - eatenAt, 1.5, 0.05);
-      ASSERT_EQ(bursts(true).size(), 1u);
-      EXPECT_EQ(bursts(true)[0].at, kMiddle);
-      EXPECT_NEAR(bursts(true)[0].time - eaten, 1.0, 1.5 / 60);
+      ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+      EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
+      EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist")[0].time - eaten, 1.0, 1.5 / 60);
     }
   }
   EXPECT_EQ(celebrations(), 1u);

@@ -81,7 +81,9 @@ class ShopViewTest : public scenetest::SceneFixture {
     frames(1);
   }
   static SV* game() { return layer<SV>(); }
-  static vel::Node* find(const std::string& name) { return game() ? findIn(*game(), name) : nullptr; }
+  // The running game for a test that needs it: none fails the test.
+  static SV& playing() { return running<SV>(); }
+  static vel::Node* find(const std::string& name) { return game() ? findIn(playing(), name) : nullptr; }
   static vel::Sprite& sprite(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Label& label(const std::string& name) { return scenetest::named<vel::Label>(game(), name); }
   static std::string id(int shop, int k) { return std::to_string(shop) + "_" + std::to_string(k); }

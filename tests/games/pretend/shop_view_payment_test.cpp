@@ -36,7 +36,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   wait(0.5);
   EXPECT_EQ(spoken().back(), "Swipe Your Card And Enter 4 Digit Password And Correct Amount");
   wait(1);
-  EXPECT_EQ(game()->hints().hand().position(), kCardPlace);
+  EXPECT_EQ(playing().hints().hand().position(), kCardPlace);
 
   // Keys before the swipe do nothing.
   key(1);
@@ -51,7 +51,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   EXPECT_EQ(entryText(), " * * * *");
   EXPECT_EQ(label("entry").scale(), 2);
   wait(1.1);
-  EXPECT_EQ(game()->hints().hand().position(), keyPlace(12));
+  EXPECT_EQ(playing().hints().hand().position(), keyPlace(12));
   enter();
   EXPECT_EQ(promptText(), "Enter Amount");
   EXPECT_EQ(entryText(), "");
@@ -67,8 +67,8 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   wait(0.6);
   EXPECT_TRUE(successShown());
   EXPECT_EQ(spoken().back(), "Payment Complete. Thankyou Visit again");
-  ASSERT_EQ(bursts(true).size(), 1u) << "the paid order's celebration";
-  EXPECT_EQ(bursts(true)[0].at, kMiddle);
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u) << "the paid order's celebration";
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
 
   // Keys are done with.
   key(12);
@@ -89,7 +89,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseInCashEndsOnTheSuccessPanel) {
   ASSERT_NE(find("cashView"), nullptr);
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-" + std::to_string(total) + "$");
   wait(1.5);
-  EXPECT_EQ(game()->hints().hand().position(), kMoney[1].pile);
+  EXPECT_EQ(playing().hints().hand().position(), kMoney[1].pile);
 
   payCash(total);
   wait(0.3);
@@ -108,7 +108,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseInCashEndsOnTheSuccessPanel) {
   size_t coins = 0;
   for (const auto& b : bursts()) coins += b.is("Coin.plist") && b.at == kMiddle ? 1 : 0;
   EXPECT_EQ(coins, pieces);
-  const auto big = bursts(true);
+  const auto big = burstsOf("LevelCompleteParticle.plist");
   ASSERT_EQ(big.size(), 1u);
   EXPECT_EQ(big[0].at, kMiddle);
   EXPECT_TRUE(successShown());
@@ -211,7 +211,7 @@ TEST_F(ShopPaymentTest, ThePayChoiceEndsOnItsFirstTap) {
   ASSERT_NE(find("cardView"), nullptr);
   EXPECT_EQ(find("cashView"), nullptr);
   int views = 0;
-  for (const auto& child : game()->children()) views += child->name() == "cardView";
+  for (const auto& child : playing().children()) views += child->name() == "cardView";
   EXPECT_EQ(views, 1);
   EXPECT_EQ(sprite("cardButton").fileName(), "SV_CashCardSelectedRedBtn.png");
   EXPECT_EQ(sprite("cashButton").fileName(), "SV_CashCardUnSelectedYellowBTn.png");

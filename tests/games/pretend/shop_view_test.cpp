@@ -33,7 +33,7 @@ TEST_F(ShopViewTest, OpensOnTheBakeryWithPricesDrawnFromEachShopsRange) {
   EXPECT_EQ(sprite("gate").fileName(), "SV_BakeryGateOpen3.png");
   // The dragging hand from the first bakery item to the basket.
   wait(0.6);
-  EXPECT_EQ(game()->hints().hand().position(), Vec2(160, 1090));
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(160, 1090));
 }
 
 // The shelf grids: page 1 and page 2 of the bakery, with the wide step after item 13.
@@ -130,7 +130,7 @@ TEST_F(ShopViewTest, AnEmptyCartCannotCheckOutAndTheFirstItemBringsTheSignDown) 
   EXPECT_EQ(sprite("checkout").position(), kCheckoutShown);
   // The hand moves on to the next-shop button.
   wait(0.5);
-  EXPECT_EQ(game()->hints().hand().position(), sprite("nextShop").position());
+  EXPECT_EQ(playing().hints().hand().position(), sprite("nextShop").position());
 
   checkout();
   EXPECT_EQ(sprite("scanner").opacity(), 255);
@@ -169,7 +169,7 @@ TEST_F(ShopViewTest, TheTwentySecondItemIsRefused) {
   EXPECT_EQ(cartCount(), 21);
   wait(0.2);
   EXPECT_EQ(spoken().back(), "Your cart is full please CheckOut");
-  EXPECT_EQ(game()->hints().hand().position(), kCheckoutPress);
+  EXPECT_EQ(playing().hints().hand().position(), kCheckoutPress);
   EXPECT_EQ(find("dragCopy"), nullptr);
 
   const size_t before = hostCalls("PlayTextToSpeech").size();
@@ -207,7 +207,7 @@ TEST_F(ShopViewTest, ScanningAddsEachPriceOnceAndTheBagItemsStayInTheBag) {
   const int second = buy(1, 2);
   checkout();
   wait(1.5);
-  EXPECT_EQ(game()->hints().hand().position(), kCartAtCounter);
+  EXPECT_EQ(playing().hints().hand().position(), kCartAtCounter);
 
   // Onto the conveyor: it runs, the item rides to the scan spot and waits.
   drag(kCartAtCounter, {500, 690});
@@ -224,7 +224,7 @@ TEST_F(ShopViewTest, ScanningAddsEachPriceOnceAndTheBagItemsStayInTheBag) {
   EXPECT_EQ(sprite(onBelt == "cart1" ? "cart2" : "cart1").position(), kCartAtCounter);
   // The hand shows the scanner the way, 2 s after the item met the conveyor.
   wait(0.3);
-  EXPECT_EQ(game()->hints().hand().position(), kScannerHome);
+  EXPECT_EQ(playing().hints().hand().position(), kScannerHome);
 
   const size_t sparkles = bursts().size();
   // The scan happens mid-move, when the light meets the spot: time it from that frame.
@@ -312,11 +312,11 @@ TEST_F(ShopViewTest, TheExitPopUpInterruptsADragCleanly) {
   wait(0.5);
   touch(1, item(1, 1).position(), Phase::Down);
   frames(1);
-  tap(game()->panel().backButton().position());
+  tap(playing().panel().backButton().position());
   ASSERT_TRUE(isExitShow);
   touch(1, {390, 300}, Phase::Up);  // lost to the pop-up
   frames(1);
-  ExitPopUp* popUp = game()->panel().exitPopUp();
+  ExitPopUp* popUp = playing().panel().exitPopUp();
   ASSERT_NE(popUp, nullptr);
   wait(1);
   tap(popUp->convertToWorldSpace(popUp->noButton().position()));

@@ -50,15 +50,7 @@ class SurpriseToyTest : public scenetest::SceneFixture {
     director().runWithScene(ST::createScene());
     frames(1);
   }
-  // The running machine; a test without one fails, and only that test.
-  static ST& game() {
-    ST* g = layer<ST>();
-    if (!g) {
-      ADD_FAILURE() << "no surprise toy scene is running";
-      throw scenetest::MissingNode("SurpriseToy");
-    }
-    return *g;
-  }
+  static ST& game() { return running<ST>(); }
   static vel::Sprite& sprite(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& shelf(int k) { return sprite("shelf" + std::to_string(k)); }
   static vel::Sprite& egg() { return sprite("egg"); }
@@ -147,9 +139,9 @@ TEST_F(SurpriseToyTest, AWholeSetGoesFromTheButtonToTheShelfAndTheShelfEmpties) 
   wait(1.4);
   ASSERT_EQ(burstsAt().size(), 6u);
   EXPECT_EQ(burstsAt().back(), kMiddle);
-  ASSERT_EQ(bursts(true).size(), 1u) << "the shelf's own, level-complete burst";
-  EXPECT_EQ(bursts(true)[0].at, kMiddle);
-  EXPECT_EQ(bursts(false).size(), 5u);
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u) << "the shelf's own, level-complete burst";
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
+  EXPECT_EQ(burstsOf("EventCompleteParticle.plist").size(), 5u);
   for (int k = 1; k <= kSetSize; ++k) {
     EXPECT_FALSE(shelf(k).isVisible());
     EXPECT_FLOAT_EQ(shelf(k).scale(), 0.25f);
@@ -388,15 +380,18 @@ TEST_F(SurpriseToyTest, TheShelfPlaceSparklesWhenTheToyArrives) {
   runMachine();
   liftAndCrackThrice();
   openEgg();
+  // The reveal's sparkles went off over the toy.
+  ASSERT_EQ(burstsOf("bigSparkles.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("bigSparkles.plist")[0].at, kToyHome);
   tap(kToyHome);
   const double tapped = now() - 1.0 / 60;  // the touch went in the frame before the lift
   wait(0.6);
-  EXPECT_TRUE(bursts().empty()) << "the sparkle waits for the toy";
+  EXPECT_TRUE(burstsOf("EventCompleteParticle.plist").empty()) << "the sparkle waits for the toy";
   wait(0.2);
-  ASSERT_EQ(bursts().size(), 1u);
-  EXPECT_TRUE(bursts()[0].small());
-  EXPECT_EQ(bursts()[0].at, kShelf[0]);
-  EXPECT_NEAR(bursts()[0].time - tapped, 0.7, 1.5 / 60);
+  const auto small = burstsOf("EventCompleteParticle.plist");
+  ASSERT_EQ(small.size(), 1u);
+  EXPECT_EQ(small[0].at, kShelf[0]);
+  EXPECT_NEAR(small[0].time - tapped, 0.7, 1.5 / 60);
 }
 
 // The machine's eggs lie in their places and tilts, and go back to them after every run.
