@@ -239,4 +239,23 @@ TEST_F(SkatingGameTest, TwentyPanelsReachTheFinishAndTheLevelStartsAgain) {
   EXPECT_FLOAT_EQ(node("finishLine").scale(), 0);
 }
 
+// The instruction is spoken half a second in, only while the hint flag is set, and clears it.
+TEST_F(SkatingGameTest, TheInstructionIsSpokenOnlyWhenTheHintFlagIsSet) {
+  for (int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    host->clearCalls();
+    isHintShow = flag;
+    start();
+    EXPECT_EQ(isHintShow, 0);
+    wait(0.4);
+    EXPECT_TRUE(hostCalls("PlayTextToSpeech").empty());
+    wait(0.2);
+    const auto speech = hostCalls("PlayTextToSpeech");
+    ASSERT_EQ(speech.size(), flag ? 1u : 0u);
+    if (flag) {
+      EXPECT_EQ(speech[0].args.at(0), "Tap on Arrow Button to Move Girl");
+    }
+  }
+}
+
 }  // namespace

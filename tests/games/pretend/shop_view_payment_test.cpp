@@ -37,6 +37,8 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   EXPECT_EQ(spoken().back(), "Swipe Your Card And Enter 4 Digit Password And Correct Amount");
   wait(1);
   EXPECT_EQ(playing().hints().hand().position(), kCardPlace);
+  wait(2.6);  // pressed for 0.5 s, then 2 s on the way to the reader
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(460, 894));
 
   // Keys before the swipe do nothing.
   key(1);
@@ -90,6 +92,8 @@ TEST_F(ShopPaymentTest, AFullPurchaseInCashEndsOnTheSuccessPanel) {
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-" + std::to_string(total) + "$");
   wait(1.5);
   EXPECT_EQ(playing().hints().hand().position(), kMoney[1].pile);
+  wait(2.6);
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(384, 439)) << "the note's way to the places";
 
   payCash(total);
   wait(0.3);

@@ -208,6 +208,8 @@ TEST_F(ShopViewTest, ScanningAddsEachPriceOnceAndTheBagItemsStayInTheBag) {
   checkout();
   wait(1.5);
   EXPECT_EQ(playing().hints().hand().position(), kCartAtCounter);
+  wait(2.6);  // pressed for 0.5 s, then 2 s on the way to the conveyor
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(720, 694));
 
   // Onto the conveyor: it runs, the item rides to the scan spot and waits.
   drag(kCartAtCounter, {500, 690});
@@ -225,6 +227,8 @@ TEST_F(ShopViewTest, ScanningAddsEachPriceOnceAndTheBagItemsStayInTheBag) {
   // The hand shows the scanner the way, 2 s after the item met the conveyor.
   wait(0.3);
   EXPECT_EQ(playing().hints().hand().position(), kScannerHome);
+  wait(2.65);
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(300, 680)) << "the scanner's way to the stop place";
 
   const size_t sparkles = bursts().size();
   // The scan happens mid-move, when the light meets the spot: time it from that frame.
