@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/base/random.h"
 #include "furniture/exit_pop_up.h"
 #include "furniture/hint.h"
 #include "furniture/settings_panel.h"
@@ -330,6 +332,32 @@ TEST_F(ShopViewTest, TheExitPopUpInterruptsADragCleanly) {
   // Another finger than the lost one shops on.
   buy(1, 2);
   EXPECT_EQ(cartCount(), 1);
+}
+
+// Over many draws every price stays in its shop's range, and each range is used from end to end.
+TEST_F(ShopViewTest, EveryDrawPricesEachShopWithinItsRange) {
+  int lowest[kShops + 1], highest[kShops + 1];
+  for (int shop = 1; shop <= kShops; ++shop) {
+    lowest[shop] = 1000;
+    highest[shop] = 0;
+  }
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    vel::Random::seed(seed);
+    const auto scene = SV::createScene();
+    for (int shop = 1; shop <= kShops; ++shop)
+      for (int k = 1; k <= kItems; ++k) {
+        const int price = scenetest::named<vel::Sprite>(*scene, "item" + id(shop, k)).tag();
+        ASSERT_TRUE(price >= kShopTable[shop].lowestPrice && price <= kShopTable[shop].highestPrice)
+            << "seed " << seed << " item " << id(shop, k) << " costs " << price;
+        lowest[shop] = std::min(lowest[shop], price);
+        highest[shop] = std::max(highest[shop], price);
+      }
+  }
+  // 180 draws a shop: the ends of a range of at most 151 values come up.
+  for (int shop = 1; shop <= kShops; ++shop) {
+    EXPECT_LE(lowest[shop], kShopTable[shop].lowestPrice + 5) << shop;
+    EXPECT_GE(highest[shop], kShopTable[shop].highestPrice - 5) << shop;
+  }
 }
 
 }  // namespace
