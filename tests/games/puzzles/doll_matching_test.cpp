@@ -228,4 +228,18 @@ TEST_F(DollMatchingTest, TheStripsComeInOneByOneFromAboveAndBelow) {
 }
 
 
+// The panel with the doll to make grows in at the top after 2 s.
+TEST_F(DollMatchingTest, TheTargetPanelGrowsInAtTheTopAfterTwoSeconds) {
+  start();
+  vel::Sprite& panel = named<vel::Sprite>(playing(), "targetPanel");
+  EXPECT_EQ(panel.position(), Vec2(385, 1266));
+  EXPECT_EQ(panel.fileName(), "Ui_Button.png");
+  EXPECT_EQ(target(), named<vel::Sprite>(panel, "target").tag()) << "the doll shown is the one to make";
+  EXPECT_EQ(named<vel::Sprite>(panel, "target").fileName(), "DollMatch_" + std::to_string(target()) + ".png");
+  wait(1.95);
+  EXPECT_FLOAT_EQ(panel.scale(), 0);
+  wait(0.35);
+  EXPECT_FLOAT_EQ(panel.scale(), 1);
+}
+
 }  // namespace

@@ -221,4 +221,17 @@ TEST_F(ObjectsMatchingTest, EveryDealIsSevenPairsOfDifferentEmojis) {
   }
 }
 
+// The progress bar comes down 3 s in, while the buttons are still popping in.
+TEST_F(ObjectsMatchingTest, TheProgressBarComesDownThreeSecondsIn) {
+  start();
+  const vel::Vec2 parked = playing().panel().barBack().position();
+  wait(2.9);
+  EXPECT_EQ(playing().panel().barBack().position(), parked);
+  EXPECT_EQ(playing().panel().barBack().numberOfRunningActions(), 0u);
+  wait(0.2);
+  EXPECT_EQ(playing().panel().barBack().numberOfRunningActions(), 1u) << "on its way down";
+  wait(1.0);
+  EXPECT_LT(playing().panel().barBack().position().y, parked.y);
+}
+
 }  // namespace
