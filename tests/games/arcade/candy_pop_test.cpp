@@ -165,7 +165,7 @@ TEST_F(CandyPopTest, APopRemovesTheCandyUntilItReentersAndCountsAThirtiethOfProg
   EXPECT_TRUE(bursts()[0].is("CandyExplosion.plist")) << "the candy's own explosion";
   EXPECT_FALSE(bursts()[0].levelComplete() || bursts()[0].small());
   EXPECT_FLOAT_EQ(explosions()[0]->duration(), 0.1f);
-  EXPECT_NEAR(game().panelIfAny()->getProgressValue(), 3.3333, 1e-4);
+  EXPECT_NEAR(game().panel().getProgressValue(), 3.3333, 1e-4);
   up(head);
   frames(1);
 
@@ -176,7 +176,7 @@ TEST_F(CandyPopTest, APopRemovesTheCandyUntilItReentersAndCountsAThirtiethOfProg
   tap(partner(row, k).position());
   EXPECT_EQ(candy(row, k).scale(), 0) << popped;
   EXPECT_EQ(count(kTapSound), soundsBefore);
-  EXPECT_NEAR(game().panelIfAny()->getProgressValue(), 3.3333, 1e-4);
+  EXPECT_NEAR(game().panel().getProgressValue(), 3.3333, 1e-4);
 
   // Until it comes round again, whole, and can be popped once more.
   for (int f = 0; f < 60 * 60 && candy(row, k).scale() == 0; ++f) frames(1);
@@ -184,7 +184,7 @@ TEST_F(CandyPopTest, APopRemovesTheCandyUntilItReentersAndCountsAThirtiethOfProg
   for (int f = 0; f < 30 * 60 && !onScreen(partner(row, k).position()); ++f) frames(1);
   tap(partner(row, k).position());
   EXPECT_EQ(candy(row, k).scale(), 0);
-  EXPECT_NEAR(game().panelIfAny()->getProgressValue(), 6.6666, 1e-4);
+  EXPECT_NEAR(game().panel().getProgressValue(), 6.6666, 1e-4);
 }
 
 TEST_F(CandyPopTest, TheStickBelowTheHeadTakesNoTaps) {
@@ -203,12 +203,12 @@ TEST_F(CandyPopTest, TheStickBelowTheHeadTakesNoTaps) {
     for (int i = 0; i < kPerRow; ++i) EXPECT_EQ(candy(r.id, i).scale(), 1) << r.id << i;
   EXPECT_EQ(count(kTapSound), 0u);
   EXPECT_EQ(explosions().size(), 0u);
-  EXPECT_EQ(game().panelIfAny()->getProgressValue(), 0);
+  EXPECT_EQ(game().panel().getProgressValue(), 0);
 }
 
 TEST_F(CandyPopTest, ThirtyPopsFillTheHiddenValueAndTheGameGoesOn) {
   start();
-  setting_penal& panel = *game().panelIfAny();
+  setting_penal& panel = game().panel();
   const Vec2 barAt = panel.barBack().position();
   int pops = 0;
   for (int f = 0; f < 240 * 60 && pops < 36; ++f) {

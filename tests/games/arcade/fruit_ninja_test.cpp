@@ -291,7 +291,9 @@ TEST_F(FruitNinjaTest, TheTrailFollowsTheFingerAndStartsAfreshOnEveryTouch) {
   }
   up({400, 1250});
   frames(1);
+  ASSERT_NE(trail(), nullptr);
   ASSERT_GE(trail()->pointCount(), 10u);
+  ASSERT_NE(trail(), nullptr);
   EXPECT_EQ(trail()->position(), Vec2(400, 1250));
 
   down({600, 1250});
@@ -314,6 +316,7 @@ TEST_F(FruitNinjaTest, TouchesWhileTheExitPopUpShowsNeitherCutNorMoveTheTrail) {
   ASSERT_TRUE(found);
   tap(game().panel().backButton().position());
   ASSERT_TRUE(isExitShow);
+  ASSERT_NE(trail(), nullptr);
   const Vec2 trailAt = trail()->position();
   const Vec2 p = wholeFruit(*found).position();
   down(p);
@@ -324,6 +327,7 @@ TEST_F(FruitNinjaTest, TouchesWhileTheExitPopUpShowsNeitherCutNorMoveTheTrail) {
   frames(1);
   EXPECT_FALSE(isCut(*found));
   EXPECT_EQ(count("FruitNinjaCuttingSound.mp3"), 0u);
+  ASSERT_NE(trail(), nullptr);
   EXPECT_EQ(trail()->position(), trailAt);
 }
 
