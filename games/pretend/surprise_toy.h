@@ -54,6 +54,7 @@ class SurpriseToy : public LevelScene<SurpriseToy> {
   void onTouchBegan(const std::vector<LayerTouch>& touches) override;
 
  private:
+  friend struct SurpriseToyProbe;
   void buildLayout();
   void breathe();
   bool crackEgg(vel::Vec2 p);

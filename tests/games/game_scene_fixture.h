@@ -12,6 +12,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "app/globals.h"
@@ -199,12 +201,14 @@ class SceneFixture : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Bursts shown so far, oldest first; only the level-complete or only the small ones.
+  // Bursts shown so far, oldest first: those of the particle layer and the effects the scene
+  // adds to itself; or only those of one effect file ("LevelCompleteParticle.plist",
+  // "EventCompleteParticle.plist", a game's own).
   const std::vector<Burst>& bursts() const { return bursts_; }
-  std::vector<Burst> bursts(bool levelComplete) const {
+  std::vector<Burst> burstsOf(std::string_view file) const {
     std::vector<Burst> out;
     for (const Burst& b : bursts_)
-      if (levelComplete ? b.levelComplete() : b.small()) out.push_back(b);
+      if (b.is(file)) out.push_back(b);
     return out;
   }
   // Texts given to the host's speech, in order; with their times.
@@ -223,6 +227,14 @@ class SceneFixture : public ::testing::Test {
     for (const auto& child : s->children())
       if (auto* l = dynamic_cast<T*>(child.get())) return l;
     return nullptr;
+  }
+
+  // The running layer of type T for a test that needs it: none fails the test (and only it).
+  template <class T>
+  static T& running() {
+    if (T* l = layer<T>()) return *l;
+    ADD_FAILURE() << "the running scene has no " << typeid(T).name() << " layer";
+    throw MissingNode(typeid(T).name());
   }
 
   size_t count(const std::string& sound) const {
@@ -248,19 +260,23 @@ class SceneFixture : public ::testing::Test {
   std::vector<std::string> sounds;
 
  private:
-  // New bursts are the particle systems of a Particle layer that were not there last frame.
+  // New bursts are the particle systems, of a Particle layer or of the scene's layer itself,
+  // that were not there last frame.
   void noteFrame() {
     std::set<const vel::Node*> current;
+    const auto note = [&](const vel::Node& node) {
+      auto* system = dynamic_cast<const vel::ParticleSystem*>(&node);
+      if (!system) return;
+      current.insert(system);
+      if (!seenSystems_.contains(system)) bursts_.push_back({&system->description(), worldPosition(*system), now()});
+    };
     if (vel::Scene* s = director().runningScene())
       for (const auto& layer : s->children())
-        for (const auto& child : layer->children())
+        for (const auto& child : layer->children()) {
+          note(*child);
           if (dynamic_cast<const Particle*>(child.get()))
-            for (const auto& node : child->children())
-              if (auto* system = dynamic_cast<const vel::ParticleSystem*>(node.get())) {
-                current.insert(system);
-                if (!seenSystems_.contains(system))
-                  bursts_.push_back({&system->description(), worldPosition(*system), now()});
-              }
+            for (const auto& node : child->children()) note(*node);
+        }
     seenSystems_ = std::move(current);
     const auto& calls = host->calls();
     if (calls.size() < callsSeen_) callsSeen_ = 0;  // a test cleared them

@@ -14,11 +14,12 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/named_nodes.h"
 
 namespace {
 
 using vel::Vec2;
-constexpr int kPerRow = CandyPop::kPerRow;
+constexpr int kPerRow = 5;
 constexpr char kTapSound[] = "button_tap_5.mp3";
 
 struct RowView {
@@ -35,12 +36,8 @@ class CandyPopTest : public scenetest::SceneFixture {
     director().runWithScene(CandyPop::createScene());
     frames(1);
   }
-  static CandyPop& game() { return *layer<CandyPop>(); }
-  static vel::Sprite& node(const std::string& name) {
-    auto* s = dynamic_cast<vel::Sprite*>(game().childByName(name));
-    EXPECT_NE(s, nullptr) << name;
-    return *s;
-  }
+  static CandyPop& game() { return running<CandyPop>(); }
+  static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& candy(char row, int k) { return node("candy" + std::string(1, row) + std::to_string(k)); }
   static vel::Sprite& partner(char row, int k) { return node("partner" + std::string(1, row) + std::to_string(k)); }
   static std::vector<vel::ParticleSystem*> explosions() {
@@ -164,7 +161,11 @@ TEST_F(CandyPopTest, APopRemovesTheCandyUntilItReentersAndCountsAThirtiethOfProg
   EXPECT_EQ(count(kTapSound), 1u);
   ASSERT_EQ(explosions().size(), 1u);
   EXPECT_EQ(explosions()[0]->position(), head);
-  EXPECT_NEAR(game().panelIfAny()->getProgressValue(), 3.3333, 1e-4);
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_TRUE(bursts()[0].is("CandyExplosion.plist")) << "the candy's own explosion";
+  EXPECT_FALSE(bursts()[0].levelComplete() || bursts()[0].small());
+  EXPECT_FLOAT_EQ(explosions()[0]->duration(), 0.1f);
+  EXPECT_NEAR(game().panel().getProgressValue(), 3.3333, 1e-4);
   up(head);
   frames(1);
 
@@ -175,7 +176,7 @@ TEST_F(CandyPopTest, APopRemovesTheCandyUntilItReentersAndCountsAThirtiethOfProg
   tap(partner(row, k).position());
   EXPECT_EQ(candy(row, k).scale(), 0) << popped;
   EXPECT_EQ(count(kTapSound), soundsBefore);
-  EXPECT_NEAR(game().panelIfAny()->getProgressValue(), 3.3333, 1e-4);
+  EXPECT_NEAR(game().panel().getProgressValue(), 3.3333, 1e-4);
 
   // Until it comes round again, whole, and can be popped once more.
   for (int f = 0; f < 60 * 60 && candy(row, k).scale() == 0; ++f) frames(1);
@@ -183,7 +184,7 @@ TEST_F(CandyPopTest, APopRemovesTheCandyUntilItReentersAndCountsAThirtiethOfProg
   for (int f = 0; f < 30 * 60 && !onScreen(partner(row, k).position()); ++f) frames(1);
   tap(partner(row, k).position());
   EXPECT_EQ(candy(row, k).scale(), 0);
-  EXPECT_NEAR(game().panelIfAny()->getProgressValue(), 6.6666, 1e-4);
+  EXPECT_NEAR(game().panel().getProgressValue(), 6.6666, 1e-4);
 }
 
 TEST_F(CandyPopTest, TheStickBelowTheHeadTakesNoTaps) {
@@ -202,12 +203,12 @@ TEST_F(CandyPopTest, TheStickBelowTheHeadTakesNoTaps) {
     for (int i = 0; i < kPerRow; ++i) EXPECT_EQ(candy(r.id, i).scale(), 1) << r.id << i;
   EXPECT_EQ(count(kTapSound), 0u);
   EXPECT_EQ(explosions().size(), 0u);
-  EXPECT_EQ(game().panelIfAny()->getProgressValue(), 0);
+  EXPECT_EQ(game().panel().getProgressValue(), 0);
 }
 
 TEST_F(CandyPopTest, ThirtyPopsFillTheHiddenValueAndTheGameGoesOn) {
   start();
-  setting_penal& panel = *game().panelIfAny();
+  setting_penal& panel = game().panel();
   const Vec2 barAt = panel.barBack().position();
   int pops = 0;
   for (int f = 0; f < 240 * 60 && pops < 36; ++f) {
@@ -246,6 +247,46 @@ TEST_F(CandyPopTest, CandiesKeepMovingUnderTheExitPopUpWhichTakesTheTaps) {
   EXPECT_EQ(count(kTapSound), 0u);
   wait(1);
   EXPECT_NE(candy(row, k).position().x, x);
+}
+
+// The sweet shop as the child sees it: sky, four clouds, and the scenery layers in their order,
+// with the rows of candies between them (row B behind the back counter, C behind the middle one,
+// A behind the front one).
+TEST_F(CandyPopTest, TheShopStandsInItsLayers) {
+  const auto scene = CandyPop::createScene();
+  struct Piece {
+    const char* picture;
+    Vec2 at;
+    int z;
+  };
+  const Piece pieces[] = {{"CandyPop_Sky.png", {384, 683}, 0},        {"CandyPop_WhiteBG.png", {386, 682}, 5},
+                          {"CandyPop_Bg_1.png", {386, 682}, 30},      {"CandyPop_Bg_2.png", {386, 682}, 20},
+                          {"CandyPop_Bg_3.png", {386, 682}, 10}};
+  for (const Piece& p : pieces) {
+    const auto found = scenetest::spritesShowing(*scene, p.picture);
+    ASSERT_EQ(found.size(), 1u) << p.picture;
+    EXPECT_EQ(found[0]->position(), p.at) << p.picture;
+    EXPECT_EQ(found[0]->localZOrder(), p.z) << p.picture;
+  }
+  std::multiset<std::pair<float, float>> clouds;
+  for (const char* picture : {"CandyPop_Cloud_1.png", "CandyPop_Cloud_2.png"})
+    for (const vel::Sprite* c : scenetest::spritesShowing(*scene, picture)) {
+      EXPECT_EQ(c->localZOrder(), 1);
+      clouds.insert({c->position().x, c->position().y});
+    }
+  EXPECT_EQ(clouds, (std::multiset<std::pair<float, float>>{{193, 1122}, {552, 1201}, {596, 1050}, {289, 1262}}));
+  EXPECT_EQ(scenetest::spritesShowing(*scene, "CandyPop_Cloud_1.png").size(), 2u);
+  const int rowZ[] = {25, 5, 15};  // A, B, C
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < kPerRow; ++k) {
+      const auto& c = scenetest::named<vel::Sprite>(*scene, "candy" + std::string(1, kRows[i].id) + std::to_string(k));
+      EXPECT_EQ(c.localZOrder(), rowZ[i]) << kRows[i].id << k;
+      EXPECT_EQ(c.fileName().rfind("CandyPop_Candy_", 0), 0u) << c.fileName();
+      const auto& partner =
+          scenetest::named<vel::Sprite>(*scene, "partner" + std::string(1, kRows[i].id) + std::to_string(k));
+      EXPECT_EQ(partner.fileName(), "CandyPop_Dummy.png");
+      EXPECT_EQ(partner.localZOrder(), 40);
+    }
 }
 
 }  // namespace

@@ -15,12 +15,19 @@
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/named_nodes.h"
 
 namespace {
 
 using vel::Vec2;
 using Game = CatchTheFruitAndVegetable;
-constexpr int kThings = Game::kThings;
+// What the child sees: 25 things, the first 15 good; a thing falling carries tag 1 and is missed
+// below y 250; the cart at y 226; the middle.
+constexpr int kThings = 25;
+constexpr int kGoodThings = 15;
+constexpr int kFalling = 1;
+constexpr float kMissedBelow = 250;
+constexpr Vec2 kMiddle{384, 683};
 const std::string kGoodSound = "fallingTools.mp3";
 const std::string kWrongSound = "wrong_item1.mp3";
 // Half the cart's width at scale 0.75 plus half a falling thing's at scale 0.5, and a margin.
@@ -37,17 +44,15 @@ class CatchTheFruitTest : public scenetest::SceneFixture {
     frames(1);
   }
   static Game* game() { return layer<Game>(); }
-  static vel::Node& node(const std::string& name) {
-    vel::Node* n = game()->childByName(name);
-    EXPECT_NE(n, nullptr) << name;
-    return *n;
-  }
+  // The running game for a test that needs it: none fails the test.
+  static Game& playing() { return running<Game>(); }
+  static vel::Node& node(const std::string& name) { return scenetest::named<vel::Node>(game(), name); }
   static vel::Node& thing(int k) { return node("thing" + std::to_string(k)); }
   static vel::Node& cart() { return node("cart"); }
-  static vel::SkeletonNode& girl() { return *dynamic_cast<vel::SkeletonNode*>(cart().childByName("girl")); }
-  static float progress() { return game()->panel().getProgressValue(); }
-  static bool falling(int k) { return thing(k).tag() == Game::kFalling; }
-  static bool good(int k) { return k <= Game::kGoodThings; }
+  static vel::SkeletonNode& girl() { return scenetest::named<vel::SkeletonNode>(cart(), "girl"); }
+  static float progress() { return playing().panel().getProgressValue(); }
+  static bool falling(int k) { return thing(k).tag() == kFalling; }
+  static bool good(int k) { return k <= kGoodThings; }
   size_t goodCatches() const { return count(kGoodSound); }
   size_t wrongCatches() const { return count(kWrongSound); }
 
@@ -55,7 +60,7 @@ class CatchTheFruitTest : public scenetest::SceneFixture {
   static std::vector<int> nearThings() {
     std::vector<int> out;
     for (int k = 1; k <= kThings; ++k)
-      if (falling(k) && thing(k).position().y >= Game::kMissedBelow && thing(k).position().y < 700) out.push_back(k);
+      if (falling(k) && thing(k).position().y >= kMissedBelow && thing(k).position().y < 700) out.push_back(k);
     std::sort(out.begin(), out.end(), [](int a, int b) { return thing(a).position().y < thing(b).position().y; });
     return out;
   }
@@ -112,22 +117,50 @@ TEST_F(CatchTheFruitTest, TwentyGoodCatchesShowTheRainbowAndRestartOnce) {
   }
   EXPECT_EQ(girl().currentAnimationName(), "1_Ideal Happy");
 
+  // Each good catch sparkles where the thing was caught, 0.15 s later, and the thing hops into
+  // the cart and is gone from sight.
   for (int n = 1; n <= 19; ++n) {
+    const size_t before = bursts().size();
     play(1, 0);
     ASSERT_EQ(goodCatches(), static_cast<size_t>(n));
     EXPECT_FLOAT_EQ(progress(), 5.f * static_cast<float>(n));
+    const double caught = now();
+    int k = 0;
+    for (int j = 1; j <= kGoodThings; ++j)
+      if (thing(j).tag() == 0 && thing(j).numberOfRunningActions() > 0 && thing(j).scale() > 0.45f) k = j;
+    ASSERT_NE(k, 0) << "no thing on its way into the cart";
+    const Vec2 at = thing(k).position();
+    wait(0.1);
+    EXPECT_EQ(bursts().size(), before) << "catch " << n << ": the burst waits 0.15 s";
+    wait(0.1);
+    ASSERT_EQ(burstsOf("EventCompleteParticle.plist").size(), static_cast<size_t>(n));
+    // Where it was caught: on its drop line (a multiple of 50), a frame's hop from where it is now.
+    const Vec2 burstAt = burstsOf("EventCompleteParticle.plist").back().at;
+    EXPECT_EQ(std::fmod(burstAt.x, 50.f), 0) << n << " " << burstAt.x;
+    EXPECT_NEAR(burstAt.x, at.x, 10) << n;
+    EXPECT_NEAR(burstAt.y, at.y, 10) << n;
+    EXPECT_NEAR(burstsOf("EventCompleteParticle.plist").back().time - caught, 0.15, 1.5 / 60);
+    wait(0.35);
+    EXPECT_TRUE(thing(k).scale() == 0 || thing(k).position() == Vec2(384, 1566)) << n << ": still seen";
+    EXPECT_TRUE(burstsOf("LevelCompleteParticle.plist").empty());
   }
   EXPECT_EQ(node("rainbow").opacity(), 0);
   EXPECT_EQ(wrongCatches(), 0u);
   wait(0.2);  // the last catch's burst comes 0.15 s after it
   Game* first = game();
-  const size_t bursts = first->particles().childCount();
+  const size_t shown = first->particles().childCount();
 
   play(1, 0);
   EXPECT_FLOAT_EQ(progress(), 100);
-  wait(0.6);
+  const double completed = now();
+  wait(0.4);
+  EXPECT_TRUE(burstsOf("LevelCompleteParticle.plist").empty()) << "the level's burst waits 0.5 s";
+  wait(0.2);
   EXPECT_EQ(node("rainbow").opacity(), 255);
-  EXPECT_EQ(first->particles().childCount(), bursts + 2) << "the catch's burst and the level's";
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
+  EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist")[0].time - completed, 0.5, 1.5 / 60);
+  EXPECT_EQ(first->particles().childCount(), shown + 2) << "the catch's burst and the level's";
   for (int k = 1; k <= kThings; ++k) EXPECT_FLOAT_EQ(thing(k).scale(), 0) << "thing " << k;
 
   wait(2.2);
@@ -186,7 +219,9 @@ TEST_F(CatchTheFruitTest, MissedThingsGoBackAboveTheTreeAndFallAgain) {
       wasFalling[k] = falling(k);
     }
   }
-  EXPECT_GT(misses, 10);
+  // A thing drops every 1.5 s and falls 200 a second from 1366 to below 250: about 5.6 s each.
+  // In 60 s some 40 drops, and nearly all of the ones that reached the bottom were missed.
+  EXPECT_GT(misses, 25);
   EXPECT_TRUE(fellAgain);
   // Only catches moved the score: a miss costs nothing.
   int score = 0;
@@ -249,7 +284,7 @@ TEST_F(CatchTheFruitTest, CompletionRunsOnceEvenWhenTheCartMeetsAStoppedThing) {
   ASSERT_FLOAT_EQ(progress(), 100);
   Game* first = game();
   const size_t bursts = first->particles().childCount();
-  ASSERT_GT(thing(*lower).position().y, Game::kMissedBelow) << "the thing below is still beside the cart";
+  ASSERT_GT(thing(*lower).position().y, kMissedBelow) << "the thing below is still beside the cart";
 
   // Under the stopped thing before it has shrunk away.
   steer(lower, {});
@@ -260,7 +295,7 @@ TEST_F(CatchTheFruitTest, CompletionRunsOnceEvenWhenTheCartMeetsAStoppedThing) {
   EXPECT_FLOAT_EQ(progress(), 100);
   wait(1);
   EXPECT_EQ(first->particles().childCount(), bursts + 2) << "the last catch's burst and one level-complete burst";
-  for (int k = 1; k <= kThings; ++k) EXPECT_NE(thing(k).tag(), Game::kFalling) << "nothing more falls";
+  for (int k = 1; k <= kThings; ++k) EXPECT_NE(thing(k).tag(), kFalling) << "nothing more falls";
   wait(3);
   EXPECT_EQ(hostCalls("storeScreenName").size(), 2u) << "one restart";
   wait(3);

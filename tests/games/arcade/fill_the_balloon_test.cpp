@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <string>
 
 #include "engine/core/event_listener.h"
@@ -11,12 +13,21 @@
 #include "furniture/hint.h"
 #include "furniture/settings_panel.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/named_nodes.h"
 
 namespace {
 
 using vel::Vec2;
-constexpr int kBalloons = FillTheBalloon::kBalloons;
+// What the child sees: fifteen balloons tied at the pump, the release's sparkle, the hint's
+// drag on the handle, the 2 s pause after a release.
+constexpr int kBalloons = 15;
 constexpr Vec2 kPumpAt{372, 502};
+constexpr Vec2 kReleaseSparkle{407, 464};
+constexpr Vec2 kHintFrom{162, 730};
+constexpr Vec2 kHintTo{162, 900};
+constexpr double kPauseAfterRelease = 2;
+// The flight after a release: four half-second moves, then one of a second.
+constexpr Vec2 kFlight[] = {{0, 325}, {-200, 150}, {300, 150}, {-300, 150}, {300, 1000}};
 const std::string kPumpSound = "art_balloon_fill_air.mp3";
 
 class FillTheBalloonTest : public scenetest::SceneFixture {
@@ -26,12 +37,8 @@ class FillTheBalloonTest : public scenetest::SceneFixture {
     director().runWithScene(FillTheBalloon::createScene());
     frames(1);
   }
-  static FillTheBalloon& game() { return *layer<FillTheBalloon>(); }
-  static vel::Node& node(const std::string& name) {
-    vel::Node* n = game().childByName(name);
-    EXPECT_NE(n, nullptr) << name;
-    return *n;
-  }
+  static FillTheBalloon& game() { return running<FillTheBalloon>(); }
+  static vel::Node& node(const std::string& name) { return scenetest::named<vel::Node>(game(), name); }
   static vel::Node& handle() { return node("handle"); }
   static vel::Node& balloon(int k) { return node("balloon" + std::to_string(k)); }
   static float progress() { return game().panel().getProgressValue(); }
@@ -61,7 +68,7 @@ class FillTheBalloonTest : public scenetest::SceneFixture {
   // Four strokes and the pause after the release.
   void pumpOneBalloon() {
     for (int s = 0; s < 4; ++s) stroke();
-    wait(FillTheBalloon::kPauseAfterRelease + 0.1);
+    wait(kPauseAfterRelease + 0.1);
   }
   void expectWaitingAtPump(int k) {
     SCOPED_TRACE("balloon " + std::to_string(k));
@@ -81,7 +88,7 @@ TEST_F(FillTheBalloonTest, FourStrokesFillAndReleaseABalloonAndTheNextFadesIn) {
   start();
   EXPECT_EQ(hostCalls("storeScreenName").back().args, std::vector<std::string>{"FillTheBalloon"});
   wait(0.6);
-  ASSERT_FALSE(hostCalls("PlayTextToSpeech").empty());
+  ASSERT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
   EXPECT_EQ(hostCalls("PlayTextToSpeech").back().args.at(0), "Fill the balloons using the pump");
   for (int k = 2; k <= kBalloons; ++k) EXPECT_EQ(balloon(k).opacity(), 0);
   EXPECT_EQ(balloon(1).opacity(), 255);
@@ -162,7 +169,7 @@ TEST_F(FillTheBalloonTest, HandleHoldsStillForTwoSecondsAfterARelease) {
   drag(150);
   EXPECT_FLOAT_EQ(handle().position().y, y);
   EXPECT_FLOAT_EQ(progress(), 100);
-  wait(FillTheBalloon::kPauseAfterRelease);
+  wait(kPauseAfterRelease);
   EXPECT_FLOAT_EQ(progress(), 0);
   // The finger's travel during the pause is not replayed: the handle follows from here.
   drag(60);
@@ -246,7 +253,7 @@ TEST_F(FillTheBalloonTest, TheSixteenthAndThirtiethBalloonsArriveAndFill) {
   wait(0.5);
   EXPECT_NEAR(balloon(1).scale(), 0.625f, 1e-4);
   for (int s = 0; s < 3; ++s) stroke();
-  wait(FillTheBalloon::kPauseAfterRelease + 0.1);
+  wait(kPauseAfterRelease + 0.1);
   expectWaitingAtPump(2);
   EXPECT_EQ(balloon(15).opacity(), 0);
 
@@ -259,8 +266,62 @@ TEST_F(FillTheBalloonTest, TheSixteenthAndThirtiethBalloonsArriveAndFill) {
     EXPECT_FLOAT_EQ(progress(), 25.f * static_cast<float>(s));
   }
   EXPECT_EQ(balloon(15).localZOrder(), 10);
-  wait(FillTheBalloon::kPauseAfterRelease + 0.1);
+  wait(kPauseAfterRelease + 0.1);
   expectWaitingAtPump(1);
+}
+
+// The hand shows the handle's drag from 0.5 s: pressing at 730, up to 900 in 2 s.
+TEST_F(FillTheBalloonTest, TheHintDragsTheHandleUpAndDown) {
+  start();
+  wait(0.4);
+  EXPECT_GT(game().hints().hand().position().distance(kHintFrom), 100000.f) << "parked for the first 0.5 s";
+  wait(0.2);
+  EXPECT_EQ(game().hints().hand().position(), kHintFrom);
+  wait(0.5 + 2.0 - 0.1);  // pressed, then up for 2 s
+  EXPECT_NEAR(game().hints().hand().position().y, kHintTo.y, 3);
+  EXPECT_FLOAT_EQ(game().hints().hand().position().x, kHintTo.x);
+}
+
+// The fourth stroke sparkles at the pump's nozzle at once; the balloon zigzags up and away
+// along its five moves, and the next balloon waits 1.5 s, then fades in over 0.5 s.
+TEST_F(FillTheBalloonTest, TheReleasedBalloonZigzagsAwayAndTheNextFadesIn) {
+  start();
+  grab();
+  for (int s = 0; s < 3; ++s) stroke();
+  EXPECT_TRUE(bursts().empty()) << "no sparkle before the fourth stroke";
+  dragHandleTo(760);
+  // The stroke completes on the way down, at the frame the handle drops below 650.
+  finger_.y -= 200;
+  move(finger_);
+  int f = 0;
+  while (bursts().empty() && f++ < 30) frames(1);
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_TRUE(bursts()[0].small());
+  EXPECT_EQ(bursts()[0].at, kReleaseSparkle);
+  // Frame by frame: the balloon passes each corner of its path in order, about 3 s in all.
+  std::vector<Vec2> path;
+  std::vector<uint8_t> nextOpacity;
+  for (int i = 0; i < 200; ++i) {
+    path.push_back(balloon(1).position());
+    nextOpacity.push_back(balloon(2).opacity());
+    frames(1);
+  }
+  Vec2 corner = kPumpAt;
+  size_t from = 0;
+  const double ends[] = {0.5, 1.0, 1.5, 2.0, 3.0};
+  for (int i = 0; i < 5; ++i) {
+    corner = corner + kFlight[i];
+    size_t reached = path.size();
+    for (size_t j = from; j < path.size() && reached == path.size(); ++j)
+      if (path[j].distance(corner) < 1) reached = j;
+    ASSERT_LT(reached, path.size()) << "never passed corner " << i + 1 << " at " << corner.x << "," << corner.y;
+    EXPECT_NEAR(static_cast<double>(reached) / 60, ends[i], 4.0 / 60) << "corner " << i + 1;
+    from = reached;
+  }
+  // The next balloon shows nothing for 1.5 s, then is whole by 2 s.
+  for (size_t j = 0; j < 87; ++j) EXPECT_EQ(nextOpacity[j], 0) << "frame " << j;
+  EXPECT_EQ(nextOpacity[125], 255);
+  EXPECT_EQ(bursts().size(), 1u);
 }
 
 }  // namespace

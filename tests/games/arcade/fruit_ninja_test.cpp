@@ -23,7 +23,11 @@ struct FruitNinjaProbe {
 namespace {
 
 using vel::Vec2;
-constexpr int kFruits = Lvl_FruitNinja::kFruits;
+// What the child sees: eleven fruits thrown from below y -400, the trail's tag, the blade parked.
+constexpr int kFruits = 11;
+constexpr int kTrailTag = 901;
+constexpr float kBelowScreen = -400;
+constexpr const char* kSpoken = "Cut fruits and Vegetables";
 
 class FruitNinjaTest : public scenetest::SceneFixture {
  protected:
@@ -32,7 +36,7 @@ class FruitNinjaTest : public scenetest::SceneFixture {
     director().runWithScene(Lvl_FruitNinja::createScene());
     frames(1);
   }
-  static Lvl_FruitNinja& game() { return *layer<Lvl_FruitNinja>(); }
+  static Lvl_FruitNinja& game() { return running<Lvl_FruitNinja>(); }
   // Fruits are numbered 1 to 11.
   static vel::Sprite& piece(const char* name, int k) {
     return scenetest::named<vel::Sprite>(game(), name + std::to_string(k));
@@ -44,7 +48,7 @@ class FruitNinjaTest : public scenetest::SceneFixture {
   static bool isCut(int k) { return FruitNinjaProbe::isCut(game(), k); }
   static vel::Sprite& blade() { return scenetest::named<vel::Sprite>(game(), "blade"); }
   static vel::MotionStreak* trail() {
-    return dynamic_cast<vel::MotionStreak*>(game().childByTag(Lvl_FruitNinja::kTrailTag));
+    return dynamic_cast<vel::MotionStreak*>(game().childByTag(kTrailTag));
   }
   static bool inFlight(int k) { return wholeFruit(k).numberOfRunningActions() > 0; }
   static bool onScreen(Vec2 p) { return p.x > 150 && p.x < 700 && p.y > 100 && p.y < 1150; }
@@ -113,7 +117,7 @@ TEST_F(FruitNinjaTest, WavesThrowUpToThreeFruitsAndNeverRethrowOneInFlight) {
       }
       if (!inFlight(k) && wasFlying[k]) {
         // Back below the screen where every throw ends.
-        EXPECT_FLOAT_EQ(s.position().y, -400);
+        EXPECT_FLOAT_EQ(s.position().y, kBelowScreen);
         EXPECT_GT(highest[k], 0) << "fruit " << k << " never rose into the screen";
         highest[k] = -1e9f;
       }
@@ -133,28 +137,42 @@ TEST_F(FruitNinjaTest, WavesThrowUpToThreeFruitsAndNeverRethrowOneInFlight) {
 // rises and lands, and the turning and scaling kinds show up.
 TEST_F(FruitNinjaTest, EveryThrowMovesItsFruit) {
   start();
-  int turned = 0, scaled = 0, landed = 0;
+  int landed = 0;
   std::vector<bool> flying(kFruits + 1, false), rose(kFruits + 1, false);
+  // What each throw did to the fruit's look: turned, shrank towards 0.7, grew back from 0.7.
+  std::vector<bool> turns(kFruits + 1), shrinks(kFruits + 1), grows(kFruits + 1);
+  std::vector<float> lastScale(kFruits + 1, 1);
+  int plain = 0, turning = 0, shrinking = 0, growing = 0;
   for (int f = 0; f < 60 * 60; ++f) {
     frames(1);
     for (int k = 1; k <= kFruits; ++k) {
       vel::Sprite& s = wholeFruit(k);
-      if (inFlight(k) && !flying[k]) rose[k] = false;
+      if (inFlight(k) && !flying[k]) {
+        rose[k] = turns[k] = shrinks[k] = grows[k] = false;
+        lastScale[k] = s.scale();
+      }
       if (inFlight(k)) {
         rose[k] = rose[k] || s.position().y > 0;
-        turned += s.rotation() != 0;
-        scaled += s.scale() != 1;
+        turns[k] = turns[k] || std::fmod(std::abs(s.rotation()), 360.f) > 1;
+        shrinks[k] = shrinks[k] || s.scale() < lastScale[k] - 1e-4f;
+        grows[k] = grows[k] || s.scale() > lastScale[k] + 1e-4f;
+        lastScale[k] = s.scale();
       }
       if (!inFlight(k) && flying[k]) {
         EXPECT_TRUE(rose[k]) << "fruit " << k << " never rose";
+        EXPECT_FALSE(shrinks[k] && grows[k]) << "fruit " << k << " shrank and grew in one throw";
         ++landed;
+        plain += !turns[k] && !shrinks[k] && !grows[k];
+        turning += turns[k];
+        shrinking += shrinks[k];
+        growing += grows[k];
       }
       flying[k] = inFlight(k);
     }
   }
-  EXPECT_GT(landed, 40);
-  EXPECT_GT(turned, 0);
-  EXPECT_GT(scaled, 0);
+  // 40 waves of up to three: about a hundred throws, each kind about a fifth of them.
+  EXPECT_GT(landed, 80);
+  for (int n : {plain, turning, shrinking, growing}) EXPECT_GT(n, landed / 10) << plain << " " << turning << " " << shrinking << " " << growing;
 }
 
 TEST_F(FruitNinjaTest, OneSwipeCutsTwoFruitsInTheSameMove) {
@@ -273,7 +291,9 @@ TEST_F(FruitNinjaTest, TheTrailFollowsTheFingerAndStartsAfreshOnEveryTouch) {
   }
   up({400, 1250});
   frames(1);
+  ASSERT_NE(trail(), nullptr);
   ASSERT_GE(trail()->pointCount(), 10u);
+  ASSERT_NE(trail(), nullptr);
   EXPECT_EQ(trail()->position(), Vec2(400, 1250));
 
   down({600, 1250});
@@ -284,7 +304,7 @@ TEST_F(FruitNinjaTest, TheTrailFollowsTheFingerAndStartsAfreshOnEveryTouch) {
   EXPECT_EQ(fresh->position(), Vec2(600, 1250));
   EXPECT_EQ(fresh->color(), vel::Color3B::white());
   size_t tagged = 0;
-  for (const auto& child : game().children()) tagged += child->tag() == Lvl_FruitNinja::kTrailTag ? 1u : 0u;
+  for (const auto& child : game().children()) tagged += child->tag() == kTrailTag ? 1u : 0u;
   EXPECT_EQ(tagged, 1u);
   up({600, 1250});
   frames(1);
@@ -296,6 +316,7 @@ TEST_F(FruitNinjaTest, TouchesWhileTheExitPopUpShowsNeitherCutNorMoveTheTrail) {
   ASSERT_TRUE(found);
   tap(game().panel().backButton().position());
   ASSERT_TRUE(isExitShow);
+  ASSERT_NE(trail(), nullptr);
   const Vec2 trailAt = trail()->position();
   const Vec2 p = wholeFruit(*found).position();
   down(p);
@@ -306,6 +327,7 @@ TEST_F(FruitNinjaTest, TouchesWhileTheExitPopUpShowsNeitherCutNorMoveTheTrail) {
   frames(1);
   EXPECT_FALSE(isCut(*found));
   EXPECT_EQ(count("FruitNinjaCuttingSound.mp3"), 0u);
+  ASSERT_NE(trail(), nullptr);
   EXPECT_EQ(trail()->position(), trailAt);
 }
 
@@ -314,13 +336,37 @@ TEST_F(FruitNinjaTest, TheInstructionIsSpokenOnEveryEntry) {
   wait(0.4);
   EXPECT_TRUE(spoken().empty());
   wait(0.2);
-  EXPECT_EQ(spoken(), std::vector<std::string>{"Cut fruits and Vegetables"});
+  EXPECT_EQ(spoken(), std::vector<std::string>{kSpoken});
 
   whichVelmiraLevelSelected = 16;
   setting_penal::ReDirectToLevel();
   wait(0.3 + 0.6);
   ASSERT_NE(layer<Lvl_FruitNinja>(), nullptr);
-  EXPECT_EQ(spoken(), (std::vector<std::string>{"Cut fruits and Vegetables", "Cut fruits and Vegetables"}));
+  EXPECT_EQ(spoken(), (std::vector<std::string>{kSpoken, kSpoken}));
+}
+
+// Each fruit shows its own pictures: whole, two halves and the splash; the whole ones wait below
+// the screen across its width until thrown, the pieces hidden.
+TEST_F(FruitNinjaTest, EveryFruitShowsItsOwnPicturesAndWaitsBelowTheScreen) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    vel::Random::seed(seed);
+    const auto scene = Lvl_FruitNinja::createScene();
+    for (int k = 1; k <= kFruits; ++k) {
+      SCOPED_TRACE(k);
+      const std::string n = std::to_string(k);
+      const auto& whole = scenetest::named<vel::Sprite>(*scene, "fruit_" + n);
+      EXPECT_EQ(whole.fileName(), "Fruit" + n + "_4.png");
+      EXPECT_EQ(whole.position().y, kBelowScreen);
+      EXPECT_TRUE(whole.position().x >= -200 && whole.position().x <= 900) << whole.position().x;
+      EXPECT_EQ(whole.opacity(), 255);
+      const char* kinds[] = {"first_half_", "second_half_", "splash_"};
+      for (int i = 0; i < 3; ++i) {
+        const auto& piece = scenetest::named<vel::Sprite>(*scene, kinds[i] + n);
+        EXPECT_EQ(piece.fileName(), "Fruit" + n + "_" + std::to_string(i + 1) + ".png");
+        EXPECT_EQ(piece.opacity(), 0);
+      }
+    }
+  }
 }
 
 }  // namespace

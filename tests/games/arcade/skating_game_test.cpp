@@ -10,13 +10,21 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
+#include "furniture/hint.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/named_nodes.h"
 
 namespace {
 
 using vel::Vec2;
 constexpr Vec2 kUp{683, 193};
 constexpr Vec2 kDown{88, 193};
+// What the child sees: the three lanes, where obstacles enter, how far a fall slides her back.
+constexpr float kLane[] = {0, 400, 600, 750};
+constexpr float kObstacleEntry = 1000;
+constexpr float kSlideBack = 512;
+constexpr int kStoneTag = 2;
+constexpr Vec2 kMiddle{384, 683};
 const std::string kTap = "button_tap_5.mp3";
 const std::string kFallSound = "fall_into_snow.mp3";
 
@@ -28,23 +36,21 @@ class SkatingGameTest : public scenetest::SceneFixture {
     frames(1);
   }
   static SkatingGame* game() { return layer<SkatingGame>(); }
-  static vel::Node& node(const std::string& name) {
-    vel::Node* n = game()->childByName(name);
-    EXPECT_NE(n, nullptr) << name;
-    return *n;
-  }
+  // The running game for a test that needs it: none fails the test.
+  static SkatingGame& playing() { return running<SkatingGame>(); }
+  static vel::Node& node(const std::string& name) { return scenetest::named<vel::Node>(game(), name); }
   static vel::Node& obstacle() { return node("obstacle"); }
   static vel::Node& hitBox() { return node("hitBox"); }
   static vel::SkeletonNode& girl() { return dynamic_cast<vel::SkeletonNode&>(node("girl")); }
-  static float progress() { return game()->panel().getProgressValue(); }
+  static float progress() { return playing().panel().getProgressValue(); }
   static int laneAt(float y) {
     for (int lane = 1; lane <= 3; ++lane)
-      if (std::abs(y - SkatingGame::kLaneHeights[static_cast<size_t>(lane)]) < 0.5f) return lane;
+      if (std::abs(y - kLane[lane]) < 0.5f) return lane;
     return 0;
   }
   static int girlLane() { return laneAt(girl().position().y); }
   static int obstacleLane() { return laneAt(obstacle().position().y); }
-  static bool isStone() { return obstacle().tag() == SkatingGame::kStone; }
+  static bool isStone() { return obstacle().tag() == kStoneTag; }
   static bool inputOn() { return director().isInputEnabled(); }
 
   // One press of a lane button and the 0.3 s its bounce lasts.
@@ -72,6 +78,9 @@ TEST_F(SkatingGameTest, LaneButtonsMoveOneLaneAndStopAtTheEdges) {
   EXPECT_EQ(girl().position(), Vec2(200, 600));
   EXPECT_EQ(hitBox().position(), Vec2(250, 600));
   EXPECT_EQ(girl().currentAnimationName(), "1_Ideal");
+  EXPECT_EQ(playing().hints().hand().position(), kDown) << "the hand presses the down button from the start";
+  EXPECT_NEAR(obstacle().position().x, kObstacleEntry, 32.f / 6) << "a frame of scrolling in";
+  EXPECT_NE(obstacleLane(), 0) << "the obstacle enters on a lane";
 
   struct Case {
     Vec2 button;
@@ -83,7 +92,7 @@ TEST_F(SkatingGameTest, LaneButtonsMoveOneLaneAndStopAtTheEdges) {
     press(c.button);
     EXPECT_EQ(count(kTap), ++taps) << "every press gives its feedback";
     EXPECT_EQ(girlLane(), c.lane);
-    EXPECT_EQ(hitBox().position(), Vec2(250, SkatingGame::kLaneHeights[static_cast<size_t>(c.lane)]));
+    EXPECT_EQ(hitBox().position(), Vec2(250, kLane[c.lane]));
     EXPECT_FLOAT_EQ(girl().position().x, 200);
   }
 }
@@ -119,16 +128,16 @@ TEST_F(SkatingGameTest, AStoneInHerLaneMakesHerFallAndSlideBack) {
   EXPECT_FALSE(inputOn());
   // The last frame before the fall, give or take one scrolling step.
   wait(0.6);
-  EXPECT_NEAR(obstacle().position().x, stoneX + SkatingGame::kSlideBack, 32) << "the stone is 512 ahead again";
-  EXPECT_NEAR(node("background1").position().x, backgroundX + SkatingGame::kSlideBack, 32);
-  const float fellAt = obstacle().position().x - SkatingGame::kSlideBack;
+  EXPECT_NEAR(obstacle().position().x, stoneX + kSlideBack, 32) << "the stone is 512 ahead again";
+  EXPECT_NEAR(node("background1").position().x, backgroundX + kSlideBack, 32);
+  const float fellAt = obstacle().position().x - kSlideBack;
   wait(0.5);
   EXPECT_EQ(girl().currentAnimationName(), "4_Get up");
   EXPECT_FALSE(inputOn());
   wait(1);
   EXPECT_EQ(girl().currentAnimationName(), "1_Ideal");
   EXPECT_TRUE(inputOn());
-  EXPECT_LT(obstacle().position().x, fellAt + SkatingGame::kSlideBack) << "skating on";
+  EXPECT_LT(obstacle().position().x, fellAt + kSlideBack) << "skating on";
 
   // Staying in its lane, she falls over it again.
   for (int f = 0; f < 5 * 60 && count(kFallSound) == 1; ++f) frames(1);
@@ -141,18 +150,23 @@ TEST_F(SkatingGameTest, AStarInHerLaneIsCollectedWithoutStopping) {
   EXPECT_EQ(node("obstacle").childByName("shadow")->scale(), 0) << "no shadow under a star";
   EXPECT_NE(obstacle().rotation(), 0) << "the star spins";
   goToLane(obstacleLane());
-  const size_t bursts = game()->particles().childCount();
+  const size_t bursts = playing().particles().childCount();
   for (int f = 0; f < 10 * 60 && obstacle().scale() != 0; ++f) frames(1);
   ASSERT_FLOAT_EQ(obstacle().scale(), 0);
   EXPECT_LT(obstacle().position().x, 1) << "collected stars wait off to the left";
+  const Vec2 collectedAt = obstacle().position();
   frames(2);
-  EXPECT_EQ(game()->particles().childCount(), bursts + 1);
+  EXPECT_EQ(playing().particles().childCount(), bursts + 1);
+  ASSERT_EQ(scenetest::SceneFixture::bursts().size(), 1u);
+  EXPECT_TRUE(scenetest::SceneFixture::bursts()[0].small());
+  EXPECT_NEAR(scenetest::SceneFixture::bursts()[0].at.y, kLane[girlLane()], 0.5) << "over the star, in her lane";
+  EXPECT_LT(scenetest::SceneFixture::bursts()[0].at.x, collectedAt.x + 400) << "where the star was";
   EXPECT_EQ(count(kFallSound), 0u);
   EXPECT_TRUE(inputOn());
   // It comes back as a new obstacle once it has scrolled off.
   for (int f = 0; f < 2 * 60 && obstacle().scale() == 0; ++f) frames(1);
   EXPECT_FLOAT_EQ(obstacle().scale(), 1);
-  EXPECT_NEAR(obstacle().position().x, SkatingGame::kObstacleEntry, 32);
+  EXPECT_NEAR(obstacle().position().x, kObstacleEntry, 32);
   if (isStone()) {
     EXPECT_FLOAT_EQ(obstacle().rotation(), 0);
   }
@@ -209,9 +223,13 @@ TEST_F(SkatingGameTest, TwentyPanelsReachTheFinishAndTheLevelStartsAgain) {
   EXPECT_FLOAT_EQ(line.scale(), 1);
   const float lineX = line.position().x;
   const size_t bursts = first->particles().childCount();
-  wait(3.4);
+  wait(3.1);
+  EXPECT_TRUE(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist").empty()) << "not before 3.5 s";
+  wait(0.3);
   EXPECT_LT(line.position().x, lineX - 900) << "the finish line passes";
   EXPECT_EQ(first->particles().childCount(), bursts + 1) << "the level-complete burst at 3.5 s";
+  ASSERT_EQ(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
   wait(0.5);
   EXPECT_EQ(game(), nullptr) << "fading through black";
   wait(2.1);
@@ -219,6 +237,25 @@ TEST_F(SkatingGameTest, TwentyPanelsReachTheFinishAndTheLevelStartsAgain) {
   EXPECT_NE(game(), first);
   EXPECT_FLOAT_EQ(progress(), 0);
   EXPECT_FLOAT_EQ(node("finishLine").scale(), 0);
+}
+
+// The instruction is spoken half a second in, only while the hint flag is set, and clears it.
+TEST_F(SkatingGameTest, TheInstructionIsSpokenOnlyWhenTheHintFlagIsSet) {
+  for (int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    host->clearCalls();
+    isHintShow = flag;
+    start();
+    EXPECT_EQ(isHintShow, 0);
+    wait(0.4);
+    EXPECT_TRUE(hostCalls("PlayTextToSpeech").empty());
+    wait(0.2);
+    const auto speech = hostCalls("PlayTextToSpeech");
+    ASSERT_EQ(speech.size(), flag ? 1u : 0u);
+    if (flag) {
+      EXPECT_EQ(speech[0].args.at(0), "Tap on Arrow Button to Move Girl");
+    }
+  }
 }
 
 }  // namespace

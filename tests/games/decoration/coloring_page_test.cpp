@@ -30,7 +30,13 @@ constexpr Vec2 kChangeImage{55, 1161};
 // The brush-size dots while the pop-up is open.
 constexpr Vec2 kDot[4] = {{}, {194, 277}, {274, 277}, {364, 277}};
 
-Vec2 swatchAt(int j) { return {ColoringPage::swatchRest(j).x, 330}; }
+constexpr Vec2 kPageCentre{384, 833};
+// Swatches at rest: x 2.5 plus these, y 345 (the bottom margin is 0 in this window).
+constexpr float kSwatchX[9] = {0, 79, 164, 251, 337, 425, 509, 595, 682};
+Vec2 swatchRest(int j) { return {2.5f + kSwatchX[j], 345}; }
+Vec2 swatchAt(int j) { return {swatchRest(j).x, 330}; }
+constexpr vel::Color3B kPalette[9] = {{},          {89, 221, 253}, {56, 196, 48}, {0, 77, 174}, {255, 142, 42},
+                                      {255, 0, 188}, {203, 0, 250}, {255, 0, 58},  {255, 255, 63}};
 
 struct Rgb {
   int r, g, b;
@@ -123,7 +129,7 @@ TEST_F(ColoringPageTest, BuildsThePageWithSwatchOneRaised) {
   EXPECT_EQ(clipping(page).alphaThreshold(), 0);
   EXPECT_EQ(stencil(page).fileName(), "CP_White_1.png");
   EXPECT_EQ(lineArt(page).fileName(), "CP_Line_1.png");
-  EXPECT_EQ(stencil(page).position(), ColoringPage::kPageCentre);
+  EXPECT_EQ(stencil(page).position(), kPageCentre);
   EXPECT_EQ(lineArt(page).parent(), &clipping(page));
   // The paint (baked picture, then fresh strokes) comes before the line art.
   const auto& kids = clipping(page).children();
@@ -132,8 +138,8 @@ TEST_F(ColoringPageTest, BuildsThePageWithSwatchOneRaised) {
   EXPECT_EQ(kids[1].get(), &lineArt(page));
   EXPECT_EQ(popUp(page).scale(), 0);
   wait(0.2);
-  EXPECT_EQ(swatch(page, 1).position(), ColoringPage::swatchRest(1) + Vec2(0, 15));
-  for (int j = 2; j <= 8; ++j) EXPECT_EQ(swatch(page, j).position(), ColoringPage::swatchRest(j)) << j;
+  EXPECT_EQ(swatch(page, 1).position(), swatchRest(1) + Vec2(0, 15));
+  for (int j = 2; j <= 8; ++j) EXPECT_EQ(swatch(page, j).position(), swatchRest(j)) << j;
   EXPECT_TRUE(isRaised(page, 1));
   EXPECT_EQ(selectedColour(page), 1);
   EXPECT_TRUE(isColourMode(page));
@@ -157,7 +163,7 @@ TEST_F(ColoringPageTest, PaintShowsOnlyInsideTheDrawingAndUnderItsLines) {
   const vel::Image before = shot();
   const Rgb line = pixel(before, kOnTheLine);
   EXPECT_LT(line.r, 80);  // the line is dark
-  const vel::Color3B blue = ColoringPage::paletteColour(1);
+  const vel::Color3B blue = kPalette[1];
 
   stroke({kCentre - Vec2(100, 0), kCentre, kOnTheLine + Vec2(10, 0)});
   stroke({kPageCorner, kPageCorner + Vec2(20, 0)});
@@ -234,24 +240,24 @@ TEST_F(ColoringPageTest, SwatchesRaiseTheChosenColourAndLowerTheRest) {
   tap(swatchAt(5));
   wait(0.2);
   EXPECT_EQ(selectedColour(page), 5);
-  EXPECT_EQ(swatch(page, 5).position(), ColoringPage::swatchRest(5) + Vec2(0, 15));
-  EXPECT_EQ(swatch(page, 1).position(), ColoringPage::swatchRest(1));
+  EXPECT_EQ(swatch(page, 5).position(), swatchRest(5) + Vec2(0, 15));
+  EXPECT_EQ(swatch(page, 1).position(), swatchRest(1));
   EXPECT_TRUE(isRaised(page, 5));
   EXPECT_FALSE(isRaised(page, 1));
   tap(swatchAt(5));  // already raised: nothing
   wait(0.2);
-  EXPECT_EQ(swatch(page, 5).position(), ColoringPage::swatchRest(5) + Vec2(0, 15));
+  EXPECT_EQ(swatch(page, 5).position(), swatchRest(5) + Vec2(0, 15));
   EXPECT_EQ(count("Button_Click.mp3"), 1u);
   stroke({kCentre, kCentre + Vec2(30, 0)});
-  EXPECT_TRUE(near(pixel(shot(), kCentre + Vec2(15, 0)), ColoringPage::paletteColour(5)));
+  EXPECT_TRUE(near(pixel(shot(), kCentre + Vec2(15, 0)), kPalette[5]));
 
   // Touches in quick succession, while the swatches still move: each ends where it belongs.
   tap(swatchAt(6));
   tap(kCentre);
   tap(swatchAt(6) + Vec2(0, 30));
   wait(0.3);
-  EXPECT_EQ(swatch(page, 5).position(), ColoringPage::swatchRest(5));
-  EXPECT_EQ(swatch(page, 6).position(), ColoringPage::swatchRest(6) + Vec2(0, 15));
+  EXPECT_EQ(swatch(page, 5).position(), swatchRest(5));
+  EXPECT_EQ(swatch(page, 6).position(), swatchRest(6) + Vec2(0, 15));
 }
 
 // The eraser lowers every swatch and paints white; its first dot has the brush size, its strokes
@@ -268,12 +274,12 @@ TEST_F(ColoringPageTest, Eraser) {
   EXPECT_FALSE(isColourMode(page));
   for (int j = 1; j <= 8; ++j) {
     EXPECT_FALSE(isRaised(page, j)) << j;
-    EXPECT_EQ(swatch(page, j).position(), ColoringPage::swatchRest(j)) << j;
+    EXPECT_EQ(swatch(page, j).position(), swatchRest(j)) << j;
   }
   const Vec2 a = kCentre + Vec2(-100, 0), b = kCentre + Vec2(100, 0);
   stroke({a, b});
   const vel::Image img = shot();
-  const vel::Color3B white{255, 255, 255}, blue = ColoringPage::paletteColour(1);
+  const vel::Color3B white{255, 255, 255}, blue = kPalette[1];
   EXPECT_TRUE(near(pixel(img, a - Vec2(0, 10)), white));  // the first dot: radius 15
   EXPECT_TRUE(near(pixel(img, kCentre), white));
   EXPECT_TRUE(near(pixel(img, kCentre + Vec2(0, 3)), white));
@@ -284,7 +290,7 @@ TEST_F(ColoringPageTest, Eraser) {
   wait(0.2);
   EXPECT_TRUE(isColourMode(page));
   EXPECT_EQ(selectedColour(page), 3);
-  EXPECT_EQ(swatch(page, 3).position(), ColoringPage::swatchRest(3) + Vec2(0, 15));
+  EXPECT_EQ(swatch(page, 3).position(), swatchRest(3) + Vec2(0, 15));
   // In erasing mode the eraser button itself does nothing more.
   tap(kEraser);
   tap(kEraser);
@@ -305,17 +311,17 @@ TEST_F(ColoringPageTest, ChangeImageClearsThePaintAndWrapsAfter21) {
   up(kChangeImage);
   frames(1);
   EXPECT_EQ(paint(page).totalPieces(), 1u);  // only the button touch's own dot
-  EXPECT_FALSE(near(pixel(shot(), kCentre + Vec2(30, 0)), ColoringPage::paletteColour(1)));
+  EXPECT_FALSE(near(pixel(shot(), kCentre + Vec2(30, 0)), kPalette[1]));
 
   for (int n = 3; n <= 21; ++n) tap(kChangeImage);
   EXPECT_EQ(pageNumber(page), 21);
   stroke({kCentre, kCentre + Vec2(60, 0)});
-  EXPECT_TRUE(near(pixel(shot(), kCentre + Vec2(30, 0)), ColoringPage::paletteColour(1)));
+  EXPECT_TRUE(near(pixel(shot(), kCentre + Vec2(30, 0)), kPalette[1]));
   tap(kChangeImage);
   EXPECT_EQ(pageNumber(page), 1);
   EXPECT_EQ(stencil(page).fileName(), "CP_White_1.png");
   EXPECT_EQ(lineArt(page).fileName(), "CP_Line_1.png");
-  EXPECT_FALSE(near(pixel(shot(), kCentre + Vec2(30, 0)), ColoringPage::paletteColour(1)));
+  EXPECT_FALSE(near(pixel(shot(), kCentre + Vec2(30, 0)), kPalette[1]));
   EXPECT_EQ(count("Button_Click.mp3"), 21u);
 }
 
@@ -393,7 +399,7 @@ TEST_P(ColoringBakeTest, BakingKeepsThePictureIdentical) {
   EXPECT_LE(worst, 1);
   EXPECT_LT(differing, 64u);
   // And it was painted at all.
-  EXPECT_TRUE(near(pixel(baked, window(kCentre)), ColoringPage::paletteColour(2)));
+  EXPECT_TRUE(near(pixel(baked, window(kCentre)), kPalette[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fits, ColoringBakeTest,
@@ -437,12 +443,12 @@ TEST_F(ColoringPageTest, ShareWhenPermissionIsGiven) {
   ASSERT_TRUE(picture);
   ASSERT_EQ(picture->width, 768);
   ASSERT_EQ(picture->height, 1366);
-  EXPECT_TRUE(near(pixel(*picture, kCentre), ColoringPage::paletteColour(1)));
+  EXPECT_TRUE(near(pixel(*picture, kCentre), kPalette[1]));
   const Rgb bg = pixel(shot(), {384, 1300});
   EXPECT_TRUE(near(pixel(*picture, {384, 1300}), {static_cast<uint8_t>(bg.r), static_cast<uint8_t>(bg.g),
                                                   static_cast<uint8_t>(bg.b)}));
   // No swatch, panel or button in the picture: the background shows there.
-  for (Vec2 p : {ColoringPage::swatchRest(6), kShare, kReset, Vec2(384, 100), kChangeImage})
+  for (Vec2 p : {swatchRest(6), kShare, kReset, Vec2(384, 100), kChangeImage})
     EXPECT_FALSE(near(pixel(*picture, p), {static_cast<uint8_t>(pixel(shot(), p).r),
                                           static_cast<uint8_t>(pixel(shot(), p).g),
                                           static_cast<uint8_t>(pixel(shot(), p).b)}, 0))

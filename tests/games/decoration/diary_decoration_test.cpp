@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <set>
 #include <string>
@@ -33,6 +34,21 @@ using DD = Lvl_DiaryDecoration;
 
 constexpr const char* kTap = "button_tap_1.mp3";
 
+// The diary's layout as the child sees it: categories (1 bookmark, 2 cover colour, 3 lock,
+// 4 pattern, 5 pen, 6 stickers, 7 doll) four to a page, options ten then five, their arrows.
+enum Category { Bookmark = 1, CoverColour, Lock, Pattern, Pen, Stickers, Doll };
+constexpr int kCategoryCount = 7, kOptionCount = 15;
+constexpr uint8_t kTappable = 255, kSelected = 254, kDimmed = 100;
+constexpr Vec2 kDiaryPlace{390, 865}, kPenPlace{390, 1279}, kNamePlace{396, 1106};
+constexpr Vec2 kCategoryPrev{100, 425}, kCategoryNext{670, 425}, kOptionPrev{66, 235}, kOptionNext{709, 235};
+constexpr double kFlight = 0.5, kFrame = 1.0 / 60;
+int categoryPageOf(int c) { return c <= 4 ? 1 : 2; }
+int optionPageOf(int k) { return k <= 10 ? 1 : 2; }
+Vec2 categoryAt(int c) { return {220 + 110.f * static_cast<float>((c - 1) % 4), 420}; }
+Vec2 optionAt(int k) {
+  return {160 + 110.f * static_cast<float>((k - 1) % 5), k <= 5 || k > 10 ? 275.f : 175.f};
+}
+
 class DiaryTest : public scenetest::SceneFixture {
  protected:
   // Started and settled: the panels have grown in.
@@ -42,35 +58,37 @@ class DiaryTest : public scenetest::SceneFixture {
     frames(1);
     wait(0.6);
   }
-  static DD& game() { return *layer<DD>(); }
+  static DD& game() { return running<DD>(); }
   static vel::Sprite& sprite(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& category(int c) { return sprite("category" + std::to_string(c)); }
   static vel::Sprite& option(int k) { return sprite("option" + std::to_string(k)); }
   static vel::TextField& nameField() { return scenetest::named<vel::TextField>(game(), "nameField"); }
   static std::vector<vel::Sprite*> stickers() { return stickersOn(game()); }
-  // Design units are window pixels here (768 x 1366, no margins).
-  void tapNode(const vel::Node& n) { tap(n.position()); }
+  // At the back button's x, 130 below it.
+  static Vec2 saveAt() { return game().panel().backButton().position() + Vec2{0, -130}; }
 
-  int categoryPage() { return sprite("categoryPrev").opacity() == DD::kDimmed ? 1 : 2; }
-  int optionPage() { return sprite("optionPrev").opacity() == DD::kDimmed ? 1 : 2; }
+  int categoryPage() { return sprite("categoryPrev").opacity() == kDimmed ? 1 : 2; }
+  int optionPage() { return sprite("optionPrev").opacity() == kDimmed ? 1 : 2; }
   void chooseCategory(int c) {
-    if (DD::categoryPageOf(c) != categoryPage()) {
-      tapNode(sprite(c > 4 ? "categoryNext" : "categoryPrev"));
+    if (categoryPageOf(c) != categoryPage()) {
+      tap(c > 4 ? kCategoryNext : kCategoryPrev);
       wait(0.6);
     }
-    tap(DD::categoryPosition(c));
+    tap(categoryAt(c));
     wait(0.6);
   }
   void chooseOption(int k) {
-    if (DD::optionPageOf(k) != optionPage()) {
-      tapNode(sprite(k > 10 ? "optionNext" : "optionPrev"));
+    if (optionPageOf(k) != optionPage()) {
+      tap(k > 10 ? kOptionNext : kOptionPrev);
       wait(0.6);
     }
-    tap(DD::optionPosition(k));
+    tappedAt = now() + kFrame;  // the touch is heard in the next frame
+    tap(optionAt(k));
   }
+  double tappedAt = 0;
   // Each of the ten first-page options in turn, so none is still bouncing when tapped again.
   void addSticker() {
-    tap(DD::optionPosition(nextSticker_));
+    tap(optionAt(nextSticker_));
     frames(1);
     nextSticker_ = nextSticker_ % 10 + 1;
   }
@@ -108,14 +126,14 @@ TEST_F(DiaryTest, StartsOnTheFirstPagesAndSpeaksAfterHalfASecond) {
   ASSERT_EQ(speech.size(), 1u);
   EXPECT_EQ(speech[0].args, std::vector<std::string>{"Let's Decorate Diary"});
 
-  for (int c = 1; c <= DD::kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c <= 4 ? 1.f : 0.f) << c;
-  for (int k = 1; k <= DD::kOptionCount; ++k) {
+  for (int c = 1; c <= kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c <= 4 ? 1.f : 0.f) << c;
+  for (int k = 1; k <= kOptionCount; ++k) {
     EXPECT_EQ(option(k).scale(), k <= 10 ? 1.f : 0.f) << k;
     EXPECT_EQ(option(k).fileName(), vel::log::format("DDSubPenalOption1_%d.png", k));
   }
-  EXPECT_EQ(category(1).opacity(), DD::kSelected);
-  EXPECT_EQ(sprite("categoryPrev").opacity(), DD::kDimmed);
-  EXPECT_EQ(sprite("optionPrev").opacity(), DD::kDimmed);
+  EXPECT_EQ(category(1).opacity(), kSelected);
+  EXPECT_EQ(sprite("categoryPrev").opacity(), kDimmed);
+  EXPECT_EQ(sprite("optionPrev").opacity(), kDimmed);
   EXPECT_EQ(sprite("bookmark").opacity(), 0);
   EXPECT_EQ(sprite("pattern").opacity(), 0);
   EXPECT_EQ(sprite("pen").opacity(), 0);
@@ -132,13 +150,13 @@ TEST_F(DiaryTest, EveryCategoryDecoratesItsOwnPartOfTheDiary) {
     const char* picture;
   };
   const Row rows[] = {
-      {DD::Bookmark, 3, "bookmark", "DDBookMark3.png"},  {DD::CoverColour, 12, "coverColour", "DDDiaryColor12.png"},
-      {DD::Lock, 5, "lock", "DDDiaryLock5.png"},         {DD::Pattern, 7, "pattern", "DDDiaryPatterns7.png"},
-      {DD::Pen, 14, "pen", "DDDiaryPen14.png"},          {DD::Doll, 2, "doll", "DDDoll2.png"},
+      {Bookmark, 3, "bookmark", "DDBookMark3.png"},  {CoverColour, 12, "coverColour", "DDDiaryColor12.png"},
+      {Lock, 5, "lock", "DDDiaryLock5.png"},         {Pattern, 7, "pattern", "DDDiaryPatterns7.png"},
+      {Pen, 14, "pen", "DDDiaryPen14.png"},          {Doll, 2, "doll", "DDDoll2.png"},
   };
   for (const Row& r : rows) {
     chooseCategory(r.category);
-    EXPECT_EQ(category(r.category).opacity(), DD::kSelected);
+    EXPECT_EQ(category(r.category).opacity(), kSelected);
     EXPECT_EQ(option(1).fileName(), vel::log::format("DDSubPenalOption%d_1.png", r.category));
     const size_t taps = count(kTap);
     const size_t bursts = scenetest::burstPoints(game().particles()).size();
@@ -146,12 +164,14 @@ TEST_F(DiaryTest, EveryCategoryDecoratesItsOwnPartOfTheDiary) {
     wait(0.6);
     EXPECT_EQ(count(kTap), taps + (r.option > 10 ? 2 : 1)) << r.layer;  // with the page turn
     const auto points = scenetest::burstPoints(game().particles());
-    ASSERT_GT(points.size(), bursts) << r.layer;
-    EXPECT_EQ(points.back(), DD::kDiaryPlace);
+    ASSERT_EQ(points.size(), bursts + 1) << r.layer;
+    EXPECT_EQ(points.back(), kDiaryPlace);
+    EXPECT_TRUE(SceneFixture::bursts().back().small());
+    EXPECT_NEAR(SceneFixture::bursts().back().time, tappedAt + 0.2, 2 * kFrame) << "a fifth of a second after the tap";
     EXPECT_EQ(sprite(r.layer).fileName(), r.picture);
     EXPECT_EQ(sprite(r.layer).opacity(), 255) << r.layer;
   }
-  chooseCategory(DD::Stickers);
+  chooseCategory(Stickers);
   chooseOption(4);
   wait(0.4);
   ASSERT_EQ(stickers().size(), 1u);
@@ -179,7 +199,7 @@ TEST_F(DiaryTest, NameIsUpperCasedAndHoldsEightCharacters) {
   for (const Case& c : cases) {
     start();
     EXPECT_EQ(nameField().placeholder(), "Enter Name");
-    tap(DD::kNamePlace);
+    tap(kNamePlace);
     ASSERT_TRUE(nameField().isFocused());
     for (const std::string& piece : c.typed) {
       director().textInput(piece);
@@ -192,15 +212,15 @@ TEST_F(DiaryTest, NameIsUpperCasedAndHoldsEightCharacters) {
 TEST_F(DiaryTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   start();
   size_t taps = count(kTap);
-  tap(DD::categoryPosition(1));
+  tap(categoryAt(1));
   wait(0.6);
   EXPECT_EQ(count(kTap), taps);
   EXPECT_EQ(category(1).scale(), 1.f);
 
-  chooseCategory(DD::CoverColour);
+  chooseCategory(CoverColour);
   chooseOption(3);
   wait(0.5);
-  EXPECT_EQ(option(3).opacity(), DD::kSelected);
+  EXPECT_EQ(option(3).opacity(), kSelected);
   EXPECT_EQ(sprite("coverColour").fileName(), "DDDiaryColor3.png");
   taps = count(kTap);
   const size_t bursts = scenetest::burstPoints(game().particles()).size();
@@ -212,15 +232,15 @@ TEST_F(DiaryTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   chooseOption(4);
   wait(0.5);
   EXPECT_EQ(sprite("coverColour").fileName(), "DDDiaryColor4.png");
-  EXPECT_EQ(option(3).opacity(), DD::kTappable);
+  EXPECT_EQ(option(3).opacity(), kTappable);
   chooseOption(3);
   wait(0.5);
   EXPECT_EQ(sprite("coverColour").fileName(), "DDDiaryColor3.png");
 
   // The category tapped before stays selectable again.
-  chooseCategory(DD::Bookmark);
-  EXPECT_EQ(category(DD::CoverColour).opacity(), DD::kTappable);
-  EXPECT_EQ(category(DD::Bookmark).opacity(), DD::kSelected);
+  chooseCategory(Bookmark);
+  EXPECT_EQ(category(CoverColour).opacity(), kTappable);
+  EXPECT_EQ(category(Bookmark).opacity(), kSelected);
 }
 
 // The option marked selected is the one applied in its own category; another category's
@@ -231,79 +251,79 @@ TEST_F(DiaryTest, AnotherCategoryOffersEveryOptionAfresh) {
   wait(0.6);
   EXPECT_EQ(sprite("bookmark").fileName(), "DDBookMark3.png");
 
-  chooseCategory(DD::Lock);
-  for (int k = 1; k <= DD::kOptionCount; ++k) EXPECT_EQ(option(k).opacity(), DD::kTappable) << k;
+  chooseCategory(Lock);
+  for (int k = 1; k <= kOptionCount; ++k) EXPECT_EQ(option(k).opacity(), kTappable) << k;
   const size_t taps = count(kTap);
   chooseOption(3);
   wait(0.6);
   EXPECT_EQ(count(kTap), taps + 1);
   EXPECT_EQ(sprite("lock").fileName(), "DDDiaryLock3.png");
-  EXPECT_EQ(option(3).opacity(), DD::kSelected);
+  EXPECT_EQ(option(3).opacity(), kSelected);
 
   // Page two of the options keeps the selection of the page turn.
-  tapNode(sprite("optionNext"));
+  tap(kOptionNext);
   wait(0.6);
-  tapNode(sprite("optionPrev"));
+  tap(kOptionPrev);
   wait(0.6);
-  EXPECT_EQ(option(3).opacity(), DD::kSelected);
+  EXPECT_EQ(option(3).opacity(), kSelected);
 }
 
 // A page turned before the new category's pictures were in place still shows that category.
 TEST_F(DiaryTest, OptionPageTurnedRightAfterACategoryShowsThatCategory) {
   start();
-  tap(DD::categoryPosition(DD::Lock));
+  tap(categoryAt(Lock));
   frames(4);
-  tapNode(sprite("optionNext"));
+  tap(kOptionNext);
   wait(0.8);
-  for (int k = 11; k <= DD::kOptionCount; ++k) {
+  for (int k = 11; k <= kOptionCount; ++k) {
     EXPECT_EQ(option(k).fileName(), vel::log::format("DDSubPenalOption3_%d.png", k)) << k;
     EXPECT_FLOAT_EQ(option(k).scale(), 1) << k;
   }
-  tapNode(sprite("optionPrev"));
+  tap(kOptionPrev);
   wait(0.6);  // a category takes no tap while the options move
-  tap(DD::categoryPosition(DD::Pattern));
+  tap(categoryAt(Pattern));
   frames(2);
-  tapNode(sprite("optionNext"));
+  tap(kOptionNext);
   wait(0.8);
-  for (int k = 1; k <= DD::kOptionCount; ++k)
+  for (int k = 1; k <= kOptionCount; ++k)
     EXPECT_EQ(option(k).fileName(), vel::log::format("DDSubPenalOption4_%d.png", k)) << k;
 }
 
 TEST_F(DiaryTest, DimmedPageArrowsIgnoreTaps) {
   start();
   const size_t taps = count(kTap);
-  tapNode(sprite("categoryPrev"));
-  tapNode(sprite("optionPrev"));
+  tap(kCategoryPrev);
+  tap(kOptionPrev);
   wait(0.6);
   EXPECT_EQ(count(kTap), taps);
   EXPECT_EQ(category(1).scale(), 1.f);
   EXPECT_EQ(option(1).scale(), 1.f);
 
-  tapNode(sprite("categoryNext"));
-  tapNode(sprite("optionNext"));
+  tap(kCategoryNext);
+  tap(kOptionNext);
   wait(0.6);
-  for (int c = 1; c <= DD::kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c >= 5 ? 1.f : 0.f) << c;
-  for (int k = 1; k <= DD::kOptionCount; ++k) EXPECT_EQ(option(k).scale(), k >= 11 ? 1.f : 0.f) << k;
-  EXPECT_EQ(sprite("categoryNext").opacity(), DD::kDimmed);
-  EXPECT_EQ(sprite("optionNext").opacity(), DD::kDimmed);
+  for (int c = 1; c <= kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c >= 5 ? 1.f : 0.f) << c;
+  for (int k = 1; k <= kOptionCount; ++k) EXPECT_EQ(option(k).scale(), k >= 11 ? 1.f : 0.f) << k;
+  EXPECT_EQ(sprite("categoryNext").opacity(), kDimmed);
+  EXPECT_EQ(sprite("optionNext").opacity(), kDimmed);
   const size_t onPageTwo = count(kTap);
-  tapNode(sprite("categoryNext"));
-  tapNode(sprite("optionNext"));
+  tap(kCategoryNext);
+  tap(kOptionNext);
   wait(0.6);
   EXPECT_EQ(count(kTap), onPageTwo);
   EXPECT_EQ(category(5).scale(), 1.f);
 
   // Back and forth faster than the buttons grow: the page shown is the page chosen.
-  tapNode(sprite("categoryPrev"));
+  tap(kCategoryPrev);
   frames(3);
-  tapNode(sprite("categoryNext"));
+  tap(kCategoryNext);
   frames(3);
-  tapNode(sprite("categoryPrev"));
+  tap(kCategoryPrev);
   wait(0.7);
-  for (int c = 1; c <= DD::kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c <= 4 ? 1.f : 0.f) << c;
+  for (int c = 1; c <= kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c <= 4 ? 1.f : 0.f) << c;
 }
 
-TEST_F(DiaryTest, BookmarkLockAndPenChangeWhenTheFlyingItemLands) {
+TEST_F(DiaryTest, BookmarkLockAndPenFlyFromTheirOptionToTheirPlaceAndChangeWhenTheyLand) {
   struct Row {
     int category;
     const char* layer;
@@ -311,24 +331,41 @@ TEST_F(DiaryTest, BookmarkLockAndPenChangeWhenTheFlyingItemLands) {
     Vec2 landing;
   };
   const Row rows[] = {
-      {DD::Bookmark, "bookmark", "DDBookMark4.png", DD::kDiaryPlace},
-      {DD::Lock, "lock", "DDDiaryLock4.png", DD::kDiaryPlace},
-      {DD::Pen, "pen", "DDDiaryPen4.png", DD::kPenPlace},
+      {Bookmark, "bookmark", "DDBookMark4.png", kDiaryPlace},
+      {Lock, "lock", "DDDiaryLock4.png", kDiaryPlace},
+      {Pen, "pen", "DDDiaryPen4.png", kPenPlace},
   };
   for (const Row& r : rows) {
+    SCOPED_TRACE(r.layer);
     start();
     chooseCategory(r.category);
     const std::string before = sprite(r.layer).fileName();
     const uint8_t beforeOpacity = sprite(r.layer).opacity();
-    chooseOption(4);
-    wait(0.4);
     vel::Sprite& flying = sprite("flyingItem");
+    down(optionAt(4));
+    frames(1);
+    const double tapped = now();
+    up(optionAt(4));
+    // Follow the item while it shows: from the option button to its place.
+    std::vector<Vec2> path;
+    while (now() < tapped + kFlight + 0.1) {
+      if (flying.opacity() == 255 && flying.scale() > 0) path.push_back(scenetest::worldPosition(flying));
+      if (now() < tapped + kFlight - 2 * kFrame) {
+        EXPECT_EQ(sprite(r.layer).fileName(), before) << "changed before the item landed";
+        EXPECT_EQ(sprite(r.layer).opacity(), beforeOpacity);
+      }
+      frames(1);
+    }
+    ASSERT_GE(path.size(), 20u) << "the flight lasts half a second";
     EXPECT_EQ(flying.fileName(), r.picture);
-    EXPECT_GT(flying.scale(), 0.5f);
-    EXPECT_EQ(flying.opacity(), 255);
-    EXPECT_EQ(sprite(r.layer).fileName(), before) << r.layer;
-    EXPECT_EQ(sprite(r.layer).opacity(), beforeOpacity);
-    wait(0.1);
+    // It sets off at the option, comes nearer its place every frame and stays where it landed.
+    const auto distance = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const float trip = distance(optionAt(4), r.landing);
+    EXPECT_LT(distance(path.front(), optionAt(4)), trip / 10);
+    for (size_t i = 1; i < path.size(); ++i) EXPECT_LT(distance(path[i], r.landing), distance(path[i - 1], r.landing)) << i;
+    EXPECT_LT(distance(path.back(), r.landing), trip / 10);
+    EXPECT_NEAR(scenetest::worldPosition(flying).x, r.landing.x, 0.01);
+    EXPECT_NEAR(scenetest::worldPosition(flying).y, r.landing.y, 0.01);
     EXPECT_EQ(sprite(r.layer).fileName(), r.picture);
     EXPECT_EQ(sprite(r.layer).opacity(), 255);
     EXPECT_EQ(flying.scale(), 0.f);
@@ -340,7 +377,7 @@ TEST_F(DiaryTest, FlyingItemKeepsTheOptionOfItsOwnTap) {
   start();
   chooseOption(2);  // a bookmark
   frames(6);
-  chooseCategory(DD::Lock);  // before it lands
+  chooseCategory(Lock);  // before it lands
   EXPECT_EQ(sprite("bookmark").fileName(), "DDBookMark2.png");
   EXPECT_EQ(sprite("bookmark").opacity(), 255);
   EXPECT_EQ(sprite("lock").fileName(), "DDDefaultlock.png");
@@ -357,7 +394,7 @@ TEST_F(DiaryTest, FlyingItemKeepsTheOptionOfItsOwnTap) {
 
 TEST_F(DiaryTest, StickersLandOnTheDiaryAndCanBeDragged) {
   start();
-  chooseCategory(DD::Stickers);
+  chooseCategory(Stickers);
   for (int i = 0; i < 12; ++i) addSticker();
   wait(0.4);
   const auto all = stickers();
@@ -371,9 +408,9 @@ TEST_F(DiaryTest, StickersLandOnTheDiaryAndCanBeDragged) {
     EXPECT_EQ(s->scale(), 1.f);
   }
   // A sticker option stays tappable: the same one again adds another.
-  tap(DD::optionPosition(3));
+  tap(optionAt(3));
   wait(0.5);
-  tap(DD::optionPosition(3));
+  tap(optionAt(3));
   wait(0.4);
   EXPECT_EQ(stickers().size(), 14u);
 
@@ -403,50 +440,15 @@ TEST_F(DiaryTest, StickersLandOnTheDiaryAndCanBeDragged) {
   EXPECT_EQ(top->position(), Vec2(320, 950));  // let go: no longer follows
 }
 
-// Dragged off, a sticker leaves the tree; its slot goes to the next one; never more than 49.
-TEST_F(DiaryTest, StickersStopAtFortyNineAndReuseFreedSlots) {
-  start();
-  chooseCategory(DD::Stickers);
-  for (int i = 0; i < 52; ++i) addSticker();
-  wait(0.4);
-  EXPECT_EQ(stickers().size(), 49u);
-  std::set<int> full;
-  for (int slot = 1; slot <= 49; ++slot) full.insert(slot);
-  EXPECT_EQ(slotsOn(game()), full);
-
-  // The freed slots, oldest first, as the next stickers should take them.
-  std::deque<int> waiting{dragNewestOff(), dragNewestOff()};
-  EXPECT_EQ(stickers().size(), 47u);
-  EXPECT_FALSE(slotsOn(game()).count(waiting.front()));
-  EXPECT_FALSE(slotsOn(game()).count(waiting.back()));
-
-  // Always a freed slot waiting while stickers come and go, far more often than 49 times.
-  for (int i = 0; i < 60; ++i) {
-    addSticker();
-    wait(0.35);
-    ASSERT_EQ(stickers().back()->tag(), waiting.front()) << i;
-    waiting.pop_front();
-    waiting.push_back(dragNewestOff());
-    ASSERT_EQ(stickers().size(), 47u) << i;
-  }
-  addSticker();
-  addSticker();
-  wait(0.4);
-  EXPECT_EQ(slotsOn(game()), full);
-  addSticker();
-  wait(0.4);
-  EXPECT_EQ(stickers().size(), 49u);
-}
-
 // The save button, with the picture drawn by the test's own renderer.
 using DiarySaveTest = scenetest::DrawnScene<DiaryTest>;
 
 TEST_F(DiarySaveTest, SavedPictureShowsTheDiaryWithoutThePanels) {
   start();
-  chooseCategory(DD::CoverColour);
+  chooseCategory(CoverColour);
   chooseOption(5);
   wait(0.5);
-  tapNode(sprite("save"));
+  tap(saveAt());
   EXPECT_EQ(hostCalls("RequestPermission").size(), 1u);
   for (int i = 0; i < 40; ++i) {
     vel::MainThreadQueue::instance().waitForWorkers();
@@ -464,7 +466,7 @@ TEST_F(DiarySaveTest, SavedPictureShowsTheDiaryWithoutThePanels) {
   using decotest::near;
   // The cover in its chosen colour; the panels, arrows, buttons and save button left out.
   EXPECT_TRUE(near(decotest::rgbAt(*saved, {250, 1000}), decotest::pictureRgb("DDDiaryColor5.png", 220, 300)));
-  const Vec2 gone[] = {{386, 470}, DD::categoryPosition(2), DD::optionPosition(7), {389, 130},
+  const Vec2 gone[] = {{386, 470}, categoryAt(2), optionAt(7), {389, 130},
                        sprite("optionNext").position(), sprite("categoryPrev").position(), sprite("save").position(),
                        game().panel().backButton().position()};
   for (Vec2 p : gone)

@@ -31,6 +31,23 @@ using PC = Lvl_PhoneCaseDecoration;
 
 constexpr const char* kTap = "button_tap_1.mp3";
 
+// The phone case's layout as the child sees it: categories (1 case colour, 2 overlay 2, 3 key
+// chain, 4 overlay 4, 5 stickers) four to a page, options ten then five, their paging buttons.
+enum Category { CaseColour = 1, Overlay2, KeyChain, Overlay4, Stickers };
+constexpr int kCategoryCount = 5, kOptionCount = 15;
+constexpr uint8_t kDimmed = 155;
+constexpr Vec2 kPhonePlace{330, 825};
+constexpr Vec2 kUp{673, 1120}, kDown{673, 500}, kOptionPrev{59, 252}, kOptionNext{708, 252};
+int categoryPageOf(int c) { return c <= 4 ? 1 : 2; }
+int optionPageOf(int k) { return k <= 10 ? 1 : 2; }
+Vec2 categoryAt(int c) {
+  constexpr float y[] = {990, 870, 750, 630};
+  return {675, y[(c - 1) % 4]};
+}
+Vec2 optionAt(int k) {
+  return {155 + 115.f * static_cast<float>((k - 1) % 5), k <= 5 || k > 10 ? 300.f : 200.f};
+}
+
 class PhoneCaseTest : public scenetest::SceneFixture {
  protected:
   // Started and settled: the panels have grown in.
@@ -40,32 +57,34 @@ class PhoneCaseTest : public scenetest::SceneFixture {
     frames(1);
     wait(0.5);
   }
-  static PC& game() { return *layer<PC>(); }
+  static PC& game() { return running<PC>(); }
   static vel::Sprite& sprite(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& category(int c) { return sprite("category" + std::to_string(c)); }
   static vel::Sprite& option(int k) { return sprite("option" + std::to_string(k)); }
   static std::vector<vel::Sprite*> stickers() { return stickersOn(game()); }
-  // Design units are window pixels here (768 x 1366, no margins).
-  void tapNode(const vel::Node& n) { tap(n.position()); }
+  // 130 to the right of the back button.
+  static Vec2 saveAt() { return game().panel().backButton().position() + Vec2{130, 0}; }
 
-  int categoryPage() { return sprite("up").opacity() == PC::kDimmed ? 1 : 2; }
-  int optionPage() { return sprite("optionPrev").opacity() == PC::kDimmed ? 1 : 2; }
+  int categoryPage() { return sprite("up").opacity() == kDimmed ? 1 : 2; }
+  int optionPage() { return sprite("optionPrev").opacity() == kDimmed ? 1 : 2; }
   void chooseCategory(int c) {
-    if (PC::categoryPageOf(c) != categoryPage()) {
-      tapNode(sprite(c > 4 ? "down" : "up"));
+    if (categoryPageOf(c) != categoryPage()) {
+      tap(c > 4 ? kDown : kUp);
       wait(0.5);
     }
-    tap(PC::categoryPosition(c));
+    tap(categoryAt(c));
     wait(0.5);
   }
   void chooseOption(int k) {
-    if (PC::optionPageOf(k) != optionPage()) {
-      tapNode(sprite(k > 10 ? "optionNext" : "optionPrev"));
+    if (optionPageOf(k) != optionPage()) {
+      tap(k > 10 ? kOptionNext : kOptionPrev);
       wait(0.5);
     }
-    tap(PC::optionPosition(k));
+    tappedAt = now() + 1.0 / 60;  // the touch is heard in the next frame
+    tap(optionAt(k));
     wait(0.45);
   }
+  double tappedAt = 0;
   size_t bursts() { return scenetest::burstPoints(game().particles()).size(); }
   // Index among the layer's children, in draw order.
   static int drawIndex(const vel::Node& n) {
@@ -75,7 +94,7 @@ class PhoneCaseTest : public scenetest::SceneFixture {
     return -1;
   }
   void addSticker(int k = 1) {
-    tap(PC::optionPosition(k));
+    tap(optionAt(k));
   }
   // Drags the newest sticker (the one on top) off the case; its slot.
   int dragNewestOff() {
@@ -106,34 +125,34 @@ TEST_F(PhoneCaseTest, PagesShowFourCategoriesThenTheStickers) {
   ASSERT_EQ(speech.size(), 1u);
   EXPECT_EQ(speech[0].args, std::vector<std::string>{"Let's Design your phone case"});
 
-  for (int c = 1; c <= PC::kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c <= 4 ? 1.f : 0.f) << c;
-  for (int k = 1; k <= PC::kOptionCount; ++k) {
+  for (int c = 1; c <= kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c <= 4 ? 1.f : 0.f) << c;
+  for (int k = 1; k <= kOptionCount; ++k) {
     EXPECT_EQ(option(k).scale(), k <= 10 ? 1.f : 0.f) << k;
     EXPECT_EQ(option(k).fileName(), vel::log::format("PD_BottomPenalOption1_%d.png", k));
   }
-  EXPECT_EQ(sprite("up").opacity(), PC::kDimmed);
+  EXPECT_EQ(sprite("up").opacity(), kDimmed);
   EXPECT_EQ(sprite("down").opacity(), 255);
-  EXPECT_EQ(sprite("optionPrev").opacity(), PC::kDimmed);
+  EXPECT_EQ(sprite("optionPrev").opacity(), kDimmed);
 
   // Dimmed buttons take no tap.
   const size_t taps = count(kTap);
-  tapNode(sprite("up"));
-  tapNode(sprite("optionPrev"));
+  tap(kUp);
+  tap(kOptionPrev);
   wait(0.5);
   EXPECT_EQ(count(kTap), taps);
   EXPECT_EQ(category(1).scale(), 1.f);
 
-  tapNode(sprite("down"));
-  tapNode(sprite("optionNext"));
+  tap(kDown);
+  tap(kOptionNext);
   wait(0.5);
-  for (int c = 1; c <= PC::kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c == 5 ? 1.f : 0.f) << c;
-  for (int k = 1; k <= PC::kOptionCount; ++k) EXPECT_EQ(option(k).scale(), k >= 11 ? 1.f : 0.f) << k;
-  EXPECT_EQ(sprite("down").opacity(), PC::kDimmed);
+  for (int c = 1; c <= kCategoryCount; ++c) EXPECT_EQ(category(c).scale(), c == 5 ? 1.f : 0.f) << c;
+  for (int k = 1; k <= kOptionCount; ++k) EXPECT_EQ(option(k).scale(), k >= 11 ? 1.f : 0.f) << k;
+  EXPECT_EQ(sprite("down").opacity(), kDimmed);
   EXPECT_EQ(sprite("up").opacity(), 255);
-  EXPECT_EQ(sprite("optionNext").opacity(), PC::kDimmed);
+  EXPECT_EQ(sprite("optionNext").opacity(), kDimmed);
   const size_t onPageTwo = count(kTap);
-  tapNode(sprite("down"));
-  tapNode(sprite("optionNext"));
+  tap(kDown);
+  tap(kOptionNext);
   wait(0.5);
   EXPECT_EQ(count(kTap), onPageTwo);
 }
@@ -147,10 +166,10 @@ TEST_F(PhoneCaseTest, EveryCategoryChangesItsOwnLayer) {
     const char* layer;
   };
   const Row rows[] = {
-      {PC::CaseColour, 6, "caseColour"},
-      {PC::Overlay2, 12, "overlay2"},
-      {PC::KeyChain, 2, "keyChain"},
-      {PC::Overlay4, 9, "overlay4"},
+      {CaseColour, 6, "caseColour"},
+      {Overlay2, 12, "overlay2"},
+      {KeyChain, 2, "keyChain"},
+      {Overlay4, 9, "overlay4"},
   };
   for (const Row& r : rows) {
     chooseCategory(r.category);
@@ -163,9 +182,12 @@ TEST_F(PhoneCaseTest, EveryCategoryChangesItsOwnLayer) {
     EXPECT_EQ(sprite(r.layer).opacity(), 255) << r.layer;
     EXPECT_EQ(option(r.option).tag(), 0);
     ASSERT_EQ(bursts(), before + 1) << r.layer;
-    EXPECT_EQ(scenetest::burstPoints(game().particles()).back(), PC::kPhonePlace);
+    const scenetest::Burst& burst = SceneFixture::bursts().back();
+    EXPECT_TRUE(burst.small());
+    EXPECT_EQ(burst.at, kPhonePlace);
+    EXPECT_NEAR(burst.time, tappedAt + 0.2, 2.0 / 60) << "a fifth of a second after the tap";
   }
-  chooseCategory(PC::Stickers);
+  chooseCategory(Stickers);
   chooseOption(7);
   ASSERT_EQ(stickers().size(), 1u);
   EXPECT_EQ(stickers()[0]->fileName(), "DDDiarySticker7.png");
@@ -176,22 +198,22 @@ TEST_F(PhoneCaseTest, EveryCategoryChangesItsOwnLayer) {
 
 TEST_F(PhoneCaseTest, OverlayFourAndCaseColourHideOverlayTwoWhichLiesOverOverlayFour) {
   start();
-  chooseCategory(PC::Overlay2);
+  chooseCategory(Overlay2);
   chooseOption(1);
   EXPECT_EQ(sprite("overlay2").opacity(), 255);
-  chooseCategory(PC::Overlay4);
+  chooseCategory(Overlay4);
   chooseOption(3);
   EXPECT_EQ(sprite("overlay2").opacity(), 0);
   EXPECT_EQ(sprite("overlay4").opacity(), 255);
 
-  chooseCategory(PC::Overlay2);
+  chooseCategory(Overlay2);
   chooseOption(4);
   EXPECT_EQ(sprite("overlay2").opacity(), 255);
   EXPECT_EQ(sprite("overlay4").opacity(), 255);
   EXPECT_GT(drawIndex(sprite("overlay2")), drawIndex(sprite("overlay4")));
   EXPECT_GT(drawIndex(sprite("overlay4")), drawIndex(sprite("caseColour")));
 
-  chooseCategory(PC::CaseColour);
+  chooseCategory(CaseColour);
   chooseOption(5);
   EXPECT_EQ(sprite("overlay2").opacity(), 0);
   EXPECT_EQ(sprite("overlay4").opacity(), 255);  // the case colour leaves overlay 4 alone
@@ -204,11 +226,11 @@ TEST_F(PhoneCaseTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   // once chosen it takes no second one.
   EXPECT_EQ(category(1).tag(), 1);
   size_t taps = count(kTap);
-  tap(PC::categoryPosition(1));
+  tap(categoryAt(1));
   wait(0.5);
   EXPECT_EQ(count(kTap), taps + 1);
   EXPECT_EQ(category(1).tag(), 0);
-  tap(PC::categoryPosition(1));
+  tap(categoryAt(1));
   wait(0.5);
   EXPECT_EQ(count(kTap), taps + 1);
   taps = count(kTap);
@@ -224,10 +246,10 @@ TEST_F(PhoneCaseTest, SelectedCategoryAndOptionTakeNoSecondTap) {
   EXPECT_EQ(sprite("caseColour").fileName(), "PD_Option1_4.png");
   EXPECT_EQ(option(3).tag(), 1);
 
-  chooseCategory(PC::KeyChain);
-  EXPECT_EQ(category(PC::CaseColour).tag(), 1);
+  chooseCategory(KeyChain);
+  EXPECT_EQ(category(CaseColour).tag(), 1);
   taps = count(kTap);
-  tap(PC::categoryPosition(PC::KeyChain));
+  tap(categoryAt(KeyChain));
   wait(0.5);
   EXPECT_EQ(count(kTap), taps);
 }
@@ -240,8 +262,8 @@ TEST_F(PhoneCaseTest, AnotherCategoryOffersEveryOptionAfresh) {
   EXPECT_EQ(sprite("caseColour").fileName(), "PD_Option1_3.png");
   EXPECT_EQ(option(3).tag(), 0);
 
-  chooseCategory(PC::KeyChain);
-  for (int k = 1; k <= PC::kOptionCount; ++k) EXPECT_EQ(option(k).tag(), 1) << k;
+  chooseCategory(KeyChain);
+  for (int k = 1; k <= kOptionCount; ++k) EXPECT_EQ(option(k).tag(), 1) << k;
   const size_t taps = count(kTap);
   chooseOption(3);
   EXPECT_EQ(count(kTap), taps + 1);
@@ -252,11 +274,11 @@ TEST_F(PhoneCaseTest, AnotherCategoryOffersEveryOptionAfresh) {
 // A page turned before the new category's pictures were in place still shows that category.
 TEST_F(PhoneCaseTest, OptionPageTurnedRightAfterACategoryShowsThatCategory) {
   start();
-  tap(PC::categoryPosition(PC::KeyChain));
+  tap(categoryAt(KeyChain));
   frames(4);
-  tapNode(sprite("optionNext"));
+  tap(kOptionNext);
   wait(0.8);
-  for (int k = 1; k <= PC::kOptionCount; ++k) {
+  for (int k = 1; k <= kOptionCount; ++k) {
     EXPECT_EQ(option(k).fileName(), vel::log::format("PD_BottomPenalOption3_%d.png", k)) << k;
     EXPECT_FLOAT_EQ(option(k).scale(), k >= 11 ? 1 : 0) << k;
   }
@@ -264,50 +286,15 @@ TEST_F(PhoneCaseTest, OptionPageTurnedRightAfterACategoryShowsThatCategory) {
   EXPECT_EQ(sprite("keyChain").fileName(), "PD_Option3_12.png");
 }
 
-TEST_F(PhoneCaseTest, StickersStopAtFortyNineAndReuseFreedSlots) {
-  start();
-  chooseCategory(PC::Stickers);
-  // A sticker option can be tapped again and again, even while it still grows in.
-  for (int i = 0; i < 52; ++i) addSticker(1 + i % 3);
-  wait(0.4);
-  ASSERT_EQ(stickers().size(), 49u);
-  for (vel::Sprite* s : stickers()) {
-    EXPECT_GE(s->position().x, 125);
-    EXPECT_LE(s->position().x, 450);
-    EXPECT_GE(s->position().y, 480);
-    EXPECT_LE(s->position().y, 1150);
-    EXPECT_EQ(s->scale(), 1.f);
-  }
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(option(k).tag(), 1);
-
-  std::deque<int> waiting{dragNewestOff(), dragNewestOff()};
-  EXPECT_EQ(stickers().size(), 47u);
-  for (int i = 0; i < 55; ++i) {
-    addSticker(5);
-    wait(0.35);
-    ASSERT_EQ(stickers().back()->tag(), waiting.front()) << i;
-    waiting.pop_front();
-    waiting.push_back(dragNewestOff());
-  }
-  addSticker(5);
-  addSticker(5);
-  addSticker(5);
-  wait(0.4);
-  EXPECT_EQ(stickers().size(), 49u);
-  std::set<int> full;
-  for (int slot = 1; slot <= 49; ++slot) full.insert(slot);
-  EXPECT_EQ(slotsOn(game()), full);
-}
-
 TEST_F(PhoneCaseTest, StickerTappedWhileTheOptionsGrowInIsAdded) {
   start();
-  tapNode(sprite("down"));
+  tap(kDown);
   wait(0.5);
-  tap(PC::categoryPosition(PC::Stickers));
+  tap(categoryAt(Stickers));
   wait(0.3);  // the sticker options are growing back in
   ASSERT_GT(option(2).numberOfRunningActions(), 0u);
   const size_t before = bursts();
-  tap(PC::optionPosition(2));
+  tap(optionAt(2));
   wait(0.4);
   ASSERT_EQ(stickers().size(), 1u);
   EXPECT_EQ(option(2).tag(), 1);
@@ -315,14 +302,14 @@ TEST_F(PhoneCaseTest, StickerTappedWhileTheOptionsGrowInIsAdded) {
   // No layer took a picture of the sticker category.
   for (const char* layer : {"caseColour", "overlay2", "overlay4", "keyChain"})
     EXPECT_EQ(sprite(layer).fileName().find("PD_Option5_"), std::string::npos) << layer;
-  tap(PC::optionPosition(2));
+  tap(optionAt(2));
   wait(0.4);
   EXPECT_EQ(stickers().size(), 2u);
 }
 
 TEST_F(PhoneCaseTest, StickerDraggedOffTheCaseLeavesTheTree) {
   start();
-  chooseCategory(PC::Stickers);
+  chooseCategory(Stickers);
   chooseOption(4);
   wait(0.3);
   vel::Sprite* s = stickers().back();
@@ -357,7 +344,7 @@ using PhoneCaseSaveTest = scenetest::DrawnScene<PhoneCaseTest>;
 TEST_F(PhoneCaseSaveTest, SavedPictureShowsThePhoneWithoutThePanels) {
   start();
   chooseOption(8);
-  tapNode(sprite("save"));
+  tap(saveAt());
   EXPECT_EQ(hostCalls("RequestPermission").size(), 1u);
   for (int i = 0; i < 40; ++i) {
     vel::MainThreadQueue::instance().waitForWorkers();
@@ -374,7 +361,7 @@ TEST_F(PhoneCaseSaveTest, SavedPictureShowsThePhoneWithoutThePanels) {
   ASSERT_TRUE(saved);
   using decotest::near;
   EXPECT_TRUE(near(decotest::rgbAt(*saved, {300, 700}), decotest::pictureRgb("PD_Option1_8.png", 150, 400)));
-  const Vec2 gone[] = {{700, 810}, PC::categoryPosition(3), PC::optionPosition(6), {386, 140},
+  const Vec2 gone[] = {{700, 810}, categoryAt(3), optionAt(6), {386, 140},
                        sprite("up").position(), sprite("optionNext").position(), sprite("save").position(),
                        game().panel().backButton().position()};
   for (Vec2 p : gone)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,11 @@ const std::vector<std::string> kInstructions = {
     "collect fruits in basket",   "Tap to rotate vase",          "Tap to rotate frame",
     "Arrange pillow to its place", "Let's Decorate room"};
 
-vel::Node* findNamed(vel::Node& root, const std::string& name) {
-  for (const auto& child : root.children()) {
-    if (child->name() == name) return child.get();
-    if (vel::Node* deeper = findNamed(*child, name)) return deeper;
-  }
-  return nullptr;
-}
+// Where each fruit sits in the basket, where the vase and the frame sparkle; the tools' animation tags.
+constexpr Vec2 kFruitInBasket[] = {{467, 631}, {460, 618}, {424, 610}, {396, 629}};
+constexpr Vec2 kVaseAt{296, 587}, kFrameSparkle{623, 1050};
+constexpr int kDusterAnimationTag = 20, kMopAnimationTag = 30, kTableCategory = 7;
+constexpr double kFrame = 1.0 / 60;
 
 bool parked(const vel::Node& arrow) { return arrow.position() == Hint::kParkedAt; }
 // The arrow bobs up to 20 above the point it marks.
@@ -68,17 +67,13 @@ class RoomDecorationTest : public scenetest::SceneFixture {
 
   void start() {
     isHintShow = 1;
-    whichVelmiraLevelSelected = Room::kLevel.level;
+    whichVelmiraLevelSelected = 4;
     director().runWithScene(Room::createScene());
     frames(1);
     wait(0.6);  // the dustbin has slid in
   }
-  static Room& game() { return *layer<Room>(); }
-  static vel::Sprite& node(const std::string& name) {
-    auto* s = dynamic_cast<vel::Sprite*>(findNamed(game(), name));
-    EXPECT_NE(s, nullptr) << name;
-    return *s;
-  }
+  static Room& game() { return running<Room>(); }
+  static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& numberedNode(const char* prefix, int k) { return node(prefix + std::to_string(k)); }
   static float bar() { return game().panel().getProgressValue(); }
   static vel::Sprite& arrow(int i) { return *game().hints().arrow(i); }
@@ -279,6 +274,149 @@ TEST_F(RoomDecorationTest, EveryChoreInOrderWithItsBarToTheDecorationStage) {
   EXPECT_EQ(said(), kInstructions);
 }
 
+TEST_F(RoomDecorationTest, EachFruitSettlesInItsOwnPlaceInTheBasketInAThirdOfASecond) {
+  start();
+  throwAllTrash();
+  wipeAllWebs();
+  mopAllWater();
+  // Out of their order, so that a place taken by count rather than by fruit shows.
+  for (int k : {3, 1, 4, 2}) {
+    SCOPED_TRACE("fruit " + std::to_string(k));
+    vel::Sprite& fruit = numberedNode("fruit ", k);
+    const size_t before = bursts().size();
+    drag(kFruitHome[k - 1], kBasketOpening, 6, 0);
+    const double dropped = now();
+    ASSERT_EQ(bursts().size(), before + 1);
+    EXPECT_TRUE(bursts().back().small());
+    EXPECT_EQ(bursts().back().at, kBasketOpening);
+    EXPECT_EQ(fruit.fileName(), "RD_FruitsInBasket_" + std::to_string(k) + ".png");
+    EXPECT_EQ(fruit.localZOrder(), 17);
+    wait(0.15);
+    EXPECT_NE(fruit.position(), kFruitInBasket[k - 1]) << "there too soon";
+    while (now() < dropped + 0.3 + kFrame) frames(1);
+    EXPECT_EQ(fruit.position(), kFruitInBasket[k - 1]);
+    wait(0.1);
+  }
+}
+
+TEST_F(RoomDecorationTest, EveryChoreSparklesWhereItsPieceLands) {
+  start();
+  // The trash's burst waits 0.2 s after the drop; the others come at once.
+  drag(kTrashHome[0], kDustbinOpening, 6, 0);
+  const double dropped = now();
+  while (now() < dropped + 0.2 - 2 * kFrame) frames(1);
+  EXPECT_TRUE(bursts().empty()) << "too early";
+  wait(4 * kFrame);
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_NEAR(bursts()[0].time, dropped + 0.2, 2 * kFrame);
+  wait(0.4);
+  for (int k = 2; k <= 7; ++k) drag(kTrashHome[k - 1], kDustbinOpening);
+  wait(1.3);
+  std::vector<Vec2> want(7, kDustbinOpening);
+  wipeAllWebs();
+  want.insert(want.end(), std::begin(kWebAt), std::end(kWebAt));
+  mopAllWater();
+  want.insert(want.end(), std::begin(kWaterAt), std::end(kWaterAt));
+  fillBasket();
+  want.insert(want.end(), 4, kBasketOpening);
+  standVaseAndFrame();
+  want.push_back(kVaseAt);
+  want.push_back(kFrameSparkle);
+  placePillows();
+  want.insert(want.end(), std::begin(kPillowTarget), std::end(kPillowTarget));
+  std::vector<Vec2> seen;
+  for (const scenetest::Burst& b : bursts()) {
+    EXPECT_TRUE(b.small());
+    seen.push_back(b.at);
+  }
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(countPrefix("particles_"), want.size());
+}
+
+// Each instruction after its chore's end: 0.5 s in, then 1.2, 1, 1, 0.5, 1, 1 and 1 s after it.
+TEST_F(RoomDecorationTest, EachInstructionComesOnItsTimeAfterItsChore) {
+  const double built = now();
+  start();
+  std::vector<double> due{built + 0.5};
+  for (int k = 1; k <= 7; ++k) drag(kTrashHome[k - 1], kDustbinOpening, 6, k < 7 ? 0.35 : 0);
+  due.push_back(now() + 1.2);
+  wait(1.3);
+  scrub(kWebAt, 5, dusterOver, 255);
+  due.push_back(now() - kFrame + 1);  // the fifth web went with the last move
+  wait(1.4);
+  scrub(kWaterAt, 2, mopOver, 251);
+  due.push_back(now() - kFrame + 1);
+  wait(1.1);
+  for (int k = 1; k <= 4; ++k) drag(kFruitHome[k - 1], kBasketOpening, 6, k < 4 ? 0.35 : 0);
+  due.push_back(now() + 0.5);
+  wait(0.6);
+  for (const char* name : {"vase", "frame"}) {
+    const Vec2 at = node(name).boundingBox().center();
+    down(at);
+    frames(1);
+    due.push_back(now() + 1);
+    up(at);
+    frames(1);
+    wait(1.1);
+  }
+  drag(kPillowHome[0], kPillowTarget[0]);
+  drag(kPillowHome[1], kPillowTarget[1], 6, 0);
+  due.push_back(now() + 1);
+  wait(1.1);
+  ASSERT_EQ(utterances().size(), kInstructions.size());
+  for (size_t i = 0; i < kInstructions.size(); ++i) {
+    EXPECT_EQ(utterances()[i].text, kInstructions[i]);
+    EXPECT_NEAR(utterances()[i].time, due[i], 2 * kFrame) << kInstructions[i];
+  }
+}
+
+// While something is carried the arrow shows where it goes; between chores it shows the next thing to touch.
+TEST_F(RoomDecorationTest, TheArrowPointsWhereTheCarriedThingGoesAndAtTheNextChore) {
+  start();
+  const Vec2 overTheBin{638, 284 + 130}, emptyBasket{431, 576}, besideTheVase{296 - 60, 587 + 60}, frame{624, 1202};
+  // Carrying trash: the arrow over the dustbin.
+  down(kTrashHome[0]);
+  frames(1);
+  move({500, 700});
+  frames(1);
+  EXPECT_TRUE(marks(arrow(0), overTheBin));
+  up({500, 700});
+  wait(1.1);
+  throwAllTrash();
+  EXPECT_TRUE(marks(arrow(0), kToolHome)) << "the duster";
+  wipeAllWebs();
+  EXPECT_TRUE(marks(arrow(0), kToolHome)) << "the mop";
+  mopAllWater();
+  // Carrying a fruit: the arrow on the empty basket.
+  down(kFruitHome[1]);
+  frames(1);
+  move({600, 700});
+  frames(1);
+  EXPECT_TRUE(marks(arrow(0), emptyBasket));
+  up({600, 700});
+  wait(0.6);
+  fillBasket();
+  EXPECT_TRUE(marks(arrow(0), besideTheVase));
+  wait(0.6);
+  tap(node("vase").boundingBox().center());
+  wait(0.1);
+  EXPECT_TRUE(marks(arrow(0), frame));
+  wait(1.1);
+  tap(node("frame").boundingBox().center());
+  wait(0.6);
+  // Carrying a pillow: its own numbered arrow on its place on the sofa.
+  for (int k = 1; k <= 2; ++k) {
+    down(kPillowHome[k - 1]);
+    frames(1);
+    move({400, 900});
+    frames(1);
+    EXPECT_TRUE(marks(arrow(k + 2), kPillowTarget[k - 1])) << "pillow " << k;
+    EXPECT_TRUE(parked(arrow(0)));
+    up({400, 900});
+    wait(0.6);
+  }
+}
+
 TEST_F(RoomDecorationTest, ATrashItemDroppedOutsideGoesHomeAndTheHintsComeBack) {
   start();
   for (Vec2 outside : {kNowhere, Vec2{635, 300}, Vec2{400, 600}}) {
@@ -402,7 +540,7 @@ TEST_F(RoomDecorationTest, TheScrubbingSoundIsOneLoopWhileTheToolIsOverAWeb) {
   vel::Sprite& duster = node("web duster");
   EXPECT_EQ(duster.position(), kToolHome);
   EXPECT_EQ(duster.displayFrame(), "RD_WebDuster.png");
-  EXPECT_EQ(duster.actionByTag(Room::kDusterAnimationTag), nullptr);
+  EXPECT_EQ(duster.actionByTag(kDusterAnimationTag), nullptr);
   EXPECT_EQ(numberedNode("web ", 1).opacity(), 255 - 80);
   EXPECT_EQ(arrow(0).position().x, kToolHome.x);
 }
@@ -434,8 +572,8 @@ TEST_F(RoomDecorationTest, TheLastSpotStopsTheLoopAndTheAnimationAtOnce) {
     int moves;
   };
   const Case cases[] = {
-      {"web duster", "ICS_Web.mp3", "RD_WebDuster.png", Room::kDusterAnimationTag, kWebAt, 5, dusterOver, 255},
-      {"mop", "mop.mp3", "RD_Mop.png", Room::kMopAnimationTag, kWaterAt, 2, mopOver, 251},
+      {"web duster", "ICS_Web.mp3", "RD_WebDuster.png", kDusterAnimationTag, kWebAt, 5, dusterOver, 255},
+      {"mop", "mop.mp3", "RD_Mop.png", kMopAnimationTag, kWaterAt, 2, mopOver, 251},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
@@ -541,7 +679,7 @@ class RoomDecorationPanelTest : public RoomDecorationTest {
 };
 
 TEST_F(RoomDecorationPanelTest, TheTableSkipsDesignsTwoNineAndTwelve) {
-  const std::vector<std::string> shown = cycle(Room::kTableCategory, 13, "table design");
+  const std::vector<std::string> shown = cycle(kTableCategory, 13, "table design");
   std::vector<std::string> want;
   for (int n : {1, 3, 4, 5, 6, 7, 8, 10, 11, 13, 14, 15, 1}) want.push_back("RD_Table_" + std::to_string(n) + ".png");
   EXPECT_EQ(shown, want);
@@ -568,6 +706,27 @@ TEST_F(RoomDecorationPanelTest, EveryOtherCategoryCyclesFifteenDesigns) {
   EXPECT_FLOAT_EQ(node("pillow on sofa 2").scale(), 0);
   EXPECT_EQ(node("pillow design").localZOrder(), 14);
   EXPECT_TRUE(parked(arrow(0)));
+}
+
+// Each design change sparkles on the object it changes, and now and then (one change in five,
+// and then nine praise voices in twelve) a voice praises it.
+TEST_F(RoomDecorationPanelTest, EachDesignSparklesOnItsObjectAndAboutOneInFiveIsPraised) {
+  const Vec2 spot[5] = {{}, {239, 1042}, {383, 714}, {624, 1202}, {296, 587}};
+  const size_t praised = countPrefix("appreciation_sound_");
+  constexpr int kRounds = 40;
+  for (int round = 0; round < kRounds; ++round)
+    for (int c = 1; c <= 4; ++c) {
+      const size_t before = bursts().size();
+      tap({kButtonX[c - 1], 210});
+      wait(0.35);
+      ASSERT_EQ(bursts().size(), before + 1) << "category " << c;
+      EXPECT_TRUE(bursts().back().small());
+      EXPECT_EQ(bursts().back().at, spot[c]) << "category " << c;
+    }
+  // 160 changes: about 27 voices; none or every time would be far off.
+  const size_t voices = countPrefix("appreciation_sound_") - praised;
+  EXPECT_GE(voices, 12u);
+  EXPECT_LE(voices, 45u);
 }
 
 // A child taps faster than the button dips: every tap shows the next design.

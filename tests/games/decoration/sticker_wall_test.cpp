@@ -47,6 +47,14 @@ constexpr const char* kTap = "button_tap_1.mp3";
 constexpr const char* kDelete = "DeleteSound.mp3";
 constexpr Vec2 kDeleteAt{520, 1295};
 constexpr Vec2 kResetAt{380, 1295};
+constexpr Vec2 kMarkerParked{12345678848.f, 12345678848.f};
+constexpr int kStickerCount = 40, kMaxPlaced = 99;
+constexpr const char* kSpeech = "drag sticker and zoom in, zoom out , rotation and create your sticker wall";
+// Panel sticker n in its place on its page: two rows of five.
+Vec2 panelAt(int n) {
+  const int k = (n - 1) % 10;
+  return {130 + 120.f * static_cast<float>(k % 5), k < 5 ? 350.f : 250.f};
+}
 constexpr const char* kPrevious = "Previous rotation from rotation action. ";
 constexpr const char* kPost = "Post rotation from rotation action. ";
 
@@ -62,7 +70,7 @@ class StickerWallTest : public scenetest::SceneFixture {
     director().runWithScene(Wall::createScene());
     frames(1);
   }
-  static Wall& game() { return *layer<Wall>(); }
+  static Wall& game() { return running<Wall>(); }
   static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static int shownPage() { return StickerWallProbe::page(game()); }
   static int placedCount() { return StickerWallProbe::placedCount(game()); }
@@ -106,7 +114,7 @@ class StickerWallTest : public scenetest::SceneFixture {
   }
   // Panel sticker n (on the page shown) pulled onto the wall; the new sticker.
   vel::Sprite& place(int n, Vec2 to) {
-    dragFinger(Wall::panelPosition(n) + Vec2{4, -3}, to);
+    dragFinger(panelAt(n) + Vec2{4, -3}, to);
     return *placed(placedCount());
   }
   // Two fingers put down one after the other, then moved together through `path` (pairs of
@@ -157,7 +165,7 @@ TEST_F(StickerWallTest, OpensOnPageOneWithTheDragHintAndSpeaksOnEveryVisit) {
     EXPECT_EQ(shownPage(), 1);
     EXPECT_EQ(placedCount(), 0);
     EXPECT_TRUE(isWallCleared());
-    for (int n = 1; n <= Wall::kStickerCount; ++n) {
+    for (int n = 1; n <= kStickerCount; ++n) {
       EXPECT_FLOAT_EQ(panelSticker(n).scale(), n <= 10 ? 0.7f : 0.f) << n;
       EXPECT_EQ(panelSticker(n).fileName(), "SW_Sticker" + std::to_string(n) + ".png");
       EXPECT_EQ(panelSticker(n).localZOrder(), 11);
@@ -174,20 +182,21 @@ TEST_F(StickerWallTest, OpensOnPageOneWithTheDragHintAndSpeaksOnEveryVisit) {
     wait(0.5);
     const auto speech = hostCalls("PlayTextToSpeech");
     ASSERT_EQ(speech.size(), static_cast<size_t>(visit));
-    EXPECT_EQ(speech.back().args, std::vector<std::string>{Wall::kSpeech});
+    EXPECT_EQ(speech.back().args, std::vector<std::string>{kSpeech});
     wait(0.6);  // the hand drags from panel sticker 2 towards the middle
     EXPECT_EQ(game().hints().hand().position(), Vec2(250, 350));
+    // From 1.5 s (1 s wait, 0.5 s press) it moves to the middle in 2 s: 55 % of the way at 2.6 s.
     wait(1.5);
     const Vec2 hand = game().hints().hand().position();
-    EXPECT_GT(hand.x, 250);
-    EXPECT_GT(hand.y, 350);
+    EXPECT_NEAR(hand.x, 250 + 0.55f * (384 - 250), 3);
+    EXPECT_NEAR(hand.y, 350 + 0.55f * (683 - 350), 6);
   }
   EXPECT_EQ(hostCalls("storeScreenName").back().args, std::vector<std::string>{"StickerWall"});
 }
 
 TEST_F(StickerWallTest, PageButtonsStayWithinTheFourPages) {
   start();
-  const Vec2 next = nextButton().position(), previous = previousButton().position();
+  const Vec2 next{730, 300}, previous{40, 300};
   tap(previous);
   EXPECT_EQ(shownPage(), 1);
   EXPECT_TRUE(sounds.empty());
@@ -200,7 +209,7 @@ TEST_F(StickerWallTest, PageButtonsStayWithinTheFourPages) {
   tap(next);
   EXPECT_EQ(shownPage(), 4);
   EXPECT_EQ(count(kTap), 3u);
-  for (int n = 1; n <= Wall::kStickerCount; ++n)
+  for (int n = 1; n <= kStickerCount; ++n)
     EXPECT_FLOAT_EQ(panelSticker(n).scale(), n > 30 ? 0.7f : 0.f) << n;
 
   // Only the shown page gives stickers, though the pages share their places.
@@ -235,9 +244,12 @@ TEST_F(StickerWallTest, NewStickerFollowsTheFingerAndCelebratesOnTheWall) {
   frames(1);
   EXPECT_EQ(s.position(), Vec2(420, 820));
   EXPECT_EQ(s.localZOrder(), 1);
-  EXPECT_EQ(dragMarker().position(), Wall::kMarkerParked);
+  EXPECT_EQ(dragMarker().position(), kMarkerParked);
   EXPECT_FLOAT_EQ(s.scale(), 1);
   EXPECT_EQ(particleSystems("EventCompleteParticle.plist"), 1u);
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_TRUE(bursts()[0].small());
+  EXPECT_EQ(bursts()[0].at, Vec2(420, 820)) << "where the finger let go";
   EXPECT_EQ(countPrefix("particles_"), 1u);
 
   // The first sticker starts the two-hand pinch hint at it: the hands part upwards and
@@ -308,6 +320,8 @@ TEST_F(StickerWallTest, DeleteButtonSwallowsANewAndAnExistingSticker) {
   dragFinger({600, 700}, kDeleteAt + Vec2{30, -20});
   EXPECT_EQ(count(kDelete), 1u);
   EXPECT_EQ(particleSystems("DeleteParticle.plist"), 1u);
+  ASSERT_EQ(burstsOf("DeleteParticle.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("DeleteParticle.plist")[0].at, kDeleteAt);
   EXPECT_EQ(countPrefix("particles_"), 0u);
   wait(0.35);
   EXPECT_FLOAT_EQ(old.scale(), 0);
@@ -317,6 +331,8 @@ TEST_F(StickerWallTest, DeleteButtonSwallowsANewAndAnExistingSticker) {
   place(5, kDeleteAt + Vec2{-35, 30});
   EXPECT_EQ(count(kDelete), 2u);
   EXPECT_EQ(particleSystems("DeleteParticle.plist"), 2u);
+  ASSERT_EQ(burstsOf("DeleteParticle.plist").size(), 2u);
+  EXPECT_EQ(burstsOf("DeleteParticle.plist")[1].at, kDeleteAt);
   wait(0.35);
   vel::Sprite& fresh = *placed(3);
   EXPECT_FLOAT_EQ(fresh.scale(), 0);
@@ -467,16 +483,16 @@ TEST_F(StickerWallTest, TwoFingersBegunTogetherPinchTheStickerUnderTheFirst) {
 // The table holds 99 stickers since the last reset; the panel then gives nothing.
 TEST_F(StickerWallTest, PanelGivesNothingOnceNinetyNineStickersArePlaced) {
   start();
-  for (int i = 1; i <= Wall::kMaxPlaced; ++i) tap(Wall::panelPosition(i % 10 + 1) + Vec2{3, 2});
-  ASSERT_EQ(placedCount(), Wall::kMaxPlaced);
-  EXPECT_EQ(placed(Wall::kMaxPlaced)->fileName(), "SW_Sticker10.png");
+  for (int i = 1; i <= kMaxPlaced; ++i) tap(panelAt(i % 10 + 1) + Vec2{3, 2});
+  ASSERT_EQ(placedCount(), kMaxPlaced);
+  EXPECT_EQ(placed(kMaxPlaced)->fileName(), "SW_Sticker10.png");
 
   sounds.clear();
   const size_t children = childCount();
   const int selected = selectedIndex();
   const Vec2 selectedAt = placed(selected)->position();
-  dragFinger(Wall::panelPosition(4) + Vec2{2, 2}, {400, 900});
-  EXPECT_EQ(placedCount(), Wall::kMaxPlaced);
+  dragFinger(panelAt(4) + Vec2{2, 2}, {400, 900});
+  EXPECT_EQ(placedCount(), kMaxPlaced);
   EXPECT_EQ(childCount(), children);
   EXPECT_TRUE(sounds.empty());
   EXPECT_EQ(selectedIndex(), selected);
@@ -591,7 +607,7 @@ TEST_F(StickerWallSaveTest, CameraSavesTheWallWithoutThePanelAndButtons) {
   };
   const Spot spots[] = {
       {"sticker panel", {370, 170}},
-      {"panel sticker", Wall::panelPosition(3) + Vec2{25, 0}},
+      {"panel sticker", panelAt(3) + Vec2{25, 0}},
       {"next-page button", {730, 300}},
       {"previous-page button", {40, 300}},
       {"camera button", cameraButton().position() + Vec2{20, 0}},

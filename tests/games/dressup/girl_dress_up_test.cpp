@@ -31,13 +31,40 @@ namespace {
 using Part = Lvl_GirlDressUp::Part;
 using vel::Vec2;
 
+// Where the child finds things on screen.
+constexpr Vec2 kFigureAt{404, 872}, kSparkleAt{404, 863};
+constexpr Vec2 kUpAt{673, 1120}, kDownAt{673, 500};
+constexpr Vec2 kColourPanelShown{50, 875}, kColourPanelHidden{-550, 875};
+constexpr double kSparkleDelay = 0.2, kFrame = 1.0 / 60;
+// Pages hold categories 1-4, 5-8, 9-12 and 13-15, top to bottom.
+int pageOf(int c) { return (c - 1) / 4 + 1; }
+Vec2 categoryAt(int c) {
+  constexpr float y[] = {990, 870, 750, 630};
+  return {675, y[(c - 1) % 4]};
+}
+Vec2 optionAt(int k) { return {90 + 115.f * static_cast<float>((k - 1) % 6), k <= 6 ? 370.f : 250.f}; }
+Vec2 colourAt(int j) { return {j % 2 == 1 ? 45.f : 130.f, 1100 - 90.f * static_cast<float>((j - 1) / 2)}; }
+constexpr vel::Color3B kColours[13] = {{},
+                                       {0, 0, 0},
+                                       {32, 11, 237},
+                                       {237, 11, 213},
+                                       {5, 241, 183},
+                                       {29, 189, 8},
+                                       {255, 180, 1},
+                                       {255, 103, 1},
+                                       {255, 1, 1},
+                                       {121, 55, 255},
+                                       {252, 19, 255},
+                                       {230, 87, 105},
+                                       {88, 54, 23}};
+
 class GirlDressUpTest : public scenetest::SceneFixture {
  protected:
   void start() {
     director().runWithScene(Lvl_GirlDressUp::createScene());
     frames(1);
   }
-  static Lvl_GirlDressUp& game() { return *layer<Lvl_GirlDressUp>(); }
+  static Lvl_GirlDressUp& game() { return running<Lvl_GirlDressUp>(); }
   static vel::Sprite& node(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
   static vel::Sprite& numberedNode(const char* prefix, int n) { return node(prefix + std::to_string(n)); }
   static int currentPage() { return GirlDressUpProbe::page(game()); }
@@ -47,7 +74,7 @@ class GirlDressUpTest : public scenetest::SceneFixture {
   static const PictureSaver& saver() { return GirlDressUpProbe::saver(game()); }
   // The figure's layers by the names the layout gives them, in Part order.
   static vel::Sprite& part(Part p) {
-    static constexpr const char* kNames[Lvl_GirlDressUp::kPartCount] = {
+    static constexpr const char* kNames[] = {
         "body",     "eyebrows", "eyes",     "lips",    "front_overlay", "dress",    "blush_overlay",
         "layer_15", "layer_1",  "layer_9",  "layer_12", "layer_8",      "layer_2",  "layer_11",
         "layer_5",  "layer_13", "layer_6"};
@@ -73,21 +100,25 @@ class GirlDressUpTest : public scenetest::SceneFixture {
   static vel::Sprite& colourButton(int j) { return numberedNode("colour_", j); }
 
   // A little off the centre: a button shrunk to nothing still "holds" its exact centre.
-  static Vec2 onScreen(const vel::Node& node, Vec2 offset = {7, -5}) {
-    return game().convertToWorldSpace(node.position() + offset);
-  }
-  void tapNode(const vel::Node& node) { tap(onScreen(node)); }
+  static constexpr Vec2 kOff{7, -5};
+  void tapUp() { tap(kUpAt + kOff); }
+  void tapDown() { tap(kDownAt + kOff); }
+  void tapCategory(int c) { tap(categoryAt(c) + kOff); }
+  void tapOption(int k) { tap(optionAt(k) + kOff); }
+  void tapColour(int j) { tap(colourAt(j) + kOff); }
   void turnTo(int page) {
-    while (currentPage() < page) tapNode(downButton()), wait(0.5);
-    while (currentPage() > page) tapNode(upButton()), wait(0.5);
+    while (currentPage() < page) tapDown(), wait(0.5);
+    while (currentPage() > page) tapUp(), wait(0.5);
   }
   void chooseCategory(int c) {
-    turnTo(Lvl_GirlDressUp::pageOf(c));
-    tapNode(categoryBack(c));
+    turnTo(pageOf(c));
+    EXPECT_TRUE(scenetest::seenAt(game(), categoryAt(c) + kOff, categoryIcon(c))) << "category " << c;
+    tapCategory(c);
     wait(0.6);
   }
   void chooseOption(int k) {
-    tapNode(optionBack(k));
+    EXPECT_TRUE(scenetest::seenAt(game(), optionAt(k) + kOff, optionIcon(k))) << "slot " << k;
+    tapOption(k);
     wait(0.5);
   }
   static std::string picture(Part p) { return part(p).fileName(); }
@@ -138,7 +169,7 @@ TEST_F(GirlDressUpTest, BuildsTheFigureLayersInOrderAndSpeaksAfterHalfASecond) {
     EXPECT_EQ(s.localZOrder(), r.z) << r.picture;
     EXPECT_EQ(s.opacity(), r.opacity) << r.picture;
     EXPECT_EQ(s.color(), r.black ? vel::Color3B::black() : vel::Color3B::white()) << r.picture;
-    EXPECT_EQ(s.position(), Lvl_GirlDressUp::kFigurePosition) << r.picture;
+    EXPECT_EQ(s.position(), kFigureAt) << r.picture;
   }
   // Within one z the layers draw in the order they were made.
   EXPECT_LT(drawIndex(Part::Layer15), drawIndex(Part::Layer1));
@@ -169,11 +200,11 @@ TEST_F(GirlDressUpTest, OpensOnPageOneWithCategoryOneAndColoursThatWaitForAHairC
     EXPECT_EQ(optionIcon(k).fileName(), "GD_BottomOption1_" + std::to_string(k) + ".png");
     EXPECT_FLOAT_EQ(optionBack(k).scale(), 1);
   }
-  EXPECT_EQ(colourPanel().position(), Lvl_GirlDressUp::kColourPanelShown);
+  EXPECT_EQ(colourPanel().position(), kColourPanelShown);
   for (int j = 1; j <= 12; ++j) EXPECT_FLOAT_EQ(colourButton(j).scale(), 1) << j;
 
   const size_t taps = count("button_tap_1.mp3");
-  tapNode(colourButton(3));
+  tapColour(3);
   wait(0.5);
   EXPECT_EQ(part(Part::Layer1).color(), vel::Color3B::black());
   EXPECT_EQ(count("button_tap_1.mp3"), taps);
@@ -183,7 +214,7 @@ TEST_F(GirlDressUpTest, OpensOnPageOneWithCategoryOneAndColoursThatWaitForAHairC
 TEST_F(GirlDressUpTest, PageButtonsStopAtBothEnds) {
   start();
   wait(1);
-  tapNode(upButton());  // dimmed on page 1
+  tapUp();  // dimmed on page 1
   wait(0.5);
   EXPECT_EQ(currentPage(), 1);
   EXPECT_EQ(count("button_tap_1.mp3"), 0u);
@@ -194,13 +225,13 @@ TEST_F(GirlDressUpTest, PageButtonsStopAtBothEnds) {
   EXPECT_EQ(upButton().opacity(), 255);
   for (int c = 1; c <= 15; ++c) EXPECT_FLOAT_EQ(categoryBack(c).scale(), c >= 13 ? 1 : 0) << c;
   const size_t taps = count("button_tap_1.mp3");
-  tapNode(downButton());
+  tapDown();
   wait(0.5);
   EXPECT_EQ(currentPage(), 4);
   EXPECT_EQ(count("button_tap_1.mp3"), taps);
 
-  tapNode(upButton());
-  tapNode(upButton());  // still bouncing: ignored
+  tapUp();
+  tapUp();  // still bouncing: ignored
   wait(0.5);
   EXPECT_EQ(currentPage(), 3);
   EXPECT_EQ(downButton().opacity(), 255);
@@ -211,19 +242,19 @@ TEST_F(GirlDressUpTest, PageButtonsStopAtBothEnds) {
 TEST_F(GirlDressUpTest, OnlyTheCategoriesOfThePageOnScreenTakeTaps) {
   start();
   wait(1);
-  const Vec2 third = game().convertToWorldSpace(categoryBack(3).position());
-  tapNode(downButton());
+  const Vec2 third = categoryAt(3);
+  tapDown();
   frames(3);  // category 3 is shrinking, page 2's are not yet grown
   ASSERT_GT(categoryBack(3).scale(), 0);
   tap(third);
   wait(0.6);
   EXPECT_NE(selectedCategory(), 3);
-  const vel::Vec2 hiddenCentre = game().convertToWorldSpace(categoryBack(1).position());
+  const vel::Vec2 hiddenCentre = categoryAt(1);
   const int before = selectedCategory();
   tap(hiddenCentre);
   wait(0.5);
   const int now = selectedCategory();
-  EXPECT_TRUE(now == before || Lvl_GirlDressUp::pageOf(now) == 2) << "category " << now << " picked from page 2";
+  EXPECT_TRUE(now == before || pageOf(now) == 2) << "category " << now << " picked from page 2";
 }
 
 TEST_F(GirlDressUpTest, ColourPanelShowsForCategoriesOneAndTwoOnly) {
@@ -235,10 +266,10 @@ TEST_F(GirlDressUpTest, ColourPanelShowsForCategoriesOneAndTwoOnly) {
     ASSERT_EQ(selectedCategory(), c);
     const bool shown = c == 1 || c == 2;
     EXPECT_EQ(colourPanel().position(),
-              shown ? Lvl_GirlDressUp::kColourPanelShown : Lvl_GirlDressUp::kColourPanelHidden)
+              shown ? kColourPanelShown : kColourPanelHidden)
         << c;
     const Vec2 shift = shown ? Vec2{} : Vec2{-550, 0};
-    EXPECT_EQ(colourButton(4).position(), Lvl_GirlDressUp::colourHome(4) + shift) << c;
+    EXPECT_EQ(colourButton(4).position(), colourAt(4) + shift) << c;
     for (int k : {1, 12})
       EXPECT_EQ(optionIcon(k).fileName(),
                 "GD_BottomOption" + std::to_string(c) + "_" + std::to_string(k) + ".png");
@@ -249,15 +280,15 @@ TEST_F(GirlDressUpTest, SelectedCategoryAndCategoriesDuringTheColourSlideIgnoreT
   start();
   wait(1);
   const size_t taps = count("button_tap_1.mp3");
-  tapNode(categoryBack(1));
+  tapCategory(1);
   wait(0.5);
   EXPECT_EQ(count("button_tap_1.mp3"), taps);
 
-  tapNode(categoryBack(3));
-  tapNode(categoryBack(4));  // the colour panel is still sliding out
+  tapCategory(3);
+  tapCategory(4);  // the colour panel is still sliding out
   EXPECT_EQ(selectedCategory(), 3);
   wait(0.6);
-  tapNode(categoryBack(4));
+  tapCategory(4);
   EXPECT_EQ(selectedCategory(), 4);
 }
 
@@ -326,24 +357,24 @@ TEST_F(GirlDressUpTest, ColourTintsBothHairLayersOnceAndStaysThroughNewPictures)
   EXPECT_TRUE(isColourEnabled());
   EXPECT_EQ(picture(Part::Layer1), option(1, 2));
 
-  tapNode(colourButton(3));
+  tapColour(3);
   wait(0.5);
-  EXPECT_EQ(part(Part::Layer1).color(), Lvl_GirlDressUp::colour(3));
-  EXPECT_EQ(part(Part::Layer2).color(), Lvl_GirlDressUp::colour(3));
+  EXPECT_EQ(part(Part::Layer1).color(), kColours[3]);
+  EXPECT_EQ(part(Part::Layer2).color(), kColours[3]);
   const size_t taps = count("button_tap_1.mp3");
-  tapNode(colourButton(3));
+  tapColour(3);
   wait(0.5);
   EXPECT_EQ(count("button_tap_1.mp3"), taps);
 
   chooseCategory(2);
   chooseOption(9);
-  tapNode(colourButton(10));
+  tapColour(10);
   wait(0.5);
   EXPECT_EQ(part(Part::Layer1).color(), vel::Color3B(252, 19, 255));
   EXPECT_EQ(part(Part::Layer2).color(), vel::Color3B(252, 19, 255));
   EXPECT_EQ(colourButton(3).tag(), 1);
   chooseOption(5);
-  EXPECT_EQ(part(Part::Layer2).color(), Lvl_GirlDressUp::colour(10));
+  EXPECT_EQ(part(Part::Layer2).color(), kColours[10]);
 }
 
 TEST_F(GirlDressUpTest, LevelOneOpensFromTheRouterAndPlaysOnWithoutEnd) {
@@ -366,7 +397,38 @@ TEST_F(GirlDressUpTest, LevelOneOpensFromTheRouterAndPlaysOnWithoutEnd) {
   }
   wait(30);
   EXPECT_EQ(director().runningScene(), scene);
-  EXPECT_GT(countPrefix("particles_"), 0u);
+  EXPECT_EQ(countPrefix("particles_"), 8u) << "one per option chosen";
+}
+
+TEST_F(GirlDressUpTest, AnOptionOrAColourSparklesOverTheFigureAfterAFifthOfASecond) {
+  start();
+  wait(1);
+  struct Case {
+    const char* what;
+    Vec2 at;
+    bool sparkles;
+  };
+  const Case cases[] = {{"option 2", optionAt(2) + kOff, true},
+                        {"option 2 again", optionAt(2) + kOff, false},
+                        {"colour 5", colourAt(5) + kOff, true},
+                        {"colour 5 again", colourAt(5) + kOff, false},
+                        {"option 7", optionAt(7) + kOff, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = bursts().size();
+    down(c.at);
+    frames(1);
+    const double tapped = now();
+    up(c.at);
+    while (now() < tapped + kSparkleDelay - 2 * kFrame) frames(1);
+    EXPECT_EQ(bursts().size(), before) << "too early";
+    wait(0.5);
+    ASSERT_EQ(bursts().size(), before + (c.sparkles ? 1 : 0));
+    if (!c.sparkles) continue;
+    EXPECT_TRUE(bursts().back().small());
+    EXPECT_EQ(bursts().back().at, kSparkleAt);
+    EXPECT_NEAR(bursts().back().time, tapped + kSparkleDelay, 2 * kFrame);
+  }
 }
 
 // The save button, in a window wider than the design so that the margins show the white.
@@ -447,7 +509,7 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
 
   host->setPermissionGiven(false);
   const double pressed = director().totalTime();
-  tap(onScreen(saveButton()));
+  tap(window(saveButton().position()) + kOff);
   step(0.01);
   ASSERT_EQ(callsTo("RequestPermission").size(), 1u);
   step(0.3);
@@ -503,11 +565,11 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
   const Spot spots[] = {
       {"category panel", {670, 810}, true},
       {"option panel", {386, 310}, true},
-      {"option slot", Lvl_GirlDressUp::optionPosition(8) + Vec2{20, 0}, true},
-      {"category button", Lvl_GirlDressUp::categoryPosition(2) + Vec2{20, 0}, true},
+      {"option slot", optionAt(8) + Vec2{20, 0}, true},
+      {"category button", categoryAt(2) + Vec2{20, 0}, true},
       {"page up button", {673, 1120}, true},
       {"save button", saveButton().position(), true},
-      {"colour button", Lvl_GirlDressUp::colourHome(6) + Vec2{-15, 0}, true},
+      {"colour button", colourAt(6) + Vec2{-15, 0}, true},
       {"colour panel", {-30, 875}, false},
       {"back button", back.position() + Vec2{-10, 0}, false},
   };
@@ -522,7 +584,7 @@ TEST_F(GirlDressUpSaveTest, SavesTheFigureOnWhiteWithoutPanelsAndHandsItToTheGal
 TEST_F(GirlDressUpSaveTest, PollKeepsGoingWhileThePermissionIsRefused) {
   start();
   host->setPermissionGiven(false);
-  tap(onScreen(saveButton()));
+  tap(window(saveButton().position()) + kOff);
   step(8);
   EXPECT_EQ(callsTo("isPermissionGiven").size(), 7u);
   EXPECT_TRUE(callsTo("SaveImageToGallery").empty());

@@ -21,9 +21,16 @@
 
 namespace {
 
+using scenetest::named;
 using vel::Vec2;
 
+// The four buttons (glasses, dress, head accessory, tie), where they stand and where the
+// sparkle of each shows on the dog.
 constexpr const char* kButtonNames[4] = {"glasses button", "dress button", "head accessory button", "tie button"};
+constexpr Vec2 kButtonAt[4] = {{169, 260}, {314, 260}, {456, 260}, {600, 260}};
+constexpr Vec2 kSparkleAt[4] = {{398, 890}, {380, 640}, {367, 1051}, {384, 695}};
+constexpr double kSparkleDelay = 0.25;
+constexpr double kFrame = 1.0 / 60;
 
 // Every outfit slot the skeleton carries, written out independently of the game.
 std::vector<std::string> slotsOf(int kind, int n) {
@@ -50,12 +57,8 @@ class PetDressUpTest : public scenetest::SceneFixture {
     director().runWithScene(PetDressUp::createScene());
     frames(1);
   }
-  static PetDressUp& game() { return *layer<PetDressUp>(); }
-  static vel::Node& node(const char* name) {
-    vel::Node* n = game().childByName(name);
-    EXPECT_NE(n, nullptr) << name;
-    return *n;
-  }
+  static PetDressUp& game() { return running<PetDressUp>(); }
+  static vel::Node& node(const char* name) { return named<vel::Node>(game(), name); }
   static vel::SkeletonNode& dog() { return dynamic_cast<vel::SkeletonNode&>(node("dog")); }
   static float alpha(const std::string& slot) {
     const int s = dog().findSlot(slot);
@@ -73,9 +76,11 @@ class PetDressUpTest : public scenetest::SceneFixture {
     auto v = slotsOf(kind, n);
     return {v.begin(), v.end()};
   }
+  // A tap a little off the middle of the button, where the child sees it.
   void press(int kind) {
-    const vel::Node& b = node(kButtonNames[kind]);
-    tap(game().convertToWorldSpace(b.position() + Vec2{20, -15}));
+    const Vec2 at = kButtonAt[kind] + Vec2{20, -15};
+    EXPECT_TRUE(scenetest::seenAt(game(), at, node(kButtonNames[kind])));
+    tap(at);
   }
   // The game's own settle time: every button has grown in and finished its first pulse.
   void settle() { wait(2.1); }
@@ -99,15 +104,14 @@ TEST_F(PetDressUpTest, BuildsTheSceneWithEveryOutfitHiddenAndTheButtonsGrowingIn
   const vel::Button& back = game().panel().backButton();
   EXPECT_EQ(node("save button").position(), (back.position() - Vec2{0, 130}));
   EXPECT_EQ(node("button panel").position(), (Vec2{390, 253}));
-  const Vec2 at[4] = {{169, 260}, {314, 260}, {456, 260}, {600, 260}};
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(node(kButtonNames[k]).position(), at[k]) << k;
+    EXPECT_EQ(node(kButtonNames[k]).position(), kButtonAt[k]) << k;
     EXPECT_EQ(node(kButtonNames[k]).localZOrder(), 2) << k;
     EXPECT_FLOAT_EQ(node(kButtonNames[k]).scale(), 0) << k;
   }
   // Button k grows from 0.5 + 0.25 (k - 1) s over 0.25 s.
   wait(0.5);
-  press(0);
+  tap(kButtonAt[0] + Vec2{20, -15});
   EXPECT_TRUE(worn(0).empty()) << "a button that has not grown in takes no tap";
   wait(0.3);
   EXPECT_FLOAT_EQ(node("button panel").scale(), 1);
@@ -172,9 +176,7 @@ TEST_F(PetDressUpTest, FourKindsAreWornTogetherAndShowOnTheDog) {
   EXPECT_EQ(dog().animation().drawData().items.size(), bare + 6);
 
   // Two fingers on two buttons at once change both.
-  const Vec2 glasses = game().convertToWorldSpace(node(kButtonNames[0]).position());
-  const Vec2 tie = game().convertToWorldSpace(node(kButtonNames[3]).position());
-  const vel::TouchPoint both[2] = {{1, glasses}, {2, tie}};
+  const vel::TouchPoint both[2] = {{1, kButtonAt[0]}, {2, kButtonAt[3]}};
   director().touchesBegan(both);
   frames(1);
   director().touchesEnded(both);
@@ -214,12 +216,17 @@ TEST_F(PetDressUpTest, ButtonsPulseEveryTwoSecondsFromThreeAndCloudsDriftRound) 
   };
   wait(2.9);
   EXPECT_EQ(pulsing(), 0);
-  for (double t = 3; t <= 11; t += 2) {
+  // One button at a time, drawn afresh each time: over twenty pulses every button has its turn.
+  std::set<int> pulsed;
+  for (double t = 3; t <= 41; t += 2) {
     while (director().totalTime() < t + 0.3) frames(1);
     EXPECT_EQ(pulsing(), 1) << t;
+    for (int k = 0; k < 4; ++k)
+      if (node(kButtonNames[k]).scale() < 0.999f) pulsed.insert(k);
     while (director().totalTime() < t + 1.05) frames(1);
     EXPECT_EQ(pulsing(), 0) << t;
   }
+  EXPECT_EQ(pulsed, (std::set<int>{0, 1, 2, 3}));
 
   // Ten minutes of play: the clouds stay in their lanes and come round again.
   vel::Node& cloud1 = node("cloud 1");
@@ -240,6 +247,9 @@ TEST_F(PetDressUpTest, ButtonsPulseEveryTwoSecondsFromThreeAndCloudsDriftRound) 
   EXPECT_EQ(cloud1.position().y, 912);
   EXPECT_EQ(cloud2.position().y, 1111);
   EXPECT_EQ(director().runningScene(), scene);
+  // A bark every 5 s from 2 s, each drawn from the four.
+  EXPECT_EQ(countPrefix("dog_bark"), static_cast<size_t>((director().totalTime() - 2) / 5) + 1);
+  for (int n = 1; n <= 4; ++n) EXPECT_GT(count("dog_bark" + std::to_string(n) + ".mp3"), 0u) << n;
 }
 
 TEST_F(PetDressUpTest, LevelSevenOpensFromTheRouterAndTheExitPopUpKeepsTapsAway) {
@@ -253,13 +263,39 @@ TEST_F(PetDressUpTest, LevelSevenOpensFromTheRouterAndTheExitPopUpKeepsTapsAway)
   ASSERT_NE(layer<PetDressUp>(), nullptr);
   settle();
 
-  director().keyPressed(vel::KeyCode::Back);
-  director().keyReleased(vel::KeyCode::Back);
-  frames(2);
+  pressBack();
   ASSERT_TRUE(isExitShow);
-  press(0);
+  tap(kButtonAt[0]);
   EXPECT_TRUE(worn(0).empty());
   EXPECT_EQ(count("button_tap (3).mp3"), 0u);
+  ASSERT_TRUE(answerExit(false));
+  press(0);
+  EXPECT_EQ(worn(0), design(0, 1));
+}
+
+TEST_F(PetDressUpTest, EachButtonSparklesOnceOnItsPieceOfTheDogAQuarterSecondLater) {
+  start();
+  settle();
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kButtonNames[kind]);
+    const size_t before = bursts().size();
+    down(kButtonAt[kind]);
+    frames(1);
+    const double tapped = now();
+    up(kButtonAt[kind]);
+    while (now() < tapped + kSparkleDelay - 2 * kFrame) frames(1);
+    EXPECT_EQ(bursts().size(), before) << "sparkle too early";
+    wait(4 * kFrame);
+    ASSERT_EQ(bursts().size(), before + 1);
+    const scenetest::Burst& b = bursts().back();
+    EXPECT_TRUE(b.small());
+    EXPECT_EQ(b.at, kSparkleAt[kind]);
+    EXPECT_NEAR(b.time, tapped + kSparkleDelay, 2 * kFrame);
+    wait(0.5);
+  }
+  // Only the particle sound with them, never a praise voice.
+  EXPECT_EQ(countPrefix("particles_"), 4u);
+  EXPECT_EQ(countPrefix("appreciation_sound_"), 0u);
 }
 
 // The save button, drawing the real scene into the picture.

@@ -68,7 +68,7 @@ class MusicalNotesTest : public scenetest::SceneFixture {
     tapNode(name);
     wait(1);
   }
-  static Vec2 hand() { return game()->hints().hand().position(); }
+  static Vec2 hand() { return running<Game>().hints().hand().position(); }
   static int filled() {
     int n = 0;
     for (int s = 1; s <= kSlots; ++s) n += slot(s).fileName().empty() ? 0 : 1;
@@ -93,9 +93,9 @@ TEST_F(MusicalNotesTest, OpensOnTheNotePadsWithTheHandOnTheFirstAndTheInstructio
   // No button is greyed before the child picks a mode.
   for (const char* m : {"notes", "animals", "vehicles"}) EXPECT_EQ(node(m).color(), vel::Color3B::white()) << m;
   EXPECT_EQ(hand(), Vec2(84, 200));
-  const auto said = hostCalls("PlayTextToSpeech");
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said.front().args, std::vector<std::string>{"Let's make some music"});
+  ASSERT_EQ(utterances().size(), 1u);
+  EXPECT_EQ(utterances()[0].text, "Let's make some music");
+  EXPECT_NEAR(utterances()[0].time, 0.5, 2.0 / 60) << "half a second after the scene was built";
   // Nothing recorded: play does nothing and there is no cancel button on screen.
   tapNode("play");
   EXPECT_TRUE(sounds.empty());
@@ -261,6 +261,44 @@ TEST_F(MusicalNotesTest, AModeButtonTappedAgainChangesNothingButItsWobble) {
   EXPECT_EQ(count("button_tap_1.mp3"), 1u);
   EXPECT_EQ(pad(1).numberOfRunningActions(), actions);
   EXPECT_FLOAT_EQ(pad(1).scale(), 1);
+}
+
+// A mode switch shrinks the pads at once and grows pad k back from 0.1 k s, in 0.2 s, in its
+// new place: the animals at the notes' places, the vehicles wider apart.
+TEST_F(MusicalNotesTest, AModeSwitchGrowsThePadsBackOneAfterAnotherInTheirNewPlaces) {
+  start();
+  for (const char* m : {"animals", "vehicles", "notes"}) {
+    SCOPED_TRACE(m);
+    const bool vehicles = std::string(m) == "vehicles";
+    down(buttonAt(m));
+    frames(1);
+    const double switched = now();
+    up(buttonAt(m));
+    std::vector<bool> early(7, false), grown(7, false);
+    while (now() < switched + 1) {
+      for (int k = 1; k <= kPads; ++k) {
+        const double t = now() - switched, start = 0.1 * k, end = start + 0.2;
+        if (t < start - 1.5 / 60 && pad(k).scale() != 0) early[static_cast<size_t>(k)] = true;
+        if (t > end + 1.5 / 60) grown[static_cast<size_t>(k)] = pad(k).scale() == 1;
+      }
+      frames(1);
+    }
+    for (int k = 1; k <= kPads; ++k) {
+      EXPECT_FALSE(early[static_cast<size_t>(k)]) << "pad " << k << " grew before its turn";
+      if (vehicles && k == 6) continue;
+      EXPECT_TRUE(grown[static_cast<size_t>(k)]) << "pad " << k;
+      EXPECT_EQ(pad(k).position(), padAt(k, vehicles)) << "pad " << k;
+    }
+  }
+}
+
+TEST_F(MusicalNotesTest, InVehiclesModeTheHandShowsTheThirdVehiclePad) {
+  start();
+  mode("vehicles");
+  tapPad(1);
+  frames(1);
+  EXPECT_EQ(hand(), padAt(3, true));
+  EXPECT_EQ(hand(), Vec2(394, 200));
 }
 
 }  // namespace

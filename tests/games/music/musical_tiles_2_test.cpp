@@ -125,7 +125,12 @@ TEST_F(MusicalTiles2Test, TheEmptyBackgroundSoundsWrongOnceAfterEachGoodTap) {
 TEST_F(MusicalTiles2Test, AMissedTileFreezesTheGameUntilTheNextTap) {
   start();
   fallTo(1, -100, 5);
-  frames(7);
+  // Where the tiles stood when the miss stopped them (to within a frame's fall).
+  std::vector<float> frozen = heights();
+  for (int f = 0; f < 7 && missSpeech() == 0; ++f) {
+    frozen = heights();
+    frames(1);
+  }
   EXPECT_EQ(missSpeech(), 1u);
 
   // The tiles rise 500 units, the background blinks white, red, white, red, white.
@@ -135,12 +140,13 @@ TEST_F(MusicalTiles2Test, AMissedTileFreezesTheGameUntilTheNextTap) {
     wait(0.1);
   }
   const std::vector<float> risen = heights();
-  EXPECT_GT(risen[0], 350);
+  for (int i = 0; i < kTiles; ++i)
+    EXPECT_NEAR(risen[static_cast<size_t>(i)] - frozen[static_cast<size_t>(i)], 500, 500.f / 60 + 0.5f) << "tile " << i + 1;
   const vel::Color3B red{255, 0, 0}, white = vel::Color3B::white();
   EXPECT_EQ(tints, (std::vector<vel::Color3B>{white, red, white, red, white}));
   // The hand presses where the missed tile stands now.
   wait(0.3);
-  const vel::Sprite& hand = game()->hints().hand();
+  const vel::Sprite& hand = running<Game>().hints().hand();
   EXPECT_NEAR(hand.position().x, tile(1).position().x + 20, 0.01);
   EXPECT_NEAR(hand.position().y, risen[0], 10);
 
@@ -219,7 +225,23 @@ TEST_F(MusicalTiles2Test, PlayedInTurnForAMinuteItNeverStopsAndRecycledTilesUseE
   size_t taps = 0;
   std::set<float> lanes;
   std::set<std::string> pictures;
+  std::vector<float> last = heights();
+  int recycled = 0;
   for (int f = 0; f < 60 * 60; ++f) {
+    // A recycled tile comes back just above the tile before it in the loop: 5 apart, but
+    // tile 1 right on top of tile 8.
+    const std::vector<float> ys = heights();
+    for (int i = 1; i <= kTiles; ++i) {
+      if (ys[static_cast<size_t>(i - 1)] < last[static_cast<size_t>(i - 1)] + 100) continue;
+      ++recycled;
+      const vel::Sprite& self = tile(i);
+      const vel::Sprite& below = tile(i == 1 ? kTiles : i - 1);
+      const float gap = i == 1 ? 0 : 5;
+      EXPECT_NEAR(self.position().y - below.position().y,
+                  below.contentSize().height / 2 + self.contentSize().height / 2 + gap, 0.5f)
+          << "tile " << i;
+    }
+    last = ys;
     vel::Sprite& t = tile(expected);
     if (t.position().y < 600 && t.position().y > 0) {
       EXPECT_TRUE(isLane(t.position().x)) << t.position().x;
@@ -235,6 +257,7 @@ TEST_F(MusicalTiles2Test, PlayedInTurnForAMinuteItNeverStopsAndRecycledTilesUseE
   EXPECT_EQ(missSpeech(), 0u);
   EXPECT_EQ(countPrefix("MN_Notes_"), taps);
   EXPECT_GT(taps, 3u * kTiles) << "tiles were recycled several times";
+  EXPECT_GE(recycled, static_cast<int>(taps) - kTiles);
   EXPECT_EQ(lanes, std::set<float>(std::begin(kLanes), std::end(kLanes)));
   EXPECT_EQ(pictures, (std::set<std::string>{"MT_2_Tile1.png", "MT_2_Tile2.png", "MT_2_Tile3.png"}));
 }

@@ -213,9 +213,9 @@ TEST_F(MusicalTilesTest, OneTouchOverSeveralPlainTilesFailsOnlyTheFirst) {
 TEST_F(MusicalTilesTest, SpeaksTheInstructionOnlyWhileTheHintFlagIsSet) {
   isHintShow = 1;
   startAndReveal();
-  const auto spoken = hostCalls("PlayTextToSpeech");
-  ASSERT_EQ(spoken.size(), 1u);
-  EXPECT_EQ(spoken.front().args, std::vector<std::string>{"Tap on tile to start game"});
+  ASSERT_EQ(utterances().size(), 1u);
+  EXPECT_EQ(utterances()[0].text, "Tap on tile to start game");
+  EXPECT_NEAR(utterances()[0].time, 0.5, 2 * kFrame) << "half a second after the scene was built";
   EXPECT_EQ(isHintShow, 0);
 
   tap(tile(6, plainColumn(6)).position());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,43 @@ struct ChatViewProbe {
 namespace {
 
 using vel::Vec2;
+
+// What the child sees and hears: the tray's place, the hand's point, and each sticker's line.
+constexpr Vec2 kTrayAt{90, 250};
+constexpr Vec2 kHandAt{135, 440};
+constexpr const char* kLine[33] = {"",
+                                   "Aww",
+                                   "you getting me angry",
+                                   "Hand's Up",
+                                   "hy",
+                                   "Lets go for a Movie ",
+                                   "i'm going",
+                                   "lets Go Home",
+                                   "i'm angry",
+                                   "Ha HA Ha",
+                                   "",
+                                   "i'm Sleeping now",
+                                   "let's Dance",
+                                   "let's Fight together",
+                                   "keep Quite",
+                                   "i'm getting bore",
+                                   "getting crazy",
+                                   "eating time",
+                                   "No way",
+                                   "lets Fight",
+                                   "getting late",
+                                   "let's go for Coffee?",
+                                   "let's have a drink",
+                                   "Yeh he",
+                                   "you getting me angry",
+                                   "thank you",
+                                   "let's sing a song",
+                                   "i dit not understand",
+                                   "Sorry for Waiting",
+                                   "Done",
+                                   "i'm crying",
+                                   "OK",
+                                   "Bye"};
 
 struct Heard {
   std::string file;
@@ -50,7 +88,7 @@ class ChatViewTest : public scenetest::SceneFixture {
     start();
     wait(2.2);
   }
-  static Lvl_ChatView& chat() { return *layer<Lvl_ChatView>(); }
+  static Lvl_ChatView& chat() { return running<Lvl_ChatView>(); }
   static vel::ScrollView& tray() { return scenetest::named<vel::ScrollView>(chat(), "tray"); }
   static vel::Button& sticker(int k) { return scenetest::named<vel::Button>(chat(), "sticker_" + std::to_string(k)); }
   // The current exchange's node of that name (every exchange adds its own); null before the first.
@@ -95,8 +133,11 @@ class ChatViewTest : public scenetest::SceneFixture {
       if (auto* s = dynamic_cast<vel::Sprite*>(child.get()); s && s->fileName().rfind("ChatView_Char", 0) == 0) ++n;
     return n;
   }
+  // The sticker picture inside a bubble; empty when there is no bubble or nothing in it.
   static std::string bubbleSticker(const vel::Sprite* bubble) {
-    return dynamic_cast<const vel::Sprite&>(*bubble->children().front()).fileName();
+    if (!bubble || bubble->children().empty()) return "";
+    auto* inside = dynamic_cast<const vel::Sprite*>(bubble->children().front().get());
+    return inside ? inside->fileName() : "";
   }
 
   std::vector<Heard> heard;
@@ -106,7 +147,7 @@ TEST_F(ChatViewTest, OpensWithTheGlideTheWelcomeAndTheHand) {
   start();
   EXPECT_EQ(vel::KeyValueStore::instance().getString("CLASSNAME", ""), "ChatView");
   EXPECT_GT(tray().percentHorizontal(), 95);
-  EXPECT_EQ(tray().position(), Lvl_ChatView::kTrayPosition);
+  EXPECT_EQ(tray().position(), kTrayAt);
   EXPECT_EQ(tray().direction(), vel::ScrollDirection::Horizontal);
 
   wait(0.4);
@@ -115,10 +156,10 @@ TEST_F(ChatViewTest, OpensWithTheGlideTheWelcomeAndTheHand) {
   EXPECT_EQ(spoken(), std::vector<std::string>{"Welcome to Chat View. start Chat with your Virtual Friends."});
 
   wait(1.3);
-  EXPECT_NE(chat().hints().hand().position(), Lvl_ChatView::kHandPoint);
+  EXPECT_NE(chat().hints().hand().position(), kHandAt);
   EXPECT_GT(tray().percentHorizontal(), 0);
   wait(0.2);
-  EXPECT_EQ(chat().hints().hand().position(), Lvl_ChatView::kHandPoint);
+  EXPECT_EQ(chat().hints().hand().position(), kHandAt);
   EXPECT_FLOAT_EQ(tray().percentHorizontal(), 0);
   EXPECT_FALSE(tray().isAutoScrolling());
 }
@@ -152,8 +193,13 @@ TEST_F(ChatViewTest, ExchangesPlayerThenFriendAndReplaceEachOther) {
   tapSticker(3);
 
   ASSERT_NE(playerAvatar(), nullptr);
+  ASSERT_NE(playerBubble(), nullptr);
+  ASSERT_NE(friendAvatar(), nullptr);
+  ASSERT_NE(friendBubble(), nullptr);
+  ASSERT_FALSE(friendBubble()->children().empty());
+  ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.at(0).file, "button_tap_1.mp3");
-  EXPECT_EQ(spoken(), std::vector<std::string>{"Hand's Up"});
+  EXPECT_EQ(spoken(), std::vector<std::string>{kLine[3]});
   EXPECT_EQ(bubbleSticker(playerBubble()), "CV_GirlSticker3.png");
   EXPECT_FALSE(playerBubble()->isFlippedX());
   EXPECT_TRUE(friendBubble()->isFlippedX());
@@ -176,8 +222,8 @@ TEST_F(ChatViewTest, ExchangesPlayerThenFriendAndReplaceEachOther) {
   ASSERT_LE(answer, 32);
   ASSERT_EQ(count("notification_sfx.mp3"), 1u);
   EXPECT_NEAR(heard.back().time - tapped, 1.2, 0.05);
-  if (!Lvl_ChatView::stickerLine(answer).empty()) {
-    EXPECT_EQ(spoken().back(), Lvl_ChatView::stickerLine(answer));
+  if (answer != 10) {
+    EXPECT_EQ(spoken().back(), kLine[answer]);
   }
   EXPECT_EQ(bubbleSticker(friendBubble()), "CV_GirlSticker" + std::to_string(answer) + ".png");
   EXPECT_FLOAT_EQ(friendAvatar()->scale(), 1);
@@ -190,8 +236,9 @@ TEST_F(ChatViewTest, ExchangesPlayerThenFriendAndReplaceEachOther) {
   vel::Sprite* oldFriend = friendAvatar();
   vel::Sprite* oldFriendBubble = friendBubble();
   tapSticker(21);
+  ASSERT_NE(playerBubble(), nullptr);
   EXPECT_FLOAT_EQ(oldPlayer->scale(), 0);
-  EXPECT_EQ(spoken().back(), "let's go for Coffee?");
+  EXPECT_EQ(spoken().back(), kLine[21]);
   wait(0.5);
   EXPECT_EQ(oldFriend->position(), Vec2(170, 900));
   EXPECT_EQ(oldFriendBubble->position(), Vec2(385, 970));
@@ -291,9 +338,37 @@ TEST_F(ChatViewTest, StickerTenSpeaksNothing) {
 
 TEST_F(ChatViewTest, TheFirstTapHidesTheHand) {
   startAndSettle();
-  ASSERT_EQ(chat().hints().hand().position(), Lvl_ChatView::kHandPoint);
+  ASSERT_EQ(chat().hints().hand().position(), kHandAt);
   tapSticker(5);
   EXPECT_EQ(chat().hints().hand().position(), Hint::kParkedAt);
+}
+
+// Over many answers the friend says the line of the sticker the child sees in its bubble, and
+// the answers range over the tray (the friend is not stuck on a few stickers).
+TEST_F(ChatViewTest, TheFriendSaysTheLineOfTheStickerItShows) {
+  startAndSettle();
+  std::set<std::string> pictures;
+  for (int round = 0; round < 40; ++round) {
+    host->clearCalls();
+    tapSticker(1 + round % 5);
+    wait(1.5);
+    ASSERT_NE(friendBubble(), nullptr) << round;
+    const std::string picture = bubbleSticker(friendBubble());
+    ASSERT_EQ(picture.rfind("CV_GirlSticker", 0), 0u) << picture;
+    const int k = std::stoi(picture.substr(14));
+    ASSERT_TRUE(k >= 1 && k <= 32) << picture;
+    pictures.insert(picture);
+    const auto lines = spoken();
+    ASSERT_FALSE(lines.empty()) << round;
+    EXPECT_EQ(lines.front(), kLine[1 + round % 5]) << "the child's own line first";
+    if (k == 10) {
+      EXPECT_EQ(lines.size(), 1u) << "sticker 10 says nothing";
+    } else {
+      ASSERT_EQ(lines.size(), 2u) << round;
+      EXPECT_EQ(lines.back(), kLine[k]) << "sticker " << k;
+    }
+  }
+  EXPECT_GE(pictures.size(), 15u) << "40 answers drawn from 32 stickers";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +39,17 @@ using LC = Lvl_LoveCalculator;
 
 enum class Gender { None, Male, Female };
 
+// What the child sees: the input page's places, the result page's, and the inactive button.
+constexpr Vec2 kFirstField{290, 950};
+constexpr Vec2 kSecondField{290, 680};
+constexpr Vec2 kMale[] = {{590, 950}, {590, 680}};
+constexpr Vec2 kFemale[] = {{695, 950}, {695, 680}};
+constexpr Vec2 kCalculate{380, 373};
+constexpr Vec2 kHeart{385, 940};
+constexpr Vec2 kReplay{380, 280};
+constexpr uint8_t kInactive = 155;
+constexpr const char* kSpoken = "let's Calculate your love percentage with your love Ones";
+
 class LoveCalculatorTest : public scenetest::SceneFixture {
  protected:
   void start() {
@@ -45,7 +57,7 @@ class LoveCalculatorTest : public scenetest::SceneFixture {
     director().runWithScene(LC::createScene());
     frames(1);
   }
-  static LC& game() { return *layer<LC>(); }
+  static LC& game() { return running<LC>(); }
   template <class T = vel::Sprite>
   static T& node(const std::string& name) { return scenetest::named<T>(game(), name); }
   static vel::TextField& firstField() { return node<vel::TextField>("first_field"); }
@@ -74,12 +86,12 @@ class LoveCalculatorTest : public scenetest::SceneFixture {
     frames(1);
   }
   void choose(int row, Gender g) {
-    if (g == Gender::Male) tap(LC::kMalePlaces[static_cast<size_t>(row)]);
-    if (g == Gender::Female) tap(LC::kFemalePlaces[static_cast<size_t>(row)]);
+    if (g == Gender::Male) tap(kMale[row]);
+    if (g == Gender::Female) tap(kFemale[row]);
   }
   void fillIn(const std::string& first, const std::string& second, Gender a, Gender b) {
-    if (!first.empty()) type(LC::kFirstFieldPlace, first);
-    if (!second.empty()) type(LC::kSecondFieldPlace, second);
+    if (!first.empty()) type(kFirstField, first);
+    if (!second.empty()) type(kSecondField, second);
     choose(0, a);
     choose(1, b);
     frames(1);
@@ -109,17 +121,17 @@ class LoveCalculatorTest : public scenetest::SceneFixture {
   }
   // The input page is in place and still.
   static bool inputPageBack() {
-    return firstField().position() == LC::kFirstFieldPlace &&
-           secondField().position() == LC::kSecondFieldPlace &&
-           maleButton(1).position() == LC::kMalePlaces[1] &&
-           calculateButton().position() == LC::kCalculatePlace &&
+    return firstField().position() == kFirstField &&
+           secondField().position() == kSecondField &&
+           maleButton(1).position() == kMale[1] &&
+           calculateButton().position() == kCalculate &&
            firstField().numberOfRunningActions() == 0;
   }
 };
 
 TEST_F(LoveCalculatorTest, TypingShowsUpperCaseAndStopsAtFifteenCharacters) {
   start();
-  type(LC::kFirstFieldPlace, "abc");
+  type(kFirstField, "abc");
   EXPECT_EQ(firstField().string(), "ABC");
 
   director().textInput("d-é 9z");
@@ -134,7 +146,7 @@ TEST_F(LoveCalculatorTest, TypingShowsUpperCaseAndStopsAtFifteenCharacters) {
   EXPECT_EQ(firstField().string(), "ABCD-é 9ZKLMNOP");
 
   // Typing goes to the field last tapped.
-  type(LC::kSecondFieldPlace, "zoe");
+  type(kSecondField, "zoe");
   EXPECT_EQ(secondField().string(), "ZOE");
   EXPECT_EQ(firstField().string(), "ABCD-é 9ZKLMNOP");
 }
@@ -158,11 +170,11 @@ TEST_F(LoveCalculatorTest, CalculateIsActiveOnlyWithBothNamesAndBothGenders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.first) + "/" + c.second);
     start();
-    EXPECT_EQ(calculateButton().opacity(), LC::kInactiveOpacity);
+    EXPECT_EQ(calculateButton().opacity(), kInactive);
     fillIn(c.first, c.second, c.a, c.b);
     EXPECT_EQ(calculateActive(), c.active);
     // A tap on the inactive button calculates nothing.
-    tap(LC::kCalculatePlace);
+    tap(kCalculate);
     wait(0.2);
     EXPECT_EQ(isCalculated(), c.active);
   }
@@ -186,14 +198,14 @@ TEST_F(LoveCalculatorTest, GenderButtonsLightOneOfTheirRow) {
 TEST_F(LoveCalculatorTest, InactiveCalculateShowsTheArrowsOnceNamesAreIn) {
   start();
   Hint& hints = game().hints();
-  type(LC::kFirstFieldPlace, "ann");
-  tap(LC::kCalculatePlace);
+  type(kFirstField, "ann");
+  tap(kCalculate);
   frames(1);
   EXPECT_EQ(hints.arrow(1)->position(), Hint::kParkedAt);
 
-  type(LC::kSecondFieldPlace, "bob");
+  type(kSecondField, "bob");
   frames(1);
-  tap(LC::kCalculatePlace);
+  tap(kCalculate);
   frames(1);
   EXPECT_TRUE(marks(1, {590, 950}));
   EXPECT_TRUE(marks(2, {695, 680}));
@@ -210,14 +222,14 @@ TEST_F(LoveCalculatorTest, ADeletedNameIsNoNameAgain) {
   start();
   fillIn("ann", "bo", Gender::Female, Gender::Male);
   ASSERT_TRUE(calculateActive());
-  tap(LC::kSecondFieldPlace);
+  tap(kSecondField);
   for (int i = 0; i < 2; ++i) {
     director().keyPressed(vel::KeyCode::Backspace);
     frames(1);
   }
   ASSERT_EQ(secondField().string(), "");
   EXPECT_FALSE(calculateActive());
-  tap(LC::kCalculatePlace);
+  tap(kCalculate);
   wait(0.2);
   EXPECT_FALSE(isCalculated());
 }
@@ -226,7 +238,7 @@ TEST_F(LoveCalculatorTest, ADeletedNameIsNoNameAgain) {
 TEST_F(LoveCalculatorTest, ReplayStartsAFreshPageWhateverWasTappedOrCountingMeanwhile) {
   start();
   fillIn("romeo", "juliet", Gender::Male, Gender::Female);
-  tap(LC::kCalculatePlace);
+  tap(kCalculate);
   choose(0, Gender::Female);  // still in place for half a second
   choose(1, Gender::Male);
   auto percentLabels = [] {
@@ -237,20 +249,20 @@ TEST_F(LoveCalculatorTest, ReplayStartsAFreshPageWhateverWasTappedOrCountingMean
   };
   wait(1.7);  // the count-up runs from 1.5 s to 2.5 s
   ASSERT_FALSE(visiblePercents().empty());
-  tap(LC::kReplayPlace);
+  tap(kReplay);
   wait(2.5);
   EXPECT_TRUE(visiblePercents().empty()) << "a percentage floats over the input page";
   EXPECT_EQ(percentLabels(), 0u);
   ASSERT_TRUE(inputPageBack());
-  type(LC::kFirstFieldPlace, "a");
-  type(LC::kSecondFieldPlace, "b");
+  type(kFirstField, "a");
+  type(kSecondField, "b");
   frames(1);
   EXPECT_FALSE(calculateActive()) << "the genders must be chosen again";
 
   // A whole round leaves no label behind.
   fillIn("", "", Gender::Male, Gender::Female);
   ASSERT_TRUE(calculateActive());
-  tap(LC::kCalculatePlace);
+  tap(kCalculate);
   wait(3.5);
   EXPECT_EQ(percentLabels(), 1u) << "only the settled result";
 }
@@ -258,16 +270,17 @@ TEST_F(LoveCalculatorTest, ReplayStartsAFreshPageWhateverWasTappedOrCountingMean
 TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   start();
   wait(0.6);
-  EXPECT_EQ(hostCalls("PlayTextToSpeech").at(0).args.at(0), "let's Calculate your love percentage with your love Ones");
+  ASSERT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
+  EXPECT_EQ(hostCalls("PlayTextToSpeech").at(0).args.at(0), kSpoken);
   fillIn("romeo", "juliet", Gender::Male, Gender::Female);
   ASSERT_TRUE(calculateActive());
   EXPECT_EQ(upperName().text(), "ROMEO");
   EXPECT_EQ(lowerName().text(), "JULIET");
 
   const size_t tapsBefore = count("button_tap_1.mp3");
-  down(LC::kCalculatePlace);
+  down(kCalculate);
   frames(1);
-  up(LC::kCalculatePlace);
+  up(kCalculate);
   const int result = drawnResult();
   EXPECT_GE(result, 60);
   EXPECT_LE(result, 100);
@@ -276,12 +289,12 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   wait(1.0);
   EXPECT_EQ(firstField().position(), Vec2(-500, 950));
   EXPECT_EQ(maleButton(1).position(), Vec2(-500, 680));
-  EXPECT_EQ(calculateButton().opacity(), LC::kInactiveOpacity);
+  EXPECT_EQ(calculateButton().opacity(), kInactive);
   EXPECT_EQ(maleButton(0).fileName(), "LCPg2MaleBtnNonActive.png");
   EXPECT_EQ(femaleButton(1).fileName(), "LCPg2FemaleBtnNonActive.png");
   EXPECT_EQ(upperName().position(), Vec2(380, 660));
-  EXPECT_EQ(replayButton().position(), LC::kReplayPlace);
-  EXPECT_EQ(heart().position(), LC::kHeartPlace);
+  EXPECT_EQ(replayButton().position(), kReplay);
+  EXPECT_EQ(heart().position(), kHeart);
 
   // The count-up: every value shown climbs, and only one shows at a time.
   wait(0.5);
@@ -300,7 +313,11 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   ASSERT_TRUE(firstSeen.has_value());
   EXPECT_LT(*firstSeen, result);
   EXPECT_EQ(last, result);
+  ASSERT_NE(countLabel(), nullptr);
   EXPECT_EQ(countLabel()->text(), std::to_string(result) + "%");
+  EXPECT_EQ(countLabel()->position(), kHeart) << "the count-up shows inside the heart";
+  EXPECT_EQ(countLabel()->fontSize(), 80);
+  EXPECT_EQ(countLabel()->color(), vel::Color3B::white());
   EXPECT_FLOAT_EQ(heart().scale(), 1);
   EXPECT_FLOAT_EQ(saveButton().scale(), 1);
 
@@ -308,16 +325,20 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   wait(0.3);
   ASSERT_NE(finalLabel(), nullptr);
   EXPECT_EQ(countLabel(), nullptr) << "the count-up's label goes with it";
+  EXPECT_TRUE(scenetest::SceneFixture::bursts().empty()) << "no celebration before the result has grown";
   EXPECT_GT(finalLabel()->scale(), 0);
   EXPECT_LT(finalLabel()->scale(), 1);
   EXPECT_EQ(bursts(), 0u);
   wait(0.4);
   EXPECT_EQ(visiblePercents(), std::vector<std::string>{std::to_string(result) + "%"});
   EXPECT_EQ(finalLabel()->fontSize(), 100);
+  EXPECT_EQ(finalLabel()->position(), kHeart);
   EXPECT_EQ(bursts(), 1u);
+  ASSERT_EQ(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(scenetest::SceneFixture::burstsOf("LevelCompleteParticle.plist")[0].at, kHeart) << "the celebration plays at the heart";
   EXPECT_EQ(countPrefix("particles_"), 1u);
 
-  tap(LC::kReplayPlace);
+  tap(kReplay);
   EXPECT_FALSE(isCalculated());
   EXPECT_TRUE(firstField().string().empty());
   EXPECT_TRUE(secondField().string().empty());
@@ -332,14 +353,14 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
   EXPECT_EQ(arrowPoint(1), Vec2(695, 680));
 
   // Nothing carries over: the old genders and names do not count.
-  tap(LC::kCalculatePlace);
+  tap(kCalculate);
   frames(2);
   EXPECT_FALSE(isCalculated());
   fillIn("romeo", "juliet", Gender::None, Gender::None);
   EXPECT_FALSE(calculateActive());
   fillIn("", "", Gender::Male, Gender::Female);
   ASSERT_TRUE(calculateActive());
-  tap(LC::kCalculatePlace);
+  tap(kCalculate);
   EXPECT_TRUE(isCalculated());
 }
 
@@ -347,10 +368,10 @@ TEST_F(LoveCalculatorTest, PlaysARoundAndReplaysToAnEmptyPage) {
 TEST_F(LoveCalculatorTest, ResultsStayWithinSixtyToHundredAndVary) {
   start();
   std::set<int> results;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 24; ++round) {
     fillIn("ann", "bob", Gender::Female, Gender::Male);
     ASSERT_TRUE(calculateActive()) << round;
-    tap(LC::kCalculatePlace);
+    tap(kCalculate);
     const int result = drawnResult();
     EXPECT_GE(result, 60);
     EXPECT_LE(result, 100);
@@ -359,10 +380,11 @@ TEST_F(LoveCalculatorTest, ResultsStayWithinSixtyToHundredAndVary) {
     ASSERT_NE(countLabel(), nullptr);
     EXPECT_EQ(countLabel()->text(), std::to_string(result) + "%");
     wait(0.15);
-    tap(LC::kReplayPlace);
+    tap(kReplay);
     wait(1.1);
   }
-  EXPECT_GE(results.size(), 2u);
+  // 24 draws from 41 values: the same one every time would be a fixed answer.
+  EXPECT_GE(results.size(), 8u);
 }
 
 // The saved picture is the result page on white without the panel, Save and Replay, which
@@ -379,7 +401,7 @@ TEST_F(LoveCalculatorTest, SavesTheResultPageWithoutPanelAndButtons) {
   EXPECT_TRUE(hostCalls("RequestPermission").empty());
   EXPECT_TRUE(savedPicturePath().empty());
   fillIn("ann", "bob", Gender::Female, Gender::Male);
-  tap(LC::kCalculatePlace);
+  tap(kCalculate);
   wait(3.2);
 
   const Vec2 saveAt = saveButton().position();
@@ -406,7 +428,7 @@ TEST_F(LoveCalculatorTest, SavesTheResultPageWithoutPanelAndButtons) {
   };
   // Where each left-out node sits, the background shows, as it does beside it on the same row.
   const Vec2 back = game().panel().backButton().position();
-  for (auto [place, beside] : {std::pair{LC::kReplayPlace, Vec2(620, 280)}, std::pair{saveAt, Vec2(150, saveAt.y)},
+  for (auto [place, beside] : {std::pair{kReplay, Vec2(620, 280)}, std::pair{saveAt, Vec2(150, saveAt.y)},
                                std::pair{back, Vec2(700, back.y)}})
     EXPECT_EQ(rgb(place), rgb(beside)) << place.x << ", " << place.y;
   EXPECT_NE(rgb({385, 1100}), rgb({700, 1100}));  // the heart is in
@@ -420,6 +442,41 @@ TEST_F(LoveCalculatorTest, SavesTheResultPageWithoutPanelAndButtons) {
   ASSERT_EQ(hostCalls("SaveImageToGallery").size(), 1u);
   EXPECT_EQ(hostCalls("SaveImageToGallery")[0].args.at(0), "/" + path);
   vel::setDefaultRenderer(nullptr);
+}
+
+// Replay clears the genders the child chose, also one tapped while the page was leaving: all
+// four buttons are back to their unlit pictures, both arrows point at the gender buttons
+// again, and names alone do not light Calculate.
+TEST_F(LoveCalculatorTest, ReplayClearsTheGenders) {
+  start();
+  fillIn("ann", "bob", Gender::Female, Gender::Male);
+  tap(kCalculate);
+  wait(0.6);  // the page is on its way out
+  const size_t taps = count("button_tap_1.mp3");
+  tap(maleButton(0).position());
+  tap(femaleButton(1).position());
+  EXPECT_EQ(count("button_tap_1.mp3"), taps) << "the leaving page takes no choices";
+  EXPECT_EQ(maleButton(0).fileName(), "LCPg2MaleBtnNonActive.png");
+  wait(3.0);
+  tap(kReplay);
+  wait(1.2);
+  ASSERT_TRUE(inputPageBack());
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(maleButton(row).position(), kMale[row]);
+    EXPECT_EQ(femaleButton(row).position(), kFemale[row]);
+    EXPECT_EQ(maleButton(row).fileName(), "LCPg2MaleBtnNonActive.png") << row;
+    EXPECT_EQ(femaleButton(row).fileName(), "LCPg2FemaleBtnNonActive.png") << row;
+  }
+  type(kFirstField, "ann");
+  type(kSecondField, "bob");
+  frames(1);
+  EXPECT_FALSE(calculateActive());
+  EXPECT_EQ(calculateButton().opacity(), kInactive);
+  tap(kCalculate);
+  frames(1);
+  EXPECT_FALSE(isCalculated());
+  EXPECT_TRUE(marks(1, kMale[0])) << "the arrows ask for both genders again";
+  EXPECT_TRUE(marks(2, kFemale[1]));
 }
 
 }  // namespace

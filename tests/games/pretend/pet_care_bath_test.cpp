@@ -8,6 +8,8 @@
 namespace petcaretest {
 namespace {
 
+// The stages by the tool index: soap, sponge, shower, towel, then done.
+enum Stage { kSoap = 0, kSponge = 1, kShower = 2, kTowel = 3, kBathDone = 4 };
 constexpr Vec2 kToolHome{361, 298};
 constexpr Vec2 kTowelHome{361, 275};
 constexpr Vec2 kDirt[] = {{397, 966}, {252, 802}, {458, 601}, {283, 577}};
@@ -47,11 +49,11 @@ class PetCareBathTest : public PetCareTest {
 };
 
 TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
-  open(PetCare::kHome);
+  open(kHome);
   wait(0.6);
   tap({648, 840});
   PetCare& p = afterFade();
-  ASSERT_EQ(needNumber(p), PetCare::kBath);
+  ASSERT_EQ(needNumber(p), kBath);
   EXPECT_FALSE(bubble(p).isVisible());
   EXPECT_EQ(puppy(p).position(), Vec2(374, 527));
   EXPECT_EQ(puppy(p).localZOrder(), 1);
@@ -59,7 +61,7 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(dirt(p, i).isVisible());
   wait(0.3);
   EXPECT_EQ(speech().back(), "Apply soap on the dirt");
-  EXPECT_FLOAT_EQ(tool(p, PetCare::kSoap).scale(), 1);
+  EXPECT_FLOAT_EQ(tool(p, kSoap).scale(), 1);
 
   // --- soap: one drop per patch, 25 each ---
   for (int n = 1; n <= 4; ++n) {
@@ -75,7 +77,7 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
     // During the drop the bottle is not dragged and the release is ignored.
     move({600, 400});
     frames(1);
-    EXPECT_NE(tool(p, PetCare::kSoap).position(), Vec2(600, 400));
+    EXPECT_NE(tool(p, kSoap).position(), Vec2(600, 400));
     lift({600, 400});
     EXPECT_EQ(count("fallingTools.mp3"), falls);
     wait(0.7);
@@ -95,7 +97,7 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
       EXPECT_EQ(count("fallingTools.mp3"), 1u);
     }
   }
-  EXPECT_EQ(toolIndex(p), PetCare::kSponge);
+  EXPECT_EQ(toolIndex(p), kSponge);
   EXPECT_FLOAT_EQ(bar(), 100);
   wait(0.6);
   EXPECT_EQ(celebrations(), 1u);
@@ -104,9 +106,9 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   wait(1.4);
   EXPECT_FLOAT_EQ(bar(), 0);
   EXPECT_EQ(speech().back(), "Use the sponge to scrub the puppy");
-  EXPECT_FLOAT_EQ(tool(p, PetCare::kSponge).scale(), 1);
+  EXPECT_FLOAT_EQ(tool(p, kSponge).scale(), 1);
   press(kToolHome, kDirt[0]);
-  EXPECT_EQ(tool(p, PetCare::kSponge).fileName(), "PC_Bath_tool_2_use.png");
+  EXPECT_EQ(tool(p, kSponge).fileName(), "PC_Bath_tool_2_use.png");
   EXPECT_EQ(puppy(p).currentAnimationName(), "2_Body soap apply");
   wait(0.3);
   for (int i = 1; i <= 4; ++i) expectArrowAt(*arrowHint(p, i).arrow(0), kDirt[i - 1]);
@@ -124,7 +126,7 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
     }
     EXPECT_FLOAT_EQ(bar(), i < 4 ? 25.f * i : 100.f);
   }
-  EXPECT_EQ(toolIndex(p), PetCare::kShower);
+  EXPECT_EQ(toolIndex(p), kShower);
   EXPECT_FALSE(isHolding(p));
   lift(kDirt[3]);  // the drag ended with the stage
   EXPECT_EQ(count("fallingTools.mp3"), 1u);  // only the second drop on a soaped patch
@@ -135,14 +137,14 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   wait(1.4);
   EXPECT_EQ(speech().back(), "Give the puppy a nice shower");
   press(kToolHome, kWash[0]);
-  EXPECT_EQ(tool(p, PetCare::kShower).fileName(), "PC_Bath_tool_3_use.png");
+  EXPECT_EQ(tool(p, kShower).fileName(), "PC_Bath_tool_3_use.png");
   EXPECT_EQ(puppy(p).currentAnimationName(), "3_Body shower");
   ASSERT_FALSE(effects.empty());
   EXPECT_EQ(effects.back().file, "shower (2).mp3");
   EXPECT_TRUE(effects.back().loop);
   EXPECT_TRUE(showerSpray(p).isActive());
-  std::vector<float> bars = rubAllWashPoints(PetCare::kShower, 30);
-  EXPECT_EQ(toolIndex(p), PetCare::kTowel);
+  std::vector<float> bars = rubAllWashPoints(kShower, 30);
+  EXPECT_EQ(toolIndex(p), kTowel);
   EXPECT_FLOAT_EQ(bar(), 100);
   expectTruncatedSteps(bars);
   for (int k = 1; k <= 16; ++k) {
@@ -159,32 +161,41 @@ TEST_F(PetCareBathTest, FullBathFromSoapToHome) {
   wait(1.4);
   EXPECT_EQ(speech().back(), "Wipe the puppy using the towel");
   press(kTowelHome, kWash[0]);
-  EXPECT_EQ(tool(p, PetCare::kTowel).fileName(), "PC_Bath_tool_4_use.png");
+  EXPECT_EQ(tool(p, kTowel).fileName(), "PC_Bath_tool_4_use.png");
   EXPECT_EQ(puppy(p).currentAnimationName(), "4_towel Rubbing");
-  bars = rubAllWashPoints(PetCare::kTowel, 30);
+  bars = rubAllWashPoints(kTowel, 30);
   EXPECT_GE(count("cloth.mp3"), 1u);
   expectTruncatedSteps(bars);
-  EXPECT_EQ(toolIndex(p), PetCare::kBathDone);
+  EXPECT_EQ(toolIndex(p), kBathDone);
   EXPECT_FLOAT_EQ(bar(), 100);
   const double doneAt = director().totalTime();
+  const double done = now();
   rub(kWash[0], 33);  // 0.55 s
   EXPECT_EQ(speech().back(), "The puppy is nice and clean");
   EXPECT_TRUE(table(p).isVisible());
   rub(kWash[0], 45);  // 1.3 s
   EXPECT_FALSE(table(p).isVisible());
-  EXPECT_FALSE(tool(p, PetCare::kTowel).isVisible());
+  EXPECT_FALSE(tool(p, kTowel).isVisible());
   EXPECT_EQ(celebrations(), 7u);  // the towel's, 1 s after the last drop
+  // The soap's, the shower's and the towel's over the middle; the sponge's four over the dirt.
+  const auto big = burstsOf("LevelCompleteParticle.plist");
+  ASSERT_EQ(big.size(), 3u);
+  for (const auto& b : big) EXPECT_EQ(b.at, kMiddle);
+  EXPECT_NEAR(big[2].time - done, 1.0, 2.0 / 60);
+  const auto small = burstsOf("EventCompleteParticle.plist");
+  ASSERT_EQ(small.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(small[i].at, kDirt[i]) << "patch " << i + 1;
   untilFade(2);
   EXPECT_NEAR(director().totalTime() - doneAt, 2.75, 0.05);
   EXPECT_FLOAT_EQ(p.panel().getProgressValue(), 0);
-  EXPECT_EQ(petcare_page_no, PetCare::kHome);
+  EXPECT_EQ(petcare_page_no, kHome);
   lift(kWash[0]);
   PetCare& home = afterFade();
-  EXPECT_NE(needNumber(home), PetCare::kBath);
+  EXPECT_NE(needNumber(home), kBath);
 }
 
 TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
-  PetCare& p = open(PetCare::kBath);
+  PetCare& p = open(kBath);
   wait(0.25);  // the soap is still growing
   tap(kToolHome);
   EXPECT_EQ(count("toolPickUp.mp3"), 0u);
@@ -195,7 +206,7 @@ TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
   lift({650, 1200});
   EXPECT_EQ(count("fallingTools.mp3"), 1u);
   frames(6);  // on its way home
-  tap(tool(p, PetCare::kSoap).position());
+  tap(tool(p, kSoap).position());
   EXPECT_EQ(count("toolPickUp.mp3"), 1u);
 
   // While it tips over a patch.
@@ -204,7 +215,7 @@ TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
   ASSERT_TRUE(isBusy(p));
   lift(soapFingerFor(kDirt[0]));
   frames(3);
-  tap(tool(p, PetCare::kSoap).position());
+  tap(tool(p, kSoap).position());
   EXPECT_EQ(count("toolPickUp.mp3"), 2u);
 
   // Home and still, it can.
@@ -216,16 +227,16 @@ TEST_F(PetCareBathTest, AMovingToolCannotBePicked) {
 // The next tool waits at scale 0 before it grows in: until then it takes no finger; and a
 // held tool belongs to its one finger.
 TEST_F(PetCareBathTest, OnlyAShownToolInPlaceCanBePickedAndByOneFingerAtATime) {
-  PetCare& p = open(PetCare::kBath);
+  PetCare& p = open(kBath);
   wait(0.6);
   for (int i = 1; i <= 4; ++i) {
     press(kToolHome, soapFingerFor(kDirt[i - 1]));
     lift(soapFingerFor(kDirt[i - 1]));
     wait(i < 4 ? 1.8 : 1.3);
   }
-  ASSERT_EQ(toolIndex(p), PetCare::kSponge);
+  ASSERT_EQ(toolIndex(p), kSponge);
   const size_t picks = count("toolPickUp.mp3");
-  for (int f = 0; f < 30 && tool(p, PetCare::kSponge).scale() == 0; ++f) {
+  for (int f = 0; f < 30 && tool(p, kSponge).scale() == 0; ++f) {
     tap(kToolHome);
     EXPECT_EQ(count("toolPickUp.mp3"), picks) << "picked at scale 0";
   }
@@ -234,11 +245,11 @@ TEST_F(PetCareBathTest, OnlyAShownToolInPlaceCanBePickedAndByOneFingerAtATime) {
   for (Vec2 d : kDirt) rub(d, 24);
   lift(kDirt[3]);
   wait(1.8);
-  ASSERT_EQ(toolIndex(p), PetCare::kShower);
+  ASSERT_EQ(toolIndex(p), kShower);
 
   press(kToolHome, kWash[0]);
   ASSERT_EQ(count("shower (2).mp3"), 1u);
-  const vel::TouchPoint second{1, tool(p, PetCare::kShower).position()};
+  const vel::TouchPoint second{1, tool(p, kShower).position()};
   director().touchesBegan({&second, 1});
   frames(1);
   EXPECT_EQ(count("shower (2).mp3"), 1u) << "a second finger started a second loop";
@@ -252,7 +263,7 @@ TEST_F(PetCareBathTest, OnlyAShownToolInPlaceCanBePickedAndByOneFingerAtATime) {
 }
 
 TEST_F(PetCareBathTest, ReleasingTheShowerStopsSprayAndSoundAtOnce) {
-  PetCare& p = open(PetCare::kBath);
+  PetCare& p = open(kBath);
   wait(0.6);
   for (int i = 1; i <= 4; ++i) {
     press(kToolHome, soapFingerFor(kDirt[i - 1]));
@@ -264,7 +275,7 @@ TEST_F(PetCareBathTest, ReleasingTheShowerStopsSprayAndSoundAtOnce) {
   for (Vec2 d : kDirt) rub(d, 24);
   lift(kDirt[3]);
   wait(1.8);
-  ASSERT_EQ(toolIndex(p), PetCare::kShower);
+  ASSERT_EQ(toolIndex(p), kShower);
 
   for (int pick = 1; pick <= 2; ++pick) {
     SCOPED_TRACE(pick);
@@ -273,7 +284,7 @@ TEST_F(PetCareBathTest, ReleasingTheShowerStopsSprayAndSoundAtOnce) {
     ASSERT_TRUE(isHolding(p));
     EXPECT_EQ(count("shower (2).mp3"), static_cast<size_t>(pick));
     EXPECT_TRUE(showerSpray(p).isActive());
-    EXPECT_EQ(showerSpray(p).position(), Vec2(100, tool(p, PetCare::kShower).contentSize().height - 50));
+    EXPECT_EQ(showerSpray(p).position(), Vec2(100, tool(p, kShower).contentSize().height - 50));
     rub(kWash[0], 5);
     EXPECT_TRUE(showerSpray(p).isActive());
     ASSERT_TRUE(stopAllTimes.empty());
@@ -281,7 +292,7 @@ TEST_F(PetCareBathTest, ReleasingTheShowerStopsSprayAndSoundAtOnce) {
     frames(1);  // the release's own frame
     EXPECT_FALSE(showerSpray(p).isActive());
     EXPECT_EQ(stopAllTimes.size(), 1u);
-    EXPECT_EQ(tool(p, PetCare::kShower).fileName(), "PC_Bath_tool_3.png");
+    EXPECT_EQ(tool(p, kShower).fileName(), "PC_Bath_tool_3.png");
     wait(0.6);
   }
 }

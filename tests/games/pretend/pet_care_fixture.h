@@ -35,6 +35,15 @@ namespace petcaretest {
 
 using vel::Vec2;
 
+// The pages by the numbers the page global takes.
+enum Page { kHome = 0, kBath = 1, kSleep = 2, kPlay = 3, kFood = 4 };
+// Where the child finds the six thumbnails of each item page.
+inline constexpr Vec2 kSleepThumb[6] = {{217, 314}, {395, 314}, {575, 314}, {212, 216}, {395, 217}, {575, 214}};
+inline constexpr Vec2 kPlayThumb[6] = {{209, 308}, {350, 302}, {612, 306}, {283, 211}, {481, 305}, {485, 210}};
+inline constexpr Vec2 kFoodThumb[6] = {{198, 217}, {386, 313}, {583, 208}, {200, 320}, {391, 211}, {577, 306}};
+inline constexpr Vec2 kPuppyHome{403, 450};
+inline constexpr Vec2 kMiddle{384, 683};
+
 // The page's nodes by the names its layout gives them.
 template <class T = vel::Sprite>
 T& node(const PetCare& g, const std::string& name) {
@@ -99,11 +108,7 @@ class PetCareTest : public scenetest::SceneFixture {
     return pet();
   }
   // The running pet care layer; fails the test during a fade or on another scene.
-  PetCare& pet() {
-    PetCare* p = layer<PetCare>();
-    EXPECT_NE(p, nullptr) << "no pet care scene running";
-    return *p;
-  }
+  PetCare& pet() { return running<PetCare>(); }
   bool fading() const { return director().transition() != nullptr; }
   // Runs frames until a fade starts (at most `seconds`); returns the seconds it took.
   double untilFade(double seconds) {
@@ -151,10 +156,8 @@ class PetCareTest : public scenetest::SceneFixture {
     EXPECT_LE(arrow.position().y, point.y + 20.01f);
   }
   static Vec2 thumbHome(int page, int k) {
-    const auto& homes = page == PetCare::kSleep ? PetCare::kSleepThumbs
-                        : page == PetCare::kPlay ? PetCare::kPlayThumbs
-                                                 : PetCare::kFoodThumbs;
-    return homes[static_cast<size_t>(k - 1)];
+    const Vec2* homes = page == kSleep ? kSleepThumb : page == kPlay ? kPlayThumb : kFoodThumb;
+    return homes[k - 1];
   }
 
   std::vector<Effect> effects;

@@ -20,7 +20,7 @@ constexpr Vec2 kFeedAt{372, 660};
 std::string fmt(const char* format, int n) { return vel::log::format(format, n); }
 
 TEST_F(PetCareTest, FirstHomeShowsTheBathThenNoNeedTwiceInARow) {
-  PetCare& first = open(PetCare::kHome);
+  PetCare& first = open(kHome);
   EXPECT_EQ(needNumber(first), 1);
   EXPECT_EQ(needIcon(first).fileName(), "PC_popup_1.png");
   EXPECT_EQ(needIcon(first).tag(), 1);
@@ -65,7 +65,7 @@ TEST_F(PetCareTest, FirstHomeShowsTheBathThenNoNeedTwiceInARow) {
 }
 
 TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable) {
-  PetCare& p = open(PetCare::kSleep);
+  PetCare& p = open(kSleep);
   EXPECT_EQ(speech().back(), "Select a comfy bed for the puppy");
   EXPECT_EQ(puppy(p).currentAnimationName(), "6_Sleep Start");
   EXPECT_EQ(puppy(p).position(), Vec2(397, 436));
@@ -88,14 +88,22 @@ TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable
 
   tap(homes[wanted - 1]);
   const double chosenAt = director().totalTime();
+  const double chosen = now() - 1.0 / 60;  // the touch went in the frame before the lift
   EXPECT_EQ(count("button_tap (3).mp3"), 1u);
   EXPECT_TRUE(bed(p).isVisible());
   EXPECT_EQ(bed(p).fileName(), fmt("PC_sleep_use_%d.png", wanted));
   EXPECT_TRUE(sleepingPuppy(p).isVisible());
   EXPECT_FALSE(puppy(p).isVisible());
+  EXPECT_TRUE(burstsOf("LevelCompleteParticle.plist").empty()) << "the celebration waits 0.5 s";
+  // The sleepy puff over the bed at once.
+  ASSERT_EQ(burstsOf("sleep2.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("sleep2.plist")[0].at, Vec2(334, 648));
   wait(0.6);
   EXPECT_TRUE(sleepCloud(p).isVisible());
   EXPECT_EQ(celebrations(), 1u);
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
+  EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist")[0].time - chosen, 0.5, 1.5 / 60);
 
   // Any bed may be tried after the right one.
   tap(homes[wrong - 1]);
@@ -121,34 +129,45 @@ TEST_F(PetCareTest, SleepPageRightBedSleepsWithSheepAndGoesHomeAfterItsTimetable
   EXPECT_EQ(shows[1], 4);  // at 3, 6, 9 and 12 s
   EXPECT_EQ(shows[2], 3);  // the fourth pass's would be at 14 s
   EXPECT_EQ(shows[3], 3);
-  EXPECT_EQ(petcare_page_no, PetCare::kHome);
-  EXPECT_NE(needNumber(afterFade()), PetCare::kSleep);
+  EXPECT_EQ(burstsOf("sleep2.plist").size(), 5u) << "the tap's and one for each of the four sheep passes";
+  EXPECT_EQ(petcare_page_no, kHome);
+  EXPECT_NE(needNumber(afterFade()), kSleep);
 }
 
 TEST_F(PetCareTest, PlayPageFourToysTheLastWithoutCelebrationThenHome) {
-  PetCare& p = open(PetCare::kPlay);
+  PetCare& p = open(kPlay);
   EXPECT_EQ(speech().back(), "Select the toy that puppy wants to play with");
-  EXPECT_EQ(puppy(p).position(), PetCare::kPuppyHome);
+  EXPECT_EQ(puppy(p).position(), kPuppyHome);
   wait(2.6);
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_EQ(thumbnail(p, k).position(), kPlayThumb[k - 1]) << k;
+    EXPECT_EQ(thumbnail(p, k).fileName(), fmt("PC_play_thumb_%d.png", k));
+  }
   // Not the home page: the bubble is no button here.
   tap(kBubbleOnPage);
   EXPECT_FALSE(fading());
   int wanted = needIcon(p).tag();
-  tap(thumbHome(PetCare::kPlay, wanted % 6 + 1));
+  tap(thumbHome(kPlay, wanted % 6 + 1));
   EXPECT_EQ(count("button_tap (3).mp3"), 0u);
 
   for (int turn = 1; turn <= 4; ++turn) {
     wanted = needIcon(p).tag();
     EXPECT_EQ(needIcon(p).fileName(), fmt("PC_play_thumb_%d.png", wanted));
-    tap(thumbHome(PetCare::kPlay, wanted));
+    tap(thumbHome(kPlay, wanted));
     const double tappedAt = director().totalTime();
+    const double tapped = now() - 1.0 / 60;
     ASSERT_EQ(count("button_tap (3).mp3"), static_cast<size_t>(turn)) << "turn " << turn;
     wait(1);
-    tap(thumbHome(PetCare::kPlay, wanted));  // still playing
+    tap(thumbHome(kPlay, wanted));  // still playing
     EXPECT_EQ(count("button_tap (3).mp3"), static_cast<size_t>(turn));
     if (turn < 4) {
-      wait(3.5 - (director().totalTime() - tappedAt) + 0.6);
+      wait(3.5 - (director().totalTime() - tappedAt) + 0.4);
+      EXPECT_EQ(burstsOf("LevelCompleteParticle.plist").size(), static_cast<size_t>(turn - 1)) << "the turn's celebration comes at 4 s";
+      wait(0.2);
       EXPECT_EQ(celebrations(), static_cast<size_t>(turn));
+      ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), static_cast<size_t>(turn));
+      EXPECT_EQ(burstsOf("LevelCompleteParticle.plist").back().at, kMiddle);
+      EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist").back().time - tapped, 4.0, 1.5 / 60);
       EXPECT_FLOAT_EQ(bubble(p).scale(), 1);
       wait(5.2 - (director().totalTime() - tappedAt));  // the show's own end (the ball's is at 5 s)
     } else {
@@ -157,7 +176,9 @@ TEST_F(PetCareTest, PlayPageFourToysTheLastWithoutCelebrationThenHome) {
     }
   }
   EXPECT_EQ(celebrations(), 3u);
-  EXPECT_EQ(petcare_page_no, PetCare::kHome);
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 3u) << "the fourth toy gets no celebration";
+  EXPECT_TRUE(burstsOf("EventCompleteParticle.plist").empty());
+  EXPECT_EQ(petcare_page_no, kHome);
   afterFade();
 }
 
@@ -181,14 +202,14 @@ TEST_F(PetCareTest, EveryToyPlaysItsShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toy);
-    for (int tries = 0; tries < 100 && (tries == 0 || wantedItem(pet()) != c.toy); ++tries) open(PetCare::kPlay);
+    for (int tries = 0; tries < 100 && (tries == 0 || wantedItem(pet()) != c.toy); ++tries) open(kPlay);
     PetCare& p = pet();
     ASSERT_EQ(wantedItem(p), c.toy);
     wait(2.6);
     effects.clear();
     sounds.clear();
     stopAllTimes.clear();
-    tap(thumbHome(PetCare::kPlay, c.toy));
+    tap(thumbHome(kPlay, c.toy));
     const double at = director().totalTime();
     ASSERT_GE(effects.size(), 2u);
     EXPECT_EQ(effects[1].file, c.sound);
@@ -238,18 +259,18 @@ TEST_F(PetCareTest, EveryToyPlaysItsShow) {
 TEST_F(PetCareTest, NoToyStartsWhileAnotherToysShowRuns) {
   for (const auto& [toy, showEnds] : {std::pair{4, 4.0}, std::pair{1, 5.0}}) {
     SCOPED_TRACE(toy);
-    for (int tries = 0; tries < 100 && (tries == 0 || wantedItem(pet()) != toy); ++tries) open(PetCare::kPlay);
+    for (int tries = 0; tries < 100 && (tries == 0 || wantedItem(pet()) != toy); ++tries) open(kPlay);
     PetCare& p = pet();
     ASSERT_EQ(wantedItem(p), toy);
     wait(2.6);
-    tap(thumbHome(PetCare::kPlay, toy));
+    tap(thumbHome(kPlay, toy));
     const double at = director().totalTime();
     const size_t taps = count("button_tap (3).mp3");
     wait(3.7 - (director().totalTime() - at));
     const int next = wantedItem(p);
     wait(0.5);  // the first thumbnail is home again
     if (director().totalTime() - at < showEnds - 0.1) {
-      tap(thumbHome(PetCare::kPlay, next));
+      tap(thumbHome(kPlay, next));
       EXPECT_EQ(count("button_tap (3).mp3"), taps) << "started during the show";
     }
     wait(showEnds + 0.1 - (director().totalTime() - at));
@@ -257,7 +278,7 @@ TEST_F(PetCareTest, NoToyStartsWhileAnotherToysShowRuns) {
     stoppedIds.clear();
     stopAllTimes.clear();
     const size_t before = effects.size();
-    tap(thumbHome(PetCare::kPlay, next));
+    tap(thumbHome(kPlay, next));
     EXPECT_EQ(count("button_tap (3).mp3"), taps + 1);
     wait(1);
     EXPECT_TRUE(stopAllTimes.empty());
@@ -269,7 +290,7 @@ TEST_F(PetCareTest, NoToyStartsWhileAnotherToysShowRuns) {
 // Two fingers: a second food held while the wanted one is eaten still goes home when its own
 // finger lifts, and moves with that finger alone.
 TEST_F(PetCareTest, EveryFoodNotEatenGoesHomeWhenItsFingerLifts) {
-  PetCare& p = open(PetCare::kFood);
+  PetCare& p = open(kFood);
   wait(2.6);
   const int wanted = needIcon(p).tag();
   const int other = wanted % 6 + 1;
@@ -279,11 +300,11 @@ TEST_F(PetCareTest, EveryFoodNotEatenGoesHomeWhenItsFingerLifts) {
     else if (kind == 1) director().touchesMoved({&t, 1});
     else director().touchesEnded({&t, 1});
   };
-  finger(1, thumbHome(PetCare::kFood, other), 0);
+  finger(1, thumbHome(kFood, other), 0);
   frames(1);
   finger(1, {150, 300}, 1);
   frames(1);
-  finger(0, thumbHome(PetCare::kFood, wanted), 0);
+  finger(0, thumbHome(kFood, wanted), 0);
   frames(1);
   finger(0, kFeedAt, 1);
   frames(1);
@@ -296,18 +317,23 @@ TEST_F(PetCareTest, EveryFoodNotEatenGoesHomeWhenItsFingerLifts) {
   frames(1);
   EXPECT_EQ(count("fallingTools.mp3"), 1u);
   wait(0.6);
-  EXPECT_EQ(thumbnail(p, other).position(), thumbHome(PetCare::kFood, other));
+  EXPECT_EQ(thumbnail(p, other).position(), thumbHome(kFood, other));
   EXPECT_EQ(thumbnail(p, other).tag(), other);
 }
 
 TEST_F(PetCareTest, FoodPageWrongFoodFallsBackAndFourEatenFoodsGoHome) {
-  PetCare& p = open(PetCare::kFood);
+  PetCare& p = open(kFood);
   EXPECT_EQ(speech().back(), "Feed the puppy");
   EXPECT_EQ(puppy(p).position(), Vec2(372, 530));
   wait(2.6);
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_EQ(thumbnail(p, k).position(), kFoodThumb[k - 1]) << k;
+    EXPECT_EQ(thumbnail(p, k).fileName(), fmt("PC_food_thumb_%d.png", k));
+  }
+  EXPECT_EQ(p.hints().hand().position(), kFoodThumb[needIcon(p).tag() - 1]) << "the hand on the wanted food";
 
   const int wrong = needIcon(p).tag() % 6 + 1;
-  press(thumbHome(PetCare::kFood, wrong), kFeedAt);
+  press(thumbHome(kFood, wrong), kFeedAt);
   EXPECT_EQ(count("toolPickUp.mp3"), 1u);
   EXPECT_EQ(thumbnail(p, wrong).tag(), -2);
   EXPECT_EQ(thumbnail(p, wrong).position(), Vec2(372, 810));
@@ -317,14 +343,14 @@ TEST_F(PetCareTest, FoodPageWrongFoodFallsBackAndFourEatenFoodsGoHome) {
   EXPECT_EQ(count("fallingTools.mp3"), 1u);
   EXPECT_EQ(thumbnail(p, wrong).tag(), wrong);
   wait(0.6);
-  EXPECT_EQ(thumbnail(p, wrong).position(), thumbHome(PetCare::kFood, wrong));
+  EXPECT_EQ(thumbnail(p, wrong).position(), thumbHome(kFood, wrong));
   EXPECT_EQ(thumbnail(p, wrong).fileName(), fmt("PC_food_thumb_%d.png", wrong));
 
   for (int turn = 1; turn <= 4; ++turn) {
     SCOPED_TRACE(turn);
     const int wanted = needIcon(p).tag();
     EXPECT_EQ(needIcon(p).fileName(), fmt("PC_food_thumb_%d.png", wanted));
-    down(thumbHome(PetCare::kFood, wanted));
+    down(thumbHome(kFood, wanted));
     frames(1);
     const std::string held = thumbnail(p, wanted).fileName();
     if (wanted == 4) {
@@ -337,23 +363,30 @@ TEST_F(PetCareTest, FoodPageWrongFoodFallsBackAndFourEatenFoodsGoHome) {
     move(kFeedAt);
     frames(1);
     const double eatenAt = director().totalTime();
+    const double eaten = now();
     EXPECT_EQ(count("eating.mp3"), static_cast<size_t>(turn));
     EXPECT_EQ(puppy(p).currentAnimationName(), "11_Eating");
     lift(kFeedAt);
     EXPECT_EQ(count("fallingTools.mp3"), 1u);  // an eaten food does not fall back
     if (turn < 4) {
       wait(0.5 - (director().totalTime() - eatenAt) + 0.6);
-      EXPECT_EQ(thumbnail(p, wanted).position(), thumbHome(PetCare::kFood, wanted));
+      EXPECT_EQ(thumbnail(p, wanted).position(), thumbHome(kFood, wanted));
       EXPECT_FLOAT_EQ(thumbnail(p, wanted).scale(), 1);
       EXPECT_EQ(thumbnail(p, wanted).fileName(), fmt("PC_food_thumb_%d.png", wanted));
       EXPECT_EQ(celebrations(), 0u);
     } else {
+      // It shrinks away in 0.5 s, then the celebration waits 0.5 s more.
+      wait(0.9);
+      EXPECT_TRUE(bursts().empty()) << "the celebration waits for the food to shrink away";
       untilFade(3);
       EXPECT_NEAR(director().totalTime() - eatenAt, 1.5, 0.05);
+      ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+      EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
+      EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist")[0].time - eaten, 1.0, 1.5 / 60);
     }
   }
   EXPECT_EQ(celebrations(), 1u);
-  EXPECT_EQ(petcare_page_no, PetCare::kHome);
+  EXPECT_EQ(petcare_page_no, kHome);
   afterFade();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,57 @@
 #include "engine/nodes/sprite.h"
 #include "games/pretend/shop_view.h"
 #include "tests/games/game_scene_fixture.h"
+#include "tests/games/named_nodes.h"
 
 namespace shoptest {
 
 using vel::Vec2;
 using SV = Lvl_ShopView;
+
+// What the child sees at the shop: the shops' price ranges, the places of the buttons, the
+// counter and the payment, the money and the keypad.
+inline constexpr int kShops = 7;
+inline constexpr int kItems = 15;
+inline constexpr int kCartCapacity = 21;
+struct PriceRange {
+  int lowestPrice, highestPrice;
+};
+inline constexpr PriceRange kShopTable[kShops + 1] = {{},         {10, 50},  {10, 50},  {50, 100},
+                                                      {100, 200}, {150, 300}, {50, 100}, {50, 100}};
+inline constexpr Vec2 kCheckoutShown{385, 1600};
+inline constexpr Vec2 kCheckoutPress{400, 1296};
+inline constexpr Vec2 kNextPage{667, 202};
+inline constexpr Vec2 kPreviousPage{104, 202};
+inline constexpr Vec2 kBasket{386, 324};
+inline constexpr Vec2 kCartAtCounter{530, 1009};
+inline constexpr Vec2 kScannerHome{163, 221};
+inline constexpr Vec2 kScanWait{108, 688};
+inline constexpr Vec2 kCardPlace{566, 328};
+inline constexpr Vec2 kCashButton{370, 774};
+inline constexpr Vec2 kCardButton{380, 598};
+inline constexpr Vec2 kReplayButton{480, 620};
+inline constexpr Vec2 kLevelListButton{290, 620};
+inline constexpr Vec2 kMiddle{384, 683};
+inline constexpr uint8_t kDimmedButton = 155;
+struct Money {
+  int value;
+  Vec2 pile, place;
+};
+// Notes 1 to 4, coins 5 to 7.
+inline constexpr Money kMoney[8] = {{},
+                                    {10, {260, 1150}, {105, 310}},
+                                    {20, {260, 1020}, {290, 310}},
+                                    {50, {260, 890}, {480, 310}},
+                                    {100, {260, 760}, {660, 310}},
+                                    {1, {570, 1160}, {200, 545}},
+                                    {2, {570, 990}, {380, 545}},
+                                    {5, {570, 820}, {560, 545}}};
+// Keys 1 to 12, row by row in three columns.
+constexpr Vec2 keyPlace(int key) {
+  constexpr float xs[] = {150, 270, 390};
+  constexpr float ys[] = {800, 715, 630, 545};
+  return {xs[(key - 1) % 3], ys[(key - 1) / 3]};
+}
 
 inline vel::Node* findIn(const vel::Node& root, const std::string& name) {
   for (const auto& child : root.children()) {
@@ -34,17 +81,11 @@ class ShopViewTest : public scenetest::SceneFixture {
     frames(1);
   }
   static SV* game() { return layer<SV>(); }
-  static vel::Node* find(const std::string& name) { return game() ? findIn(*game(), name) : nullptr; }
-  static vel::Sprite& sprite(const std::string& name) {
-    auto* s = dynamic_cast<vel::Sprite*>(find(name));
-    EXPECT_NE(s, nullptr) << name;
-    return *s;
-  }
-  static vel::Label& label(const std::string& name) {
-    auto* l = dynamic_cast<vel::Label*>(find(name));
-    EXPECT_NE(l, nullptr) << name;
-    return *l;
-  }
+  // The running game for a test that needs it: none fails the test.
+  static SV& playing() { return running<SV>(); }
+  static vel::Node* find(const std::string& name) { return game() ? findIn(playing(), name) : nullptr; }
+  static vel::Sprite& sprite(const std::string& name) { return scenetest::named<vel::Sprite>(game(), name); }
+  static vel::Label& label(const std::string& name) { return scenetest::named<vel::Label>(game(), name); }
   static std::string id(int shop, int k) { return std::to_string(shop) + "_" + std::to_string(k); }
   static vel::Sprite& item(int shop, int k) { return sprite("item" + id(shop, k)); }
   static int cartCount() {
@@ -82,14 +123,14 @@ class ShopViewTest : public scenetest::SceneFixture {
   // The sign comes down within 0.5 s of the first item.
   void checkout() {
     wait(0.5);
-    tap(SV::kCheckoutPress);
+    tap(kCheckoutPress);
     wait(0.1);
   }
   // One cart item onto the conveyor and through the scanner into the bag.
   void scanOne() {
-    drag(SV::kCartAtCounter, {500, 690});
+    drag(kCartAtCounter, {500, 690});
     wait(1.3);
-    drag(SV::kScannerHome, {205, 650}, 10);
+    drag(kScannerHome, {205, 650}, 10);
     wait(1.4);
   }
   void scanAll(int n) {
@@ -107,25 +148,25 @@ class ShopViewTest : public scenetest::SceneFixture {
     return total;
   }
   void chooseCard() {
-    tap(SV::kCardButton);
+    tap(kCardButton);
     wait(0.6);
   }
   void chooseCash() {
-    tap(SV::kCashButton);
+    tap(kCashButton);
     wait(0.6);
   }
   void swipeCard() {
-    drag(SV::kCardPlace, {300, 800}, 10);
+    drag(kCardPlace, {300, 800}, 10);
     wait(1.1);
   }
-  void key(int k) { tap(SV::keyPlace(k)); }
+  void key(int k) { tap(keyPlace(k)); }
   void typeNumber(const std::string& digits) {
     for (char c : digits) key(c == '0' ? 11 : c - '0');
   }
   void enter() { key(12); }
   void payCash(int amount) {
     for (int piece : {4, 3, 2, 1, 7, 6, 5}) {
-      const auto& p = SV::kMoney[static_cast<size_t>(piece)];
+      const auto& p = kMoney[piece];
       while (amount >= p.value) {
         drag(p.pile, p.place, 10);
         wait(0.8);
@@ -143,8 +184,8 @@ class ShopViewTest : public scenetest::SceneFixture {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   static bool successShown() {
-    return find("successPanel") && find("successPanel")->scale() == 1 && find("replay")->scale() == 1 &&
-           find("levelList")->scale() == 1;
+    return find("successPanel") && find("replay") && find("levelList") && find("successPanel")->scale() == 1 &&
+           find("replay")->scale() == 1 && find("levelList")->scale() == 1;
   }
 };
 

@@ -36,7 +36,9 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   wait(0.5);
   EXPECT_EQ(spoken().back(), "Swipe Your Card And Enter 4 Digit Password And Correct Amount");
   wait(1);
-  EXPECT_EQ(game()->hints().hand().position(), SV::kCardPlace);
+  EXPECT_EQ(playing().hints().hand().position(), kCardPlace);
+  wait(2.6);  // pressed for 0.5 s, then 2 s on the way to the reader
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(460, 894));
 
   // Keys before the swipe do nothing.
   key(1);
@@ -51,7 +53,7 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   EXPECT_EQ(entryText(), " * * * *");
   EXPECT_EQ(label("entry").scale(), 2);
   wait(1.1);
-  EXPECT_EQ(game()->hints().hand().position(), SV::keyPlace(12));
+  EXPECT_EQ(playing().hints().hand().position(), keyPlace(12));
   enter();
   EXPECT_EQ(promptText(), "Enter Amount");
   EXPECT_EQ(entryText(), "");
@@ -67,14 +69,16 @@ TEST_F(ShopPaymentTest, AFullPurchaseByCardEndsOnTheSuccessPanelAndReplays) {
   wait(0.6);
   EXPECT_TRUE(successShown());
   EXPECT_EQ(spoken().back(), "Payment Complete. Thankyou Visit again");
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u) << "the paid order's celebration";
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
 
   // Keys are done with.
   key(12);
   EXPECT_EQ(count("SV_WrongPin.mp3"), 0u);
 
   SV* const first = game();
-  tap(SV::kReplayButton);
-  tap(SV::kLevelListButton);  // one way out only
+  tap(kReplayButton);
+  tap(kLevelListButton);  // one way out only
   wait(0.8);
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), first);
@@ -87,19 +91,30 @@ TEST_F(ShopPaymentTest, AFullPurchaseInCashEndsOnTheSuccessPanel) {
   ASSERT_NE(find("cashView"), nullptr);
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-" + std::to_string(total) + "$");
   wait(1.5);
-  EXPECT_EQ(game()->hints().hand().position(), SV::kMoney[1].pile);
+  EXPECT_EQ(playing().hints().hand().position(), kMoney[1].pile);
+  wait(2.6);
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(384, 439)) << "the note's way to the places";
 
   payCash(total);
   wait(0.3);
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-0$");
   // The places paid onto are filled in; the others stay faint.
   int left = total;
+  size_t pieces = 0;
   for (int piece : {4, 3, 2, 1, 7, 6, 5}) {
-    const int value = SV::kMoney[static_cast<size_t>(piece)].value;
+    const int value = kMoney[piece].value;
     EXPECT_EQ(sprite("place" + std::to_string(piece)).opacity(), left >= value ? 255 : 60) << piece;
+    pieces += static_cast<size_t>(left / value);
     left %= value;
   }
-  EXPECT_GE(count("SVCoinsSound.mp3"), 2u);
+  EXPECT_EQ(count("SVCoinsSound.mp3"), pieces) << "one for each piece laid down";
+  // Each piece's coins over the middle, and the paid order's celebration there too.
+  size_t coins = 0;
+  for (const auto& b : bursts()) coins += b.is("Coin.plist") && b.at == kMiddle ? 1 : 0;
+  EXPECT_EQ(coins, pieces);
+  const auto big = burstsOf("LevelCompleteParticle.plist");
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_EQ(big[0].at, kMiddle);
   EXPECT_TRUE(successShown());
   EXPECT_EQ(spoken().back(), "Payment Complete. Thankyou Visit again");
 }
@@ -111,7 +126,7 @@ TEST_F(ShopPaymentTest, TheLevelListButtonLeadsToTheLevelScreen) {
   payCash(total);
   wait(0.3);
   ASSERT_TRUE(successShown());
-  tap(SV::kLevelListButton);
+  tap(kLevelListButton);
   wait(0.8);
   EXPECT_EQ(game(), nullptr);
   EXPECT_NE(layer<LevelScreen>(), nullptr);
@@ -122,7 +137,7 @@ TEST_F(ShopPaymentTest, TheLevelListButtonLeadsToTheLevelScreen) {
 TEST_F(ShopPaymentTest, ANoteTooLargeForTheRemainderStaysPut) {
   const int total = shopAndScan(1);  // a bakery price: 10 to 50
   chooseCash();
-  const auto& hundred = SV::kMoney[4];
+  const auto& hundred = kMoney[4];
   drag(hundred.pile, hundred.place, 10);
   EXPECT_EQ(sprite("money").position(), hundred.pile);
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-" + std::to_string(total) + "$");
@@ -130,8 +145,8 @@ TEST_F(ShopPaymentTest, ANoteTooLargeForTheRemainderStaysPut) {
 
   // Ready at once for the next piece. Dropped on another piece's place, it is not taken and
   // flies back to its pile.
-  const auto& ten = SV::kMoney[1];
-  drag(ten.pile, SV::kMoney[2].place, 10);
+  const auto& ten = kMoney[1];
+  drag(ten.pile, kMoney[2].place, 10);
   EXPECT_EQ(sprite("money").fileName(), "SV_CashNote1.png");
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-" + std::to_string(total) + "$");
   EXPECT_EQ(sprite("money").rotation(), 0);
@@ -140,7 +155,7 @@ TEST_F(ShopPaymentTest, ANoteTooLargeForTheRemainderStaysPut) {
 
   // Paying it off never goes below zero: pieces too large for what is left stay put.
   payCash(total);
-  drag(SV::kMoney[5].pile, SV::kMoney[5].place, 10);
+  drag(kMoney[5].pile, kMoney[5].place, 10);
   EXPECT_EQ(label("cashTotal").text(), "Total Pay-0$");
 }
 
@@ -193,14 +208,14 @@ TEST_F(ShopPaymentTest, AWrongAmountIsRefusedAndTheAmountTakesFourDigits) {
 // The first tap on the pay choice decides: a second one builds no second payment.
 TEST_F(ShopPaymentTest, ThePayChoiceEndsOnItsFirstTap) {
   shopAndScan(1);
-  tap(SV::kCardButton);
-  tap(SV::kCashButton);
-  tap(SV::kCardButton);
+  tap(kCardButton);
+  tap(kCashButton);
+  tap(kCardButton);
   wait(1);
   ASSERT_NE(find("cardView"), nullptr);
   EXPECT_EQ(find("cashView"), nullptr);
   int views = 0;
-  for (const auto& child : game()->children()) views += child->name() == "cardView";
+  for (const auto& child : playing().children()) views += child->name() == "cardView";
   EXPECT_EQ(views, 1);
   EXPECT_EQ(sprite("cardButton").fileName(), "SV_CashCardSelectedRedBtn.png");
   EXPECT_EQ(sprite("cashButton").fileName(), "SV_CashCardUnSelectedYellowBTn.png");
@@ -210,7 +225,7 @@ TEST_F(ShopPaymentTest, ThePayChoiceEndsOnItsFirstTap) {
 TEST_F(ShopPaymentTest, ACardInItsFlightCountsAsSwiped) {
   shopAndScan(1);
   chooseCard();
-  drag(SV::kCardPlace, {300, 800}, 10);
+  drag(kCardPlace, {300, 800}, 10);
   wait(0.2);
   drag(sprite("card").position(), {300, 800}, 6);
   wait(1.1);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/base/random.h"
 #include "furniture/exit_pop_up.h"
 #include "furniture/hint.h"
 #include "furniture/settings_panel.h"
@@ -17,9 +19,9 @@ using namespace shoptest;
 TEST_F(ShopViewTest, OpensOnTheBakeryWithPricesDrawnFromEachShopsRange) {
   start();
   EXPECT_EQ(hostCalls("storeScreenName").back().args, std::vector<std::string>{"Shop"});
-  for (int s = 1; s <= SV::kShops; ++s) {
-    const auto& shop = SV::kShopTable[static_cast<size_t>(s)];
-    for (int k = 1; k <= SV::kItems; ++k) {
+  for (int s = 1; s <= kShops; ++s) {
+    const auto& shop = kShopTable[s];
+    for (int k = 1; k <= kItems; ++k) {
       const int price = item(s, k).tag();
       EXPECT_GE(price, shop.lowestPrice) << id(s, k);
       EXPECT_LE(price, shop.highestPrice) << id(s, k);
@@ -33,7 +35,7 @@ TEST_F(ShopViewTest, OpensOnTheBakeryWithPricesDrawnFromEachShopsRange) {
   EXPECT_EQ(sprite("gate").fileName(), "SV_BakeryGateOpen3.png");
   // The dragging hand from the first bakery item to the basket.
   wait(0.6);
-  EXPECT_EQ(game()->hints().hand().position(), Vec2(160, 1090));
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(160, 1090));
 }
 
 // The shelf grids: page 1 and page 2 of the bakery, with the wide step after item 13.
@@ -50,15 +52,15 @@ TEST_F(ShopViewTest, ShelvesFollowTheirShopsGridAndPages) {
     EXPECT_EQ(sprite("tag" + id(1, c.k)).position(), Vec2(c.at.x, c.at.y - 30)) << c.k;
     EXPECT_EQ(item(1, c.k).scale(), c.k <= 9 ? 1 : 0) << c.k;
   }
-  EXPECT_EQ(sprite("previousPage").opacity(), SV::kDimmedButton);
-  tap(SV::kPreviousPage);  // dimmed: nothing
+  EXPECT_EQ(sprite("previousPage").opacity(), kDimmedButton);
+  tap(kPreviousPage);  // dimmed: nothing
   wait(0.3);
   EXPECT_EQ(item(1, 1).scale(), 1);
 
-  tap(SV::kNextPage);
+  tap(kNextPage);
   wait(0.3);
   for (int k = 1; k <= 15; ++k) EXPECT_EQ(item(1, k).scale(), k >= 10 ? 1 : 0) << k;
-  EXPECT_EQ(sprite("nextPage").opacity(), SV::kDimmedButton);
+  EXPECT_EQ(sprite("nextPage").opacity(), kDimmedButton);
   EXPECT_EQ(sprite("previousPage").opacity(), 255);
 
   // Dress shop: hangers, no prices in sight, three pages of six.
@@ -76,8 +78,8 @@ TEST_F(ShopViewTest, ShelvesFollowTheirShopsGridAndPages) {
   EXPECT_EQ(item(4, 7).position(), Vec2(170, 1120));
   for (int page = 1; page <= 3; ++page) {
     for (int k = 1; k <= 15; ++k) EXPECT_EQ(item(4, k).scale(), (k - 1) / 6 + 1 == page ? 1 : 0) << page << "/" << k;
-    EXPECT_EQ(sprite("nextPage").opacity(), page < 3 ? 255 : SV::kDimmedButton);
-    tap(SV::kNextPage);
+    EXPECT_EQ(sprite("nextPage").opacity(), page < 3 ? 255 : kDimmedButton);
+    tap(kNextPage);
     wait(0.3);
   }
   // Jewellery: items 60 below their grid point, the dress front kept.
@@ -97,9 +99,9 @@ TEST_F(ShopViewTest, ShelvesFollowTheirShopsGridAndPages) {
 // Turning pages faster than they grow in leaves one page on the shelf.
 TEST_F(ShopViewTest, AQuickPageTurnLeavesOnlyTheNewPage) {
   start();
-  tap(SV::kNextPage);
-  tap(SV::kPreviousPage);
-  tap(SV::kNextPage);
+  tap(kNextPage);
+  tap(kPreviousPage);
+  tap(kNextPage);
   wait(0.5);
   for (int k = 1; k <= 15; ++k) EXPECT_EQ(item(1, k).scale(), k >= 10 ? 1 : 0) << k;
 }
@@ -108,7 +110,7 @@ TEST_F(ShopViewTest, AnEmptyCartCannotCheckOutAndTheFirstItemBringsTheSignDown) 
   start();
   wait(1);
   EXPECT_EQ(sprite("checkout").position(), Vec2(385, 2100));
-  tap(SV::kCheckoutPress);
+  tap(kCheckoutPress);
   tap({385, 1340});
   wait(0.6);
   EXPECT_EQ(sprite("scanner").opacity(), 0);
@@ -116,21 +118,27 @@ TEST_F(ShopViewTest, AnEmptyCartCannotCheckOutAndTheFirstItemBringsTheSignDown) 
 
   const int price = buy(1, 2);
   EXPECT_EQ(cartCount(), 1);
+  // The basket sparkles for the item, 0.2 s after the drop.
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_TRUE(bursts()[0].small());
+  EXPECT_EQ(bursts()[0].at, kBasket);
   EXPECT_EQ(sprite("cart1").tag(), price);
   EXPECT_EQ(sprite("cart1").scale(), 0.7f);
   EXPECT_EQ(sprite("cart1").opacity(), 255);
-  EXPECT_TRUE(SV::kBasketDrop.containsPoint(sprite("cart1").position()));
+  // In the basket: x from 300 to 470, y from 210 to 300.
+  const Vec2 inCart = sprite("cart1").position();
+  EXPECT_TRUE(inCart.x >= 300 && inCart.x <= 470 && inCart.y >= 210 && inCart.y <= 300) << inCart.x << "," << inCart.y;
   wait(0.3);
-  EXPECT_EQ(sprite("checkout").position(), SV::kCheckoutShown);
+  EXPECT_EQ(sprite("checkout").position(), kCheckoutShown);
   // The hand moves on to the next-shop button.
   wait(0.5);
-  EXPECT_EQ(game()->hints().hand().position(), sprite("nextShop").position());
+  EXPECT_EQ(playing().hints().hand().position(), sprite("nextShop").position());
 
   checkout();
   EXPECT_EQ(sprite("scanner").opacity(), 255);
   EXPECT_FALSE(item(1, 1).isVisible());
   EXPECT_EQ(sprite("basket").position(), Vec2(526, 910));
-  EXPECT_EQ(sprite("cart1").position(), SV::kCartAtCounter);
+  EXPECT_EQ(sprite("cart1").position(), kCartAtCounter);
   EXPECT_EQ(sprite("checkout").opacity(), 0);
   EXPECT_EQ(sprite("gate").opacity(), 0);
   wait(0.5);
@@ -156,14 +164,14 @@ TEST_F(ShopViewTest, ADropOutsideTheBasketGoesBackToTheShelf) {
 TEST_F(ShopViewTest, TheTwentySecondItemIsRefused) {
   start();
   wait(0.5);
-  for (int i = 1; i <= SV::kCartCapacity; ++i) buy(1, 1 + i % 9);
+  for (int i = 1; i <= kCartCapacity; ++i) buy(1, 1 + i % 9);
   ASSERT_EQ(cartCount(), 21);
 
   buy(1, 1);
   EXPECT_EQ(cartCount(), 21);
   wait(0.2);
   EXPECT_EQ(spoken().back(), "Your cart is full please CheckOut");
-  EXPECT_EQ(game()->hints().hand().position(), SV::kCheckoutPress);
+  EXPECT_EQ(playing().hints().hand().position(), kCheckoutPress);
   EXPECT_EQ(find("dragCopy"), nullptr);
 
   const size_t before = hostCalls("PlayTextToSpeech").size();
@@ -187,6 +195,7 @@ TEST_F(ShopViewTest, ADragBelongsToItsFinger) {
   frames(1);
   touch(0, {600, 800}, Phase::Move);
   frames(1);
+  ASSERT_NE(find("dragCopy"), nullptr);
   EXPECT_EQ(find("dragCopy")->position(), Vec2(600, 800));
   touch(0, {600, 800}, Phase::Up);
   wait(0.3);
@@ -200,34 +209,55 @@ TEST_F(ShopViewTest, ScanningAddsEachPriceOnceAndTheBagItemsStayInTheBag) {
   const int second = buy(1, 2);
   checkout();
   wait(1.5);
-  EXPECT_EQ(game()->hints().hand().position(), SV::kCartAtCounter);
+  EXPECT_EQ(playing().hints().hand().position(), kCartAtCounter);
+  wait(2.6);  // pressed for 0.5 s, then 2 s on the way to the conveyor
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(720, 694));
 
   // Onto the conveyor: it runs, the item rides to the scan spot and waits.
-  drag(SV::kCartAtCounter, {500, 690});
+  drag(kCartAtCounter, {500, 690});
   vel::Sprite& belt = sprite("conveyor");
   wait(0.5);
   EXPECT_NE(belt.numberOfRunningActions(), 0u);
   wait(0.8);
   EXPECT_EQ(belt.numberOfRunningActions(), 0u);
-  const std::string onBelt = sprite("cart2").position() == SV::kScanWait ? "cart2" : "cart1";
-  EXPECT_EQ(sprite(onBelt).position(), SV::kScanWait);
+  const std::string onBelt = sprite("cart2").position() == kScanWait ? "cart2" : "cart1";
+  EXPECT_EQ(sprite(onBelt).position(), kScanWait);
   // While one waits, the other stays in the basket.
-  drag(SV::kCartAtCounter, {500, 690});
+  drag(kCartAtCounter, {500, 690});
   wait(0.3);
-  EXPECT_EQ(sprite(onBelt == "cart1" ? "cart2" : "cart1").position(), SV::kCartAtCounter);
+  EXPECT_EQ(sprite(onBelt == "cart1" ? "cart2" : "cart1").position(), kCartAtCounter);
   // The hand shows the scanner the way, 2 s after the item met the conveyor.
   wait(0.3);
-  EXPECT_EQ(game()->hints().hand().position(), SV::kScannerHome);
+  EXPECT_EQ(playing().hints().hand().position(), kScannerHome);
+  wait(2.65);
+  EXPECT_EQ(playing().hints().hand().position(), Vec2(300, 680)) << "the scanner's way to the stop place";
 
-  drag(SV::kScannerHome, {205, 650}, 10);
+  const size_t sparkles = bursts().size();
+  // The scan happens mid-move, when the light meets the spot: time it from that frame.
+  touch(0, kScannerHome, Phase::Down);
+  frames(1);
+  double scanned = 0;
+  for (int i = 1; i <= 10; ++i) {
+    touch(0, kScannerHome + (Vec2{205, 650} - kScannerHome) * (static_cast<float>(i) / 10), Phase::Move);
+    frames(1);
+    if (scanned == 0 && count("SV_ScanSound.mp3") == 1) scanned = now();
+  }
+  touch(0, {205, 650}, Phase::Up);
+  frames(1);
   EXPECT_EQ(count("SV_ScanSound.mp3"), 1u);
   wait(0.6);
   const int firstPrice = sprite(onBelt).tag();
   EXPECT_EQ(label("itemPrice").text(), std::to_string(firstPrice) + " $");
   EXPECT_EQ(label("scanTotal").text(), "Total- " + std::to_string(firstPrice));
+  EXPECT_EQ(bursts().size(), sparkles) << "the bag's sparkle waits 1.2 s";
   wait(1.2);
   EXPECT_EQ(label("itemPrice").text(), "0 $");
-  EXPECT_EQ(sprite("scanner").position(), SV::kScannerHome);
+  // The bag sparkles once the item is in.
+  ASSERT_EQ(bursts().size(), sparkles + 1);
+  EXPECT_TRUE(bursts().back().small());
+  EXPECT_EQ(bursts().back().at, Vec2(551, 328));
+  EXPECT_NEAR(bursts().back().time - scanned, 1.2, 2.0 / 60);
+  EXPECT_EQ(sprite("scanner").position(), kScannerHome);
   EXPECT_EQ(sprite("scanner").fileName(), "SV_ScannerOnTable.png");
   EXPECT_EQ(sprite(onBelt).position(), Vec2(553, 299));
 
@@ -235,7 +265,7 @@ TEST_F(ShopViewTest, ScanningAddsEachPriceOnceAndTheBagItemsStayInTheBag) {
   drag({553, 299}, {500, 690});
   wait(1.3);
   EXPECT_EQ(sprite(onBelt).position(), Vec2(553, 299));
-  drag(SV::kScannerHome, {205, 650}, 10);
+  drag(kScannerHome, {205, 650}, 10);
   EXPECT_EQ(count("SV_ScanSound.mp3"), 1u);
   wait(0.8);
 
@@ -256,13 +286,13 @@ TEST_F(ShopViewTest, TheScannerWorksOnlyWhileAnItemWaits) {
   wait(0.5);
   buy(1, 1);
   checkout();
-  drag(SV::kScannerHome, {205, 650}, 10);
-  EXPECT_EQ(sprite("scanner").position(), SV::kScannerHome);
+  drag(kScannerHome, {205, 650}, 10);
+  EXPECT_EQ(sprite("scanner").position(), kScannerHome);
   EXPECT_EQ(count("SV_ScanSound.mp3"), 0u);
 
-  drag(SV::kCartAtCounter, {500, 690});
+  drag(kCartAtCounter, {500, 690});
   wait(1.3);
-  drag(SV::kScannerHome, {400, 400}, 4);
+  drag(kScannerHome, {400, 400}, 4);
   EXPECT_EQ(sprite("scanner").fileName(), "SV_ScannerOnTable.png");
   wait(0.2);  // on its way home
   drag(sprite("scanner").position(), {205, 650}, 10);
@@ -275,9 +305,9 @@ TEST_F(ShopViewTest, ACartItemLetGoBeforeTheConveyorGoesBack) {
   wait(0.5);
   buy(1, 1);
   checkout();
-  drag(SV::kCartAtCounter, {300, 950});
+  drag(kCartAtCounter, {300, 950});
   wait(0.6);
-  EXPECT_EQ(sprite("cart1").position(), SV::kCartAtCounter);
+  EXPECT_EQ(sprite("cart1").position(), kCartAtCounter);
   EXPECT_EQ(sprite("cart1").localZOrder(), 7);
 }
 
@@ -288,11 +318,11 @@ TEST_F(ShopViewTest, TheExitPopUpInterruptsADragCleanly) {
   wait(0.5);
   touch(1, item(1, 1).position(), Phase::Down);
   frames(1);
-  tap(game()->panel().backButton().position());
+  tap(playing().panel().backButton().position());
   ASSERT_TRUE(isExitShow);
   touch(1, {390, 300}, Phase::Up);  // lost to the pop-up
   frames(1);
-  ExitPopUp* popUp = game()->panel().exitPopUp();
+  ExitPopUp* popUp = playing().panel().exitPopUp();
   ASSERT_NE(popUp, nullptr);
   wait(1);
   tap(popUp->convertToWorldSpace(popUp->noButton().position()));
@@ -302,6 +332,32 @@ TEST_F(ShopViewTest, TheExitPopUpInterruptsADragCleanly) {
   // Another finger than the lost one shops on.
   buy(1, 2);
   EXPECT_EQ(cartCount(), 1);
+}
+
+// Over many draws every price stays in its shop's range, and each range is used from end to end.
+TEST_F(ShopViewTest, EveryDrawPricesEachShopWithinItsRange) {
+  int lowest[kShops + 1], highest[kShops + 1];
+  for (int shop = 1; shop <= kShops; ++shop) {
+    lowest[shop] = 1000;
+    highest[shop] = 0;
+  }
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    vel::Random::seed(seed);
+    const auto scene = SV::createScene();
+    for (int shop = 1; shop <= kShops; ++shop)
+      for (int k = 1; k <= kItems; ++k) {
+        const int price = scenetest::named<vel::Sprite>(*scene, "item" + id(shop, k)).tag();
+        ASSERT_TRUE(price >= kShopTable[shop].lowestPrice && price <= kShopTable[shop].highestPrice)
+            << "seed " << seed << " item " << id(shop, k) << " costs " << price;
+        lowest[shop] = std::min(lowest[shop], price);
+        highest[shop] = std::max(highest[shop], price);
+      }
+  }
+  // 180 draws a shop: the ends of a range of at most 151 values come up.
+  for (int shop = 1; shop <= kShops; ++shop) {
+    EXPECT_LE(lowest[shop], kShopTable[shop].lowestPrice + 5) << shop;
+    EXPECT_GE(highest[shop], kShopTable[shop].highestPrice - 5) << shop;
+  }
 }
 
 }  // namespace

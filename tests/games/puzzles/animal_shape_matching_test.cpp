@@ -40,9 +40,11 @@ class AnimalShapeMatchingTest : public scenetest::SceneFixture {
     frames(1);
   }
   static Game* game() { return layer<Game>(); }
-  static vel::Sprite& piece(int k) { return named<vel::Sprite>(*game(), "piece" + std::to_string(k)); }
-  static vel::Node& pieceAnimal(int k) { return named<vel::Node>(*game(), "pieceAnimal" + std::to_string(k)); }
-  static vel::Sprite& outline(int k) { return named<vel::Sprite>(*game(), "outline" + std::to_string(k)); }
+  // The running game for a test that needs it: none fails the test.
+  static Game& playing() { return running<Game>(); }
+  static vel::Sprite& piece(int k) { return named<vel::Sprite>(playing(), "piece" + std::to_string(k)); }
+  static vel::Node& pieceAnimal(int k) { return named<vel::Node>(playing(), "pieceAnimal" + std::to_string(k)); }
+  static vel::Sprite& outline(int k) { return named<vel::Sprite>(playing(), "outline" + std::to_string(k)); }
   static Vec2 hole(int slot) { return kSlot[slot] + kLift; }
 
   // Finger `id` takes piece k and lets go at `to`, moving in a few frames.
@@ -62,7 +64,7 @@ class AnimalShapeMatchingTest : public scenetest::SceneFixture {
   }
   size_t centreBursts() const {
     size_t n = 0;
-    for (Vec2 p : burstPoints(game()->particles())) n += p == kMiddle ? 1 : 0;
+    for (Vec2 p : burstPoints(playing().particles())) n += p == kMiddle ? 1 : 0;
     return n;
   }
 };
@@ -74,7 +76,7 @@ TEST_F(AnimalShapeMatchingTest, FourPiecesInPlaceCelebrateOnceAndNewAnimalsFollo
   const auto speech = hostCalls("PlayTextToSpeech");
   ASSERT_EQ(speech.size(), 1u);
   EXPECT_EQ(speech[0].args.front(), kSpoken);
-  EXPECT_NE(game()->hints().hand().position(), Hint::kParkedAt);
+  EXPECT_NE(playing().hints().hand().position(), Hint::kParkedAt);
 
   for (int k = 1; k <= kSlots; ++k) {
     drag(k, hole(k));
@@ -98,7 +100,7 @@ TEST_F(AnimalShapeMatchingTest, FourPiecesInPlaceCelebrateOnceAndNewAnimalsFollo
   EXPECT_NE(game(), solved);
   wait(1.5);
   EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);  // not again until chosen anew
-  EXPECT_EQ(game()->hints().hand().position(), Hint::kParkedAt);
+  EXPECT_EQ(playing().hints().hand().position(), Hint::kParkedAt);
 }
 
 TEST_F(AnimalShapeMatchingTest, APieceOnAnotherAnimalFliesBackWithTheWrongSound) {
@@ -183,7 +185,7 @@ TEST_F(AnimalShapeMatchingTest, TheExitPopUpMidDragDropsThePieceHomeAndPlayGoesO
   wait(1.5);
   EXPECT_EQ(piece(2).position(), shelf);
   EXPECT_EQ(count(kWrong), 1u);
-  ExitPopUp* popUp = game()->panel().exitPopUp();
+  ExitPopUp* popUp = playing().panel().exitPopUp();
   ASSERT_NE(popUp, nullptr);
   tap(popUp->noButton().position());
   wait(1.0);
@@ -198,18 +200,18 @@ TEST_F(AnimalShapeMatchingTest, TheExitPopUpMidDragDropsThePieceHomeAndPlayGoesO
 TEST_F(AnimalShapeMatchingTest, NoLevelCelebrationBeforeTheFourthPiece) {
   start();
   for (int k = 1; k <= kSlots; ++k) {
-    const size_t before = burstPoints(game()->particles()).size();
+    const size_t before = burstPoints(playing().particles()).size();
     drag(k, hole(k));
     wait(kBurstAfter - 0.1);
-    EXPECT_EQ(burstPoints(game()->particles()).size(), before) << "piece " << k << " sparkled early";
+    EXPECT_EQ(burstPoints(playing().particles()).size(), before) << "piece " << k << " sparkled early";
     wait(0.15);
-    const auto bursts = burstPoints(game()->particles());
+    const auto bursts = burstPoints(playing().particles());
     ASSERT_EQ(bursts.size(), before + 1) << k;
     EXPECT_EQ(bursts.back(), kSlot[k]) << k;
     if (k < kSlots) {
       wait(2.0);
       EXPECT_EQ(centreBursts(), 0u) << "after piece " << k;
-      EXPECT_EQ(burstPoints(game()->particles()).size(), before + 1) << k;
+      EXPECT_EQ(burstPoints(playing().particles()).size(), before + 1) << k;
     }
   }
   // The fourth piece lands 0.5 s after its drop; the level's burst follows 0.5 s after that.
@@ -217,10 +219,10 @@ TEST_F(AnimalShapeMatchingTest, NoLevelCelebrationBeforeTheFourthPiece) {
   EXPECT_EQ(centreBursts(), 0u);
   wait(0.3);
   EXPECT_EQ(centreBursts(), 1u);
-  const auto big = bursts(true);
+  const auto big = burstsOf("LevelCompleteParticle.plist");
   ASSERT_EQ(big.size(), 1u);
   EXPECT_EQ(big[0].at, kMiddle);
-  EXPECT_EQ(bursts(false).size(), 4u);
+  EXPECT_EQ(burstsOf("EventCompleteParticle.plist").size(), 4u);
 }
 
 // Wherever the draw puts the shapes, each piece rests above its own shape's place on the shelf,
@@ -251,11 +253,11 @@ TEST_F(AnimalShapeMatchingTest, TheFirstVisitHintRunsFromPieceTwoToItsAnimal) {
   EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 0u);
   wait(0.2);
   EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
-  EXPECT_GT(game()->hints().hand().position().distance(from), 100000.f) << "the hand waits 1 s";
+  EXPECT_GT(playing().hints().hand().position().distance(from), 100000.f) << "the hand waits 1 s";
   wait(0.45);
-  EXPECT_EQ(game()->hints().hand().position(), from);
+  EXPECT_EQ(playing().hints().hand().position(), from);
   wait(2.6);  // pressed, moved for 2 s
-  EXPECT_EQ(game()->hints().hand().position(), kSlot[2]);
+  EXPECT_EQ(playing().hints().hand().position(), kSlot[2]);
 }
 
 }  // namespace

@@ -44,9 +44,11 @@ class CandyInCorrectBoxTest : public scenetest::SceneFixture {
     wait(1.4);  // the queue has fallen in
   }
   static Game* game() { return layer<Game>(); }
-  static vel::Sprite& box(int i) { return named<vel::Sprite>(*game(), "box" + std::to_string(i)); }
-  static vel::Sprite& boxCandy(int i) { return named<vel::Sprite>(*game(), "boxCandy" + std::to_string(i)); }
-  static vel::Sprite& queue(int k) { return named<vel::Sprite>(*game(), "queue" + std::to_string(k)); }
+  // The running game for a test that needs it: none fails the test.
+  static Game& playing() { return running<Game>(); }
+  static vel::Sprite& box(int i) { return named<vel::Sprite>(playing(), "box" + std::to_string(i)); }
+  static vel::Sprite& boxCandy(int i) { return named<vel::Sprite>(playing(), "boxCandy" + std::to_string(i)); }
+  static vel::Sprite& queue(int k) { return named<vel::Sprite>(playing(), "queue" + std::to_string(k)); }
   static int boxOf(int kind) {
     for (int i = 0; i < kBoxes; ++i)
       if (box(i).tag() == kind) return i;
@@ -70,7 +72,7 @@ class CandyInCorrectBoxTest : public scenetest::SceneFixture {
     dragBottom(kBox[boxOf(queue(0).tag())]);
     wait(1.9);
   }
-  static float progress() { return game()->panel().getProgressValue(); }
+  static float progress() { return playing().panel().getProgressValue(); }
 };
 
 TEST_F(CandyInCorrectBoxTest, TwentyDropsFillTheBarExactlyAndTheLevelStartsAgain) {
@@ -97,17 +99,19 @@ TEST_F(CandyInCorrectBoxTest, TwentyDropsFillTheBarExactlyAndTheLevelStartsAgain
   EXPECT_EQ(progress(), 100.f);
   EXPECT_EQ(count(kPick), 20u);
   wait(0.9);
-  for (Vec2 p : burstPoints(game()->particles())) EXPECT_NE(p, kMiddle) << "the level's burst waits 1 s";
+  for (Vec2 p : burstPoints(playing().particles())) EXPECT_NE(p, kMiddle) << "the level's burst waits 1 s";
   wait(0.2);
-  EXPECT_EQ(burstPoints(game()->particles()).back(), kMiddle);
-  ASSERT_EQ(bursts(true).size(), 1u);
-  EXPECT_EQ(bursts(true)[0].at, kMiddle);
-  EXPECT_EQ(bursts(false).size(), 20u);
+  EXPECT_EQ(burstPoints(playing().particles()).back(), kMiddle);
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
+  EXPECT_EQ(burstsOf("EventCompleteParticle.plist").size(), 20u);
   // Over: the next candy cannot be taken.
   wait(0.8);
   dragBottom({384, 900});
   EXPECT_EQ(count(kPick), 20u);
-  wait(1.2);
+  wait(0.7);
+  EXPECT_EQ(game(), first) << "the new level waits 3 s";
+  wait(0.5);
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), first);
 }
@@ -187,9 +191,9 @@ TEST_F(CandyInCorrectBoxTest, TheInstructionIsSpokenOnlyOnTheFirstVisit) {
   EXPECT_FALSE(isCandyBoxFirstTime);
   const Vec2 target = kBox[boxOf(queue(0).tag())];
   wait(0.2);  // the hand starts at 1.5 s
-  EXPECT_EQ(game()->hints().hand().position(), kSlot[0]);
+  EXPECT_EQ(playing().hints().hand().position(), kSlot[0]);
   wait(2.55);  // pressed, then 2 s on the way
-  EXPECT_EQ(game()->hints().hand().position(), target);
+  EXPECT_EQ(playing().hints().hand().position(), target);
   director().replaceScene(Game::createScene());
   wait(1.0);
   EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
@@ -209,7 +213,7 @@ TEST_F(CandyInCorrectBoxTest, TheExitPopUpMidDragSendsTheCandyBackAndPlayGoesOn)
   up({384, 800});  // unseen by the scene
   wait(1.5);
   EXPECT_EQ(queue(0).position(), kSlot[0]);
-  ExitPopUp* popUp = game()->panel().exitPopUp();
+  ExitPopUp* popUp = playing().panel().exitPopUp();
   ASSERT_NE(popUp, nullptr);
   tap(popUp->noButton().position());
   wait(1.0);
@@ -231,7 +235,7 @@ TEST_F(CandyInCorrectBoxTest, TheBoxCandyLightsWhenItsCandyLands) {
   EXPECT_EQ(queue(0).fileName(), "CICB_candy" + std::to_string(queue(0).tag() + 1) + ".png");
   const int b = boxOf(queue(0).tag());
   ASSERT_GE(b, 0);
-  const size_t bursts = burstPoints(game()->particles()).size();
+  const size_t bursts = burstPoints(playing().particles()).size();
   // Drops happen while the finger moves, as soon as the candy touches its box: time from there.
   const Vec2 from = queue(0).position();
   down(from);
@@ -243,10 +247,10 @@ TEST_F(CandyInCorrectBoxTest, TheBoxCandyLightsWhenItsCandyLands) {
   ASSERT_EQ(queue(0).tag(), -1) << "never dropped";
   up(kBox[b]);
   wait(kSparkleAfter - 0.1);
-  EXPECT_EQ(burstPoints(game()->particles()).size(), bursts);
+  EXPECT_EQ(burstPoints(playing().particles()).size(), bursts);
   wait(0.15);
-  ASSERT_EQ(burstPoints(game()->particles()).size(), bursts + 1);
-  EXPECT_EQ(burstPoints(game()->particles()).back(), kBox[b]);
+  ASSERT_EQ(burstPoints(playing().particles()).size(), bursts + 1);
+  EXPECT_EQ(burstPoints(playing().particles()).back(), kBox[b]);
   wait(kLightsAfter - kSparkleAfter - 0.1);
   EXPECT_EQ(boxCandy(b).opacity(), kEmpty) << "lit before the candy landed";
   wait(0.1);

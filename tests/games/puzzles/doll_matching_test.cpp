@@ -45,8 +45,10 @@ class DollMatchingTest : public scenetest::SceneFixture {
     wait(3.1);
   }
   static DollMatching* game() { return layer<DollMatching>(); }
-  static vel::Sprite& doll(int k) { return named<vel::Sprite>(*game(), "doll" + std::to_string(k)); }
-  static int target() { return named<vel::Sprite>(*game(), "target").tag(); }
+  // The running game for a test that needs it: none fails the test.
+  static DollMatching& playing() { return running<DollMatching>(); }
+  static vel::Sprite& doll(int k) { return named<vel::Sprite>(playing(), "doll" + std::to_string(k)); }
+  static int target() { return named<vel::Sprite>(playing(), "target").tag(); }
   void tapStrip(int k) { tap(kStencil[k] + Vec2{10, -40}); }
   // Taps strip k until it shows the target; the number of taps.
   int solveStrip(int k) {
@@ -68,16 +70,16 @@ TEST_F(DollMatchingTest, ThreeMatchingStripsCelebrateAndANewPuzzleFollows) {
   // Each strip sparkles over itself the moment it shows the target, and only then.
   int taps = 0;
   for (int k = 1; k <= 3; ++k) {
-    const size_t before = burstPoints(game()->particles()).size();
+    const size_t before = burstPoints(playing().particles()).size();
     if (doll(k).tag() == target()) {
       tapStrip(k);  // away from it first, so the step onto it is seen
       ++taps;
-      EXPECT_EQ(burstPoints(game()->particles()).size(), before) << k;
+      EXPECT_EQ(burstPoints(playing().particles()).size(), before) << k;
     }
     const int steps = solveStrip(k);
     taps += steps;
     ASSERT_EQ(doll(k).tag(), first) << k;
-    const auto bursts = burstPoints(game()->particles());
+    const auto bursts = burstPoints(playing().particles());
     ASSERT_EQ(bursts.size(), before + 1) << k;
     EXPECT_EQ(bursts.back(), kStencil[k]) << k;
   }
@@ -88,19 +90,21 @@ TEST_F(DollMatchingTest, ThreeMatchingStripsCelebrateAndANewPuzzleFollows) {
   }
   EXPECT_EQ(count(kStep), static_cast<size_t>(taps));
   // One burst per strip at once, the whole picture's half a second later.
-  EXPECT_EQ(burstPoints(game()->particles()).size(), 3u);
+  EXPECT_EQ(burstPoints(playing().particles()).size(), 3u);
   wait(0.45);
-  EXPECT_EQ(burstPoints(game()->particles()).size(), 3u) << "the whole picture's burst waits 0.5 s";
+  EXPECT_EQ(burstPoints(playing().particles()).size(), 3u) << "the whole picture's burst waits 0.5 s";
   wait(0.1);
-  ASSERT_EQ(burstPoints(game()->particles()).size(), 4u);
-  EXPECT_EQ(burstPoints(game()->particles()).back(), kMiddle);
-  EXPECT_EQ(bursts(false).size(), 4u) << "all four are the small burst";
-  EXPECT_EQ(bursts(true).size(), 0u);
+  ASSERT_EQ(burstPoints(playing().particles()).size(), 4u);
+  EXPECT_EQ(burstPoints(playing().particles()).back(), kMiddle);
+  EXPECT_EQ(burstsOf("EventCompleteParticle.plist").size(), 4u) << "all four are the small burst";
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 0u);
 
   DollMatching* solved = game();
   tapStrip(1);  // input is off until the new puzzle
   EXPECT_EQ(doll(1).tag(), first);
-  wait(1.0);
+  wait(0.8);
+  EXPECT_EQ(game(), solved) << "the new puzzle waits 1.5 s";
+  wait(0.2);
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), solved);
   EXPECT_NE(target(), first);
@@ -180,7 +184,7 @@ TEST_F(DollMatchingTest, TheFirstVisitShowsTheHintAndSpeaksOnce) {
   ASSERT_EQ(speech.size(), 1u);
   EXPECT_EQ(speech[0].args.front(), kSpoken);
   // The fingertip presses on strip 1.
-  EXPECT_EQ(game()->hints().hand().position(), kStencil[1]);
+  EXPECT_EQ(playing().hints().hand().position(), kStencil[1]);
 }
 
 TEST_F(DollMatchingTest, NeitherHandNorVoiceBeforeThreeSeconds) {
@@ -188,10 +192,10 @@ TEST_F(DollMatchingTest, NeitherHandNorVoiceBeforeThreeSeconds) {
   start();
   wait(kInputAfter - 0.1);
   EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 0u);
-  EXPECT_GT(game()->hints().hand().position().distance(kStencil[1]), 100000.f) << "the hand is still parked";
+  EXPECT_GT(playing().hints().hand().position().distance(kStencil[1]), 100000.f) << "the hand is still parked";
   wait(0.2);
   EXPECT_EQ(hostCalls("PlayTextToSpeech").size(), 1u);
-  EXPECT_EQ(game()->hints().hand().position(), kStencil[1]);
+  EXPECT_EQ(playing().hints().hand().position(), kStencil[1]);
 }
 
 // Strips 1 and 3 come down from above the screen, strip 2 up from below, one every half second,
@@ -223,5 +227,19 @@ TEST_F(DollMatchingTest, TheStripsComeInOneByOneFromAboveAndBelow) {
   EXPECT_EQ(count(kSlide), 3u);
 }
 
+
+// The panel with the doll to make grows in at the top after 2 s.
+TEST_F(DollMatchingTest, TheTargetPanelGrowsInAtTheTopAfterTwoSeconds) {
+  start();
+  vel::Sprite& panel = named<vel::Sprite>(playing(), "targetPanel");
+  EXPECT_EQ(panel.position(), Vec2(385, 1266));
+  EXPECT_EQ(panel.fileName(), "Ui_Button.png");
+  EXPECT_EQ(target(), named<vel::Sprite>(panel, "target").tag()) << "the doll shown is the one to make";
+  EXPECT_EQ(named<vel::Sprite>(panel, "target").fileName(), "DollMatch_" + std::to_string(target()) + ".png");
+  wait(1.95);
+  EXPECT_FLOAT_EQ(panel.scale(), 0);
+  wait(0.35);
+  EXPECT_FLOAT_EQ(panel.scale(), 1);
+}
 
 }  // namespace

@@ -42,6 +42,8 @@ class GameFixture : public scenetest::SceneFixture {
   // --- the scene as a player sees it ---
   // The running memory game, or null (another scene, or a fade in between).
   static MemoryGame* game() { return layer<MemoryGame>(); }
+  // The running game for a test that needs it: none fails the test.
+  static MemoryGame& playing() { return running<MemoryGame>(); }
   static bool isCard(const vel::Node& n) {
     auto* s = dynamic_cast<const vel::Sprite*>(&n);
     return s && s->fileName() == "MemoryGame_Card.png";
@@ -50,7 +52,7 @@ class GameFixture : public scenetest::SceneFixture {
   static std::vector<vel::Sprite*> cards(bool faces) {
     std::vector<vel::Sprite*> out;
     if (!game()) return out;
-    for (const auto& child : game()->children())
+    for (const auto& child : playing().children())
       if (isCard(*child) && (child->childCount() > 0) == faces) out.push_back(static_cast<vel::Sprite*>(child.get()));
     return out;
   }
@@ -90,13 +92,13 @@ class GameFixture : public scenetest::SceneFixture {
   static bool faceDown(int k) {
     return faceAt(k) && backAt(k) && faceAt(k)->scaleY() == 0 && backAt(k)->scaleY() == 1;
   }
-  static float progress() { return game()->panel().getProgressValue(); }
+  static float progress() { return playing().panel().getProgressValue(); }
   static bool inputOn() { return vel::Director::instance().isInputEnabled(); }
   // Particle systems of the running game's celebration layer.
   static std::vector<vel::ParticleSystem*> bursts() {
     std::vector<vel::ParticleSystem*> out;
     if (!game()) return out;
-    for (const auto& child : game()->particles().children())
+    for (const auto& child : playing().particles().children())
       if (auto* p = dynamic_cast<vel::ParticleSystem*>(child.get())) out.push_back(p);
     return out;
   }

@@ -120,7 +120,7 @@ TEST_F(MemoryGameTest, TouchesDuringTheOpeningShowChangeNothing) {
   wait(1.6);
   tap(place(0));
   // Even with input forced on, the background's idle action keeps the cards shut.
-  game()->TouchOn();
+  playing().TouchOn();
   wait(4.0);
   tap(place(0));
   tap(place(1));
@@ -274,7 +274,7 @@ TEST_F(MemoryGameTest, AMissedCardCanBePickedAgainAsSoonAsInputReturns) {
 
 TEST_F(MemoryGameTest, NoPickWhileTheExitPopUpIsOpen) {
   startAndPlayShow();
-  const vel::Button& back = game()->panel().backButton();
+  const vel::Button& back = playing().panel().backButton();
   tap(back.position());
   ASSERT_TRUE(isExitShow);
   tap(place(0));

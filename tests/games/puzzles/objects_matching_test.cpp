@@ -48,7 +48,9 @@ class ObjectsMatchingTest : public scenetest::SceneFixture {
     wait(4.6);
   }
   static Game* game() { return layer<Game>(); }
-  static vel::Sprite& button(int k) { return named<vel::Sprite>(*game(), "button" + std::to_string(k)); }
+  // The running game for a test that needs it: none fails the test.
+  static Game& playing() { return running<Game>(); }
+  static vel::Sprite& button(int k) { return named<vel::Sprite>(playing(), "button" + std::to_string(k)); }
   void press(int k) { tap(kButton[k] + vel::Vec2{12, -8}); }
   static int twinOf(int k) {
     for (int i = 1; i <= kButtons; ++i)
@@ -67,8 +69,8 @@ class ObjectsMatchingTest : public scenetest::SceneFixture {
     }
     return out;
   }
-  static float progress() { return game()->panel().getProgressValue(); }
-  static vel::Vec2 handAt() { return game()->hints().hand().position(); }
+  static float progress() { return playing().panel().getProgressValue(); }
+  static vel::Vec2 handAt() { return playing().hints().hand().position(); }
 };
 
 TEST_F(ObjectsMatchingTest, TheButtonsPopInAsSevenPairsOfDistinctEmojis) {
@@ -123,17 +125,19 @@ TEST_F(ObjectsMatchingTest, SevenPairsFillTheBarToExactlyAHundredAndTheLevelStar
   EXPECT_EQ(progress(), 100.f);
   EXPECT_EQ(count(kTap), 16u);
   wait(0.3);
-  const auto points = burstPoints(game()->particles());
+  const auto points = burstPoints(playing().particles());
   ASSERT_EQ(points.size(), 8u);
   EXPECT_EQ(points.back(), kMiddle);
   // A small burst over the second button of each pair, the level's over the middle.
-  const auto small = bursts(false);
+  const auto small = burstsOf("EventCompleteParticle.plist");
   ASSERT_EQ(small.size(), 7u);
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(small[i].at, kButton[all[i].second]) << i;
-  ASSERT_EQ(bursts(true).size(), 1u);
-  EXPECT_EQ(bursts(true)[0].at, kMiddle);
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("LevelCompleteParticle.plist")[0].at, kMiddle);
 
-  wait(0.8);
+  wait(0.6);
+  EXPECT_EQ(game(), first) << "the new level waits 1 s";
+  wait(0.2);
   ASSERT_NE(game(), nullptr);
   EXPECT_NE(game(), first);
   EXPECT_EQ(progress(), 0);
@@ -196,9 +200,9 @@ TEST_F(ObjectsMatchingTest, APairSparklesOverItsSecondButtonAfterAFifthOfASecond
   wait(0.1);
   EXPECT_EQ(bursts().size(), 0u);
   wait(0.15);
-  ASSERT_EQ(bursts(false).size(), 1u);
-  EXPECT_EQ(bursts(false)[0].at, kButton[y]);
-  EXPECT_NEAR(bursts(false)[0].time - picked, 0.2, 1.5 / 60);
+  ASSERT_EQ(burstsOf("EventCompleteParticle.plist").size(), 1u);
+  EXPECT_EQ(burstsOf("EventCompleteParticle.plist")[0].at, kButton[y]);
+  EXPECT_NEAR(burstsOf("EventCompleteParticle.plist")[0].time - picked, 0.2, 1.5 / 60);
 }
 
 // Every deal: seven different emojis from 1 to 45, each on exactly two buttons.
@@ -215,6 +219,19 @@ TEST_F(ObjectsMatchingTest, EveryDealIsSevenPairsOfDifferentEmojis) {
     }
     for (int v : values) EXPECT_EQ(values.count(v), 2u) << "seed " << seed << " emoji " << v;
   }
+}
+
+// The progress bar comes down 3 s in, while the buttons are still popping in.
+TEST_F(ObjectsMatchingTest, TheProgressBarComesDownThreeSecondsIn) {
+  start();
+  const vel::Vec2 parked = playing().panel().barBack().position();
+  wait(2.9);
+  EXPECT_EQ(playing().panel().barBack().position(), parked);
+  EXPECT_EQ(playing().panel().barBack().numberOfRunningActions(), 0u);
+  wait(0.2);
+  EXPECT_EQ(playing().panel().barBack().numberOfRunningActions(), 1u) << "on its way down";
+  wait(1.0);
+  EXPECT_LT(playing().panel().barBack().position().y, parked.y);
 }
 
 }  // namespace

@@ -115,9 +115,9 @@ TEST_F(RoadOfOneTap, FromTheLevelListThroughAGameAndBack) {
   wait(kShowSeconds + 0.1);
 
   EXPECT_TRUE(reports().empty());
-  tap(game()->panel().backButton().position());
+  tap(playing().panel().backButton().position());
   ASSERT_TRUE(isExitShow);
-  ExitPopUp* popUp = game()->panel().exitPopUp();
+  ExitPopUp* popUp = playing().panel().exitPopUp();
   ASSERT_NE(popUp, nullptr);
   EXPECT_EQ(reports(), std::vector<std::string>{"btnBack"});
   wait(1);  // the yes button has popped up

@@ -42,15 +42,7 @@ class TicTacToeTest : public scenetest::SceneFixture {
     director().runWithScene(TicTacToe::createScene());
     frames(1);
   }
-  // The running board; a test without one fails, and only that test.
-  static TicTacToe& game() {
-    TicTacToe* g = layer<TicTacToe>();
-    if (!g) {
-      ADD_FAILURE() << "no tic-tac-toe board is running";
-      throw scenetest::MissingNode("TicTacToe");
-    }
-    return *g;
-  }
+  static TicTacToe& game() { return running<TicTacToe>(); }
   static bool isGameOver() { return TicTacToeProbe::gameOver(game()); }
   // 0 none (tie), 1 cross, 2 circle.
   static int winner() { return TicTacToeProbe::winner(game()); }
@@ -77,9 +69,9 @@ class TicTacToeTest : public scenetest::SceneFixture {
   }
   // The level's burst, once, over the middle.
   ::testing::AssertionResult celebrated() const {
-    const auto big = bursts(true);
-    if (big.size() != 1 || !bursts(false).empty())
-      return ::testing::AssertionFailure() << big.size() << " level bursts, " << bursts(false).size() << " small";
+    const auto big = burstsOf("LevelCompleteParticle.plist");
+    if (big.size() != 1 || !burstsOf("EventCompleteParticle.plist").empty())
+      return ::testing::AssertionFailure() << big.size() << " level bursts, " << burstsOf("EventCompleteParticle.plist").size() << " small";
     if (big[0].at != kMiddle) return ::testing::AssertionFailure() << "at " << big[0].at.x << "," << big[0].at.y;
     return ::testing::AssertionSuccess();
   }
@@ -100,6 +92,7 @@ TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
   start(true);
   playAll(c.moves);
   frames(1);
+  const double won = now() - 1.0 / 60;  // the line is seen in the frame after the last mark
 
   EXPECT_TRUE(isGameOver());
   EXPECT_EQ(winner(), c.winner);
@@ -128,6 +121,7 @@ TEST_P(TicTacToeWinTest, TwoPlayersWinOnTheLineAndAFreshBoardFollows) {
   const double end = director().totalTime();
   while (director().totalTime() < end + 2 && director().transition() == nullptr) frames(1);
   ASSERT_NE(director().transition(), nullptr);
+  EXPECT_NEAR(now() - won, 4.0, 2.0 / 60) << "a fresh board 4 s after the end, not sooner";
   wait(0.6);
   ASSERT_NE(layer<TicTacToe>(), nullptr);
   EXPECT_NE(layer<TicTacToe>(), old);
@@ -405,8 +399,8 @@ TEST_F(TicTacToeTest, TheWinBurstComesHalfASecondAfterTheLine) {
   EXPECT_TRUE(bursts().empty());
   wait(0.2);
   EXPECT_TRUE(celebrated());
-  ASSERT_EQ(bursts(true).size(), 1u);
-  EXPECT_NEAR(bursts(true)[0].time - won, kBurstAfter, 2.0 / 60);
+  ASSERT_EQ(burstsOf("LevelCompleteParticle.plist").size(), 1u);
+  EXPECT_NEAR(burstsOf("LevelCompleteParticle.plist")[0].time - won, kBurstAfter, 2.0 / 60);
 }
 
 }  // namespace
