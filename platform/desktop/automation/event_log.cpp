@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 #include "engine/core/director.h"
+#include "engine/core/scene_name.h"
 #include "engine/host/host_bridge.h"
 #include "engine/render/main_thread_queue.h"
 #include "platform/desktop/automation/json_text.h"
@@ -33,12 +34,7 @@ EventLog::~EventLog() {
   else std::fflush(stdout);
 }
 
-std::string EventLog::sceneName(const Scene& scene) {
-  if (!scene.name().empty()) return scene.name();
-  for (const auto& child : scene.children())
-    if (!child->name().empty()) return child->name();
-  return scene.typeName();
-}
+std::string EventLog::sceneName(const Scene& scene) { return vel::sceneName(scene); }
 
 void EventLog::attach() {
   if (attached_) return;
