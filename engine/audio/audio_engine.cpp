@@ -11,6 +11,7 @@
 #include "engine/audio/placeholder_synth.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 #include "engine/core/director.h"
 
 namespace vel {
@@ -135,9 +136,9 @@ void AudioEngine::playBackgroundMusic(std::string_view name, bool loop) {
     if (music_ && Mix_PlayMusic(music_.get(), loop ? -1 : 0) != 0) music_.reset();
   }
   if (!usable || (open_ && !music_)) {
-    log::warnOnce("audio:" + musicName_,
-                  log::format("audio: music '%s' %s; playing a placeholder", musicName_.c_str(),
-                              path.empty() ? "is missing" : "cannot be decoded"));
+    placeholders::notice(placeholders::Kind::Sound, musicName_, "audio:" + musicName_,
+                         log::format("audio: music '%s' %s; playing a placeholder", musicName_.c_str(),
+                                     path.empty() ? "is missing" : "cannot be decoded"));
     if (open_) {
       if (!musicLoopSound_) {
         musicLoopSound_ = Sound::fromSamples(

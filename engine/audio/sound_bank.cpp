@@ -11,6 +11,7 @@
 #include "engine/audio/placeholder_synth.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 
 namespace vel {
 namespace {
@@ -23,7 +24,8 @@ bool isEmptyFile(const std::string& path) {
 
 void warnPlaceholder(std::string_view name, const char* why) {
   const std::string n(name);
-  log::warnOnce("audio:" + n, log::format("audio: sound '%s' %s; playing a placeholder", n.c_str(), why));
+  placeholders::notice(placeholders::Kind::Sound, n, "audio:" + n,
+                       log::format("audio: sound '%s' %s; playing a placeholder", n.c_str(), why));
 }
 
 }  // namespace

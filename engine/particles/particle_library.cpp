@@ -2,6 +2,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 #include "engine/particles/builtin_particles.h"
 
 namespace vel {
@@ -27,13 +28,15 @@ std::shared_ptr<const ParticleDescription> ParticleLibrary::read(const std::stri
   const Files& files = Files::instance();
   std::optional<std::string> text = files.readFile(name);
   if (!text) {
-    log::warnOnce(warnKey, log::format("particle description %s not found; using the built-in %s", name.c_str(),
+    placeholders::notice(placeholders::Kind::Particle, name, warnKey,
+                         log::format("particle description %s not found; using the built-in %s", name.c_str(),
                                        builtInParticleName(fallback)));
     return builtIn();
   }
   ParticleParse parsed = parseParticleDescription(*text, name);
   if (!parsed) {
-    log::warnOnce(warnKey, log::format("particle description %s is unreadable (%s); using the built-in %s",
+    placeholders::notice(placeholders::Kind::Particle, name, warnKey,
+                         log::format("particle description %s is unreadable (%s); using the built-in %s",
                                        name.c_str(), parsed.error.c_str(), builtInParticleName(fallback)));
     return builtIn();
   }

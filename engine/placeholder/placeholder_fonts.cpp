@@ -5,6 +5,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 
 namespace vel {
 namespace {
@@ -58,7 +59,8 @@ std::string PlaceholderFonts::resolveFont(std::string_view name) {
   bool bold = name.find("Bold") != std::string_view::npos || name.find("bold") != std::string_view::npos;
   const std::string& fallback = bold ? boldFallbackFontPath() : fallbackFontPath();
   std::string n(name);
-  log::warnOnce("font:" + n, log::format("font %s not found; using %s", n.c_str(), fallback.c_str()));
+  placeholders::notice(placeholders::Kind::Font, n, "font:" + n,
+                       log::format("font %s not found; using %s", n.c_str(), fallback.c_str()));
   return fallback;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture_atlas.h"
 
@@ -49,8 +50,8 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
       return nullptr;
     }
     // One warning per name, whether the file is absent or broken.
-    log::warnOnce("texture:" + n,
-                  "texture: " + what + log::format("; using a %d x %d placeholder", img->width, img->height));
+    placeholders::notice(placeholders::Kind::Picture, n, "texture:" + n,
+                         "texture: " + what + log::format("; using a %d x %d placeholder", img->width, img->height));
     tex = TextureAtlas::instance().add(*img, n);
     if (!tex) return nullptr;
     key = n;  // placeholders live under the asked name

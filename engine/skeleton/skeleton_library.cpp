@@ -5,6 +5,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 #include "engine/skeleton/placeholder_skeleton.h"
 #include "engine/skeleton/skeleton_json.h"
 
@@ -89,7 +90,8 @@ std::shared_ptr<const SkeletonAsset> SkeletonLibrary::load(std::string_view json
   std::shared_ptr<const SkeletonAsset> result;
   if (!jsonText || !atlasText) {
     std::string missing = !jsonText ? std::string(jsonName) : std::string(atlasName);
-    log::warnOnce("skeleton-missing:" + missing, "skeleton file " + missing + " is missing; using a placeholder");
+    placeholders::notice(placeholders::Kind::Skeleton, missing, "skeleton-missing:" + missing,
+                         "skeleton file " + missing + " is missing; using a placeholder");
     result = makePlaceholder(jsonName, atlasName, scale);
   } else {
     auto asset = emptyAsset(jsonName, atlasName);

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 #include "engine/base/store.h"
 #include "engine/core/director.h"
 #include "engine/core/scene_name.h"
@@ -49,7 +50,7 @@ void EventLog::attach() {
     writeStore(key, KeyValueStore::toJsonText(value));
   });
   log::setSink([this](log::Level level, std::string_view text) {
-    if (echoWarnings_ && level >= log::Level::Warning)
+    if (echoWarnings_ && level >= log::Level::Warning && (echoNotices_ || !placeholders::writingNotice()))
       std::fprintf(stderr, "[%s] %.*s\n", level == log::Level::Error ? "error" : "warning",
                    static_cast<int>(text.size()), text.data());
     // Worker threads (speech, picture encoding) log too: their lines join the log on the main

@@ -20,6 +20,8 @@ struct Options {
   std::string logFile;        // "-" is standard output
   std::string tourDir;
   bool demo = false;          // the engine demo scene instead of the game's first scene
+  bool verbose = false;       // every placeholder by name, not one line per scene
+  std::string artReportDir;   // --art-report: the artists' contact sheets
   bool help = false;
 };
 

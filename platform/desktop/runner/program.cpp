@@ -7,6 +7,7 @@
 #include "platform/desktop/automation/driver.h"
 #include "platform/desktop/automation/event_log.h"
 #include "platform/desktop/automation/tour.h"
+#include "platform/desktop/runner/console_log.h"
 #include "platform/desktop/runner/game_setup.h"
 #include "platform/desktop/runner/options.h"
 #include "platform/desktop/runner/runner.h"
@@ -36,6 +37,7 @@ int runProgram(const std::vector<std::string>& args) {
     if (script.status != 0) return script.status;
   }
 
+  ConsoleLog console(options.verbose);
   Runner runner(options);
   if (!runner.init()) return 1;
 
@@ -46,9 +48,13 @@ int runProgram(const std::vector<std::string>& args) {
       std::fprintf(stderr, "velmira: cannot write the log %s\n", options.logFile.c_str());
       return 1;
     }
+    log->setEchoPlaceholderNotices(options.verbose);
     log->attach();
-    runner.setAfterFrame([&log] { log->afterFrame(); });
   }
+  runner.setAfterFrame([&log, &console] {
+    if (log) log->afterFrame();
+    console.afterFrame();
+  });
 
   installGame(options.demo);
   if (!runner.start(makeApplication())) {
