@@ -71,9 +71,11 @@ int runTour(runner::Runner& runner, const std::string& dir, TourSettings setting
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const int frames = static_cast<int>(std::llround(settings.secondsPerStop / runner::Runner::kFrameSeconds));
-  auto settle = [&] {
-    for (int i = 0; i < frames && !Director::instance().shouldQuit(); ++i) runner.step();
+  auto settleFor = [&](int n) {
+    for (int i = 0; i < n && !Director::instance().shouldQuit(); ++i) runner.step();
   };
+  auto settle = [&] { settleFor(frames); };
+  auto framesOf = [](float seconds) { return static_cast<int>(std::llround(seconds / runner::Runner::kFrameSeconds)); };
 
   std::vector<Shot> shots;
   auto shoot = [&](const std::string& title) {
@@ -95,7 +97,12 @@ int runTour(runner::Runner& runner, const std::string& dir, TourSettings setting
   for (const runner::TourStop& stop : runner::tourStops()) {
     if (Director::instance().shouldQuit()) break;
     if (!stop.start()) continue;
-    settle();
+    if (stop.seconds > 0) settleFor(framesOf(stop.seconds));
+    else settle();
+    if (stop.then) {
+      stop.then();
+      settleFor(framesOf(stop.thenSeconds));
+    }
     if (!shoot(stop.title)) return 1;
   }
   if (!writeSheet(dir, shots)) {
