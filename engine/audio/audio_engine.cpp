@@ -12,6 +12,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 #include "engine/core/director.h"
 
 namespace vel {
@@ -117,6 +118,7 @@ void AudioEngine::releaseMusic() {
 }
 
 void AudioEngine::playBackgroundMusic(std::string_view name, bool loop) {
+  resources::requested(resources::Kind::Sound, name);
   const bool sameLive = musicStarted_ && musicName_ == name &&
                         (!open_ || (music_ ? Mix_PlayingMusic() != 0 : Mix_Playing(kMusicChannel) != 0));
   if (sameLive) {

@@ -12,6 +12,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 
 namespace vel {
 namespace {
@@ -88,6 +89,7 @@ const Sound* SoundBank::placeholder(std::string_view name) {
 }
 
 const Sound* SoundBank::get(std::string_view name, float pitch) {
+  resources::requested(resources::Kind::Sound, name);
   const Sound* base = entryFor(name).sound;
   if (!base || !(pitch > 0.0f)) return base;
   const int key = static_cast<int>(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 1000.0f));

@@ -3,6 +3,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 #include "engine/particles/builtin_particles.h"
 
 namespace vel {
@@ -13,6 +14,7 @@ ParticleLibrary& ParticleLibrary::instance() {
 }
 
 std::shared_ptr<const ParticleDescription> ParticleLibrary::load(std::string_view name) {
+  resources::requested(resources::Kind::Particle, name);
   std::string key(name);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   auto description = read(key);

@@ -111,6 +111,11 @@ void PlaceholderImages::ensureManifest() {
   if (manifestPending_) loadManifest();
 }
 
+std::optional<PictureEntry> PlaceholderImages::listedEntry(std::string_view name) {
+  ensureManifest();
+  return manifest_.find(name);
+}
+
 PictureEntry PlaceholderImages::entryFor(std::string_view name) {
   ensureManifest();
   PictureEntry e = manifest_.lookup(name);

@@ -3,6 +3,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture_atlas.h"
 
@@ -30,6 +31,7 @@ std::string TextureCache::keyFor(std::string_view name) {
 
 std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
   if (name.empty()) return nullptr;
+  resources::requested(resources::Kind::Picture, name);
   std::string key = keyFor(name);
   if (auto it = textures_.find(key); it != textures_.end()) return it->second;
 

@@ -6,6 +6,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 #include "engine/skeleton/placeholder_skeleton.h"
 #include "engine/skeleton/skeleton_json.h"
 
@@ -80,6 +81,8 @@ std::shared_ptr<const SkeletonAsset> SkeletonLibrary::makePlaceholder(std::strin
 
 std::shared_ptr<const SkeletonAsset> SkeletonLibrary::load(std::string_view jsonName, std::string_view atlasName,
                                                            float scale) {
+  resources::requested(resources::Kind::Skeleton, jsonName);
+  resources::requested(resources::Kind::Skeleton, atlasName);
   auto key = std::make_tuple(std::string(jsonName), std::string(atlasName), scale);
   auto& cache = state().cache;
   if (auto it = cache.find(key); it != cache.end()) return it->second;

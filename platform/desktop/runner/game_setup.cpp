@@ -61,14 +61,19 @@ void installGame(bool demo) {
                }});
   for (const LevelRow* row : LevelRouter::rows()) {
     const int level = row->level;
-    addTourStop({"Level " + std::to_string(level), [level] {
-                   whichVelmiraLevelSelected = level;
-                   LevelRouter::route(level);
-                   return Director::instance().hasPendingScene();
-                 }});
+    TourStop stop{"Level " + std::to_string(level), [level] {
+                    whichVelmiraLevelSelected = level;
+                    LevelRouter::route(level);
+                    return Director::instance().hasPendingScene();
+                  }};
+    stop.level = level;
+    addTourStop(std::move(stop));
 #ifdef VELMIRA_HAVE_GAMES
     // The screens a child reaches from inside this level.
-    for (TourStop& stop : innerTourStops(level)) addTourStop(std::move(stop));
+    for (TourStop& inner : innerTourStops(level)) {
+      inner.level = level;
+      addTourStop(std::move(inner));
+    }
 #endif
   }
   // Last: the pop-up stays open (isExitShow), as it would until the child answers.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/director.h"
+#include "platform/desktop/automation/art_report.h"
 #include "platform/desktop/automation/driver.h"
 #include "platform/desktop/automation/event_log.h"
 #include "platform/desktop/automation/tour.h"
@@ -57,6 +58,9 @@ int runProgram(const std::vector<std::string>& args) {
   });
 
   installGame(options.demo);
+  // Listening before the launch, so the first screen's files are noted too.
+  std::unique_ptr<automation::ArtReport> artReport;
+  if (!options.artReportDir.empty()) artReport = std::make_unique<automation::ArtReport>();
   if (!runner.start(makeApplication())) {
     std::fprintf(stderr, "velmira: the game did not start\n");
     return 1;
@@ -69,6 +73,8 @@ int runProgram(const std::vector<std::string>& args) {
     if (status != 0) std::fprintf(stderr, "%s: %s\n", options.scriptFile.c_str(), driver.error().c_str());
   } else if (!options.tourDir.empty()) {
     status = automation::runTour(runner, options.tourDir);
+  } else if (artReport) {
+    status = artReport->run(runner, options.artReportDir);
   } else if (options.headless) {
     status = runner.runHeadless();
   } else {
