@@ -11,6 +11,8 @@
 #include "engine/audio/placeholder_synth.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 #include "engine/core/director.h"
 
 namespace vel {
@@ -116,6 +118,7 @@ void AudioEngine::releaseMusic() {
 }
 
 void AudioEngine::playBackgroundMusic(std::string_view name, bool loop) {
+  resources::requested(resources::Kind::Sound, name);
   const bool sameLive = musicStarted_ && musicName_ == name &&
                         (!open_ || (music_ ? Mix_PlayingMusic() != 0 : Mix_Playing(kMusicChannel) != 0));
   if (sameLive) {
@@ -135,9 +138,9 @@ void AudioEngine::playBackgroundMusic(std::string_view name, bool loop) {
     if (music_ && Mix_PlayMusic(music_.get(), loop ? -1 : 0) != 0) music_.reset();
   }
   if (!usable || (open_ && !music_)) {
-    log::warnOnce("audio:" + musicName_,
-                  log::format("audio: music '%s' %s; playing a placeholder", musicName_.c_str(),
-                              path.empty() ? "is missing" : "cannot be decoded"));
+    placeholders::notice(placeholders::Kind::Sound, musicName_, "audio:" + musicName_,
+                         log::format("audio: music '%s' %s; playing a placeholder", musicName_.c_str(),
+                                     path.empty() ? "is missing" : "cannot be decoded"));
     if (open_) {
       if (!musicLoopSound_) {
         musicLoopSound_ = Sound::fromSamples(

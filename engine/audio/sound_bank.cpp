@@ -11,6 +11,8 @@
 #include "engine/audio/placeholder_synth.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 
 namespace vel {
 namespace {
@@ -23,7 +25,8 @@ bool isEmptyFile(const std::string& path) {
 
 void warnPlaceholder(std::string_view name, const char* why) {
   const std::string n(name);
-  log::warnOnce("audio:" + n, log::format("audio: sound '%s' %s; playing a placeholder", n.c_str(), why));
+  placeholders::notice(placeholders::Kind::Sound, n, "audio:" + n,
+                       log::format("audio: sound '%s' %s; playing a placeholder", n.c_str(), why));
 }
 
 }  // namespace
@@ -86,6 +89,7 @@ const Sound* SoundBank::placeholder(std::string_view name) {
 }
 
 const Sound* SoundBank::get(std::string_view name, float pitch) {
+  resources::requested(resources::Kind::Sound, name);
   const Sound* base = entryFor(name).sound;
   if (!base || !(pitch > 0.0f)) return base;
   const int key = static_cast<int>(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 1000.0f));

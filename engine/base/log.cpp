@@ -53,12 +53,13 @@ void write(Level level, std::string_view text) {
   std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
 }
 
-void warnOnce(std::string_view key, std::string_view text) {
+bool warnOnce(std::string_view key, std::string_view text) {
   {
     std::lock_guard lock(state().mutex);
-    if (!state().warned.emplace(key).second) return;
+    if (!state().warned.emplace(key).second) return false;
   }
   warn(text);
+  return true;
 }
 
 void resetWarnOnce() {

@@ -20,8 +20,9 @@ inline void info(std::string_view t) { write(Level::Info, t); }
 inline void warn(std::string_view t) { write(Level::Warning, t); }
 inline void error(std::string_view t) { write(Level::Error, t); }
 
-// Warns only the first time `key` is seen, e.g. one warning per missing file name.
-void warnOnce(std::string_view key, std::string_view text);
+// Warns only the first time `key` is seen, e.g. one warning per missing file name. True when
+// it warned.
+bool warnOnce(std::string_view key, std::string_view text);
 void resetWarnOnce();
 
 // printf-style formatting for the few log lines the games write.

@@ -2,6 +2,8 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 #include "engine/particles/builtin_particles.h"
 
 namespace vel {
@@ -12,6 +14,7 @@ ParticleLibrary& ParticleLibrary::instance() {
 }
 
 std::shared_ptr<const ParticleDescription> ParticleLibrary::load(std::string_view name) {
+  resources::requested(resources::Kind::Particle, name);
   std::string key(name);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   auto description = read(key);
@@ -27,13 +30,15 @@ std::shared_ptr<const ParticleDescription> ParticleLibrary::read(const std::stri
   const Files& files = Files::instance();
   std::optional<std::string> text = files.readFile(name);
   if (!text) {
-    log::warnOnce(warnKey, log::format("particle description %s not found; using the built-in %s", name.c_str(),
+    placeholders::notice(placeholders::Kind::Particle, name, warnKey,
+                         log::format("particle description %s not found; using the built-in %s", name.c_str(),
                                        builtInParticleName(fallback)));
     return builtIn();
   }
   ParticleParse parsed = parseParticleDescription(*text, name);
   if (!parsed) {
-    log::warnOnce(warnKey, log::format("particle description %s is unreadable (%s); using the built-in %s",
+    placeholders::notice(placeholders::Kind::Particle, name, warnKey,
+                         log::format("particle description %s is unreadable (%s); using the built-in %s",
                                        name.c_str(), parsed.error.c_str(), builtInParticleName(fallback)));
     return builtIn();
   }

@@ -1,19 +1,35 @@
 #include "engine/placeholder/placeholder_fonts.h"
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 
 namespace vel {
+namespace {
+
+// The first font file that exists: the desktop's DejaVu, else a phone's Roboto. With none, the
+// first, whose absence the font loader reports.
+std::string firstExisting(std::initializer_list<const char*> candidates) {
+  std::error_code ec;
+  for (const char* path : candidates)
+    if (std::filesystem::exists(path, ec)) return path;
+  return *candidates.begin();
+}
+
+}  // namespace
 
 const std::string& PlaceholderFonts::fallbackFontPath() {
-  static const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static const std::string path =
+      firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/system/fonts/Roboto-Regular.ttf"});
   return path;
 }
 
 const std::string& PlaceholderFonts::boldFallbackFontPath() {
-  static const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  static const std::string path =
+      firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/system/fonts/Roboto-Bold.ttf"});
   return path;
 }
 
@@ -43,7 +59,8 @@ std::string PlaceholderFonts::resolveFont(std::string_view name) {
   bool bold = name.find("Bold") != std::string_view::npos || name.find("bold") != std::string_view::npos;
   const std::string& fallback = bold ? boldFallbackFontPath() : fallbackFontPath();
   std::string n(name);
-  log::warnOnce("font:" + n, log::format("font %s not found; using %s", n.c_str(), fallback.c_str()));
+  placeholders::notice(placeholders::Kind::Font, n, "font:" + n,
+                       log::format("font %s not found; using %s", n.c_str(), fallback.c_str()));
   return fallback;
 }
 

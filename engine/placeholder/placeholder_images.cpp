@@ -6,6 +6,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 #include "engine/placeholder/label_font.h"
 #include "engine/placeholder/paint.h"
 #include "engine/placeholder/picture_colors.h"
@@ -108,6 +109,11 @@ void PlaceholderImages::mergeManifestFolder(PlaceholderManifest& manifest) {
 
 void PlaceholderImages::ensureManifest() {
   if (manifestPending_) loadManifest();
+}
+
+std::optional<PictureEntry> PlaceholderImages::listedEntry(std::string_view name) {
+  ensureManifest();
+  return manifest_.find(name);
 }
 
 PictureEntry PlaceholderImages::entryFor(std::string_view name) {
@@ -238,8 +244,8 @@ std::shared_ptr<const Image> PlaceholderImages::image(std::string_view name) {
 std::shared_ptr<const Image> PlaceholderImages::substitute(std::string_view name) {
   auto img = image(name);
   std::string n(name);
-  log::warnOnce("picture:" + n,
-                log::format("picture %s not found; using a %d x %d placeholder", n.c_str(), img->width, img->height));
+  placeholders::notice(placeholders::Kind::Picture, n, "picture:" + n,
+                       log::format("picture %s not found; using a %d x %d placeholder", n.c_str(), img->width, img->height));
   return img;
 }
 

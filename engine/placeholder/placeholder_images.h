@@ -30,6 +30,9 @@ class PlaceholderImages {
   static void mergeManifestFolder(PlaceholderManifest& manifest);
 
   PictureEntry entryFor(std::string_view name);
+  // The manifest's own entry (the size the layout and touch areas are made for), when it lists
+  // the name.
+  std::optional<PictureEntry> listedEntry(std::string_view name);
   // Same name, same pixels. Nothing is logged.
   Image generate(std::string_view name);
   // Generated once per name, then shared.

@@ -83,10 +83,15 @@ void PlaceholderManifest::add(std::string pattern, PictureEntry picture) {
   else exact_.try_emplace(std::move(pattern), std::move(picture));
 }
 
-PictureEntry PlaceholderManifest::lookup(std::string_view name) const {
+std::optional<PictureEntry> PlaceholderManifest::find(std::string_view name) const {
   if (auto it = exact_.find(std::string(name)); it != exact_.end()) return it->second;
   for (const auto& [pattern, picture] : patterns_)
     if (matchNamePattern(pattern, name)) return picture;
+  return std::nullopt;
+}
+
+PictureEntry PlaceholderManifest::lookup(std::string_view name) const {
+  if (std::optional<PictureEntry> listed = find(name)) return *listed;
   PictureEntry picture;
   for (std::string_view word : {"Bg", "BG", "Background"}) {
     if (name.find(word) != std::string_view::npos) {

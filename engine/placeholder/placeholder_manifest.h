@@ -63,6 +63,8 @@ class PlaceholderManifest {
   // Exact names beat patterns; among patterns the first listed wins; then the defaults:
   // covering gradient for names with "Bg", "BG" or "Background", else a 100 x 100 panel.
   PictureEntry lookup(std::string_view name) const;
+  // Only what an exact name or a pattern lists: nothing for a name left to the defaults.
+  std::optional<PictureEntry> find(std::string_view name) const;
   size_t size() const { return exact_.size() + patterns_.size(); }
 
  private:

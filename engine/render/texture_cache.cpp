@@ -2,6 +2,8 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture_atlas.h"
 
@@ -29,6 +31,7 @@ std::string TextureCache::keyFor(std::string_view name) {
 
 std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
   if (name.empty()) return nullptr;
+  resources::requested(resources::Kind::Picture, name);
   std::string key = keyFor(name);
   if (auto it = textures_.find(key); it != textures_.end()) return it->second;
 
@@ -49,8 +52,8 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
       return nullptr;
     }
     // One warning per name, whether the file is absent or broken.
-    log::warnOnce("texture:" + n,
-                  "texture: " + what + log::format("; using a %d x %d placeholder", img->width, img->height));
+    placeholders::notice(placeholders::Kind::Picture, n, "texture:" + n,
+                         "texture: " + what + log::format("; using a %d x %d placeholder", img->width, img->height));
     tex = TextureAtlas::instance().add(*img, n);
     if (!tex) return nullptr;
     key = n;  // placeholders live under the asked name

@@ -12,7 +12,18 @@
 namespace vel {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The desktop's DejaVu, else a phone's Roboto.
+const char* labelFontPath() {
+  static const char* const path = [] {
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/system/fonts/Roboto-Regular.ttf"})
+      if (SDL_RWops* rw = SDL_RWFromFile(p, "rb")) {
+        SDL_RWclose(rw);
+        return p;
+      }
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  }();
+  return path;
+}
 constexpr int kGap = 2;
 // Label sizes in pixels: below the first a long label gives way to its abbreviation.
 constexpr int kReadableSize = 12, kSmallestSize = 7;
@@ -85,7 +96,7 @@ class LabelPainter {
   TTF_Font* font(int size) {
     for (auto& [s, f] : fonts_)
       if (s == size) return f.get();
-    std::unique_ptr<TTF_Font, FontCloser> f(TTF_OpenFont(kFontPath, size));
+    std::unique_ptr<TTF_Font, FontCloser> f(TTF_OpenFont(labelFontPath(), size));
     TTF_Font* p = f.get();
     fonts_.emplace_back(size, std::move(f));
     return p;

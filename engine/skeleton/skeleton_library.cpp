@@ -5,6 +5,8 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
+#include "engine/base/resource_requests.h"
 #include "engine/skeleton/placeholder_skeleton.h"
 #include "engine/skeleton/skeleton_json.h"
 
@@ -79,6 +81,8 @@ std::shared_ptr<const SkeletonAsset> SkeletonLibrary::makePlaceholder(std::strin
 
 std::shared_ptr<const SkeletonAsset> SkeletonLibrary::load(std::string_view jsonName, std::string_view atlasName,
                                                            float scale) {
+  resources::requested(resources::Kind::Skeleton, jsonName);
+  resources::requested(resources::Kind::Skeleton, atlasName);
   auto key = std::make_tuple(std::string(jsonName), std::string(atlasName), scale);
   auto& cache = state().cache;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
@@ -89,7 +93,8 @@ std::shared_ptr<const SkeletonAsset> SkeletonLibrary::load(std::string_view json
   std::shared_ptr<const SkeletonAsset> result;
   if (!jsonText || !atlasText) {
     std::string missing = !jsonText ? std::string(jsonName) : std::string(atlasName);
-    log::warnOnce("skeleton-missing:" + missing, "skeleton file " + missing + " is missing; using a placeholder");
+    placeholders::notice(placeholders::Kind::Skeleton, missing, "skeleton-missing:" + missing,
+                         "skeleton file " + missing + " is missing; using a placeholder");
     result = makePlaceholder(jsonName, atlasName, scale);
   } else {
     auto asset = emptyAsset(jsonName, atlasName);

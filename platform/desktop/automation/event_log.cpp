@@ -4,8 +4,10 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
+#include "engine/base/placeholder_notices.h"
 #include "engine/base/store.h"
 #include "engine/core/director.h"
+#include "engine/core/scene_name.h"
 #include "engine/host/host_bridge.h"
 #include "engine/render/main_thread_queue.h"
 #include "platform/desktop/automation/json_text.h"
@@ -33,12 +35,7 @@ EventLog::~EventLog() {
   else std::fflush(stdout);
 }
 
-std::string EventLog::sceneName(const Scene& scene) {
-  if (!scene.name().empty()) return scene.name();
-  for (const auto& child : scene.children())
-    if (!child->name().empty()) return child->name();
-  return scene.typeName();
-}
+std::string EventLog::sceneName(const Scene& scene) { return vel::sceneName(scene); }
 
 void EventLog::attach() {
   if (attached_) return;
@@ -53,7 +50,7 @@ void EventLog::attach() {
     writeStore(key, KeyValueStore::toJsonText(value));
   });
   log::setSink([this](log::Level level, std::string_view text) {
-    if (echoWarnings_ && level >= log::Level::Warning)
+    if (echoWarnings_ && level >= log::Level::Warning && (echoNotices_ || !placeholders::writingNotice()))
       std::fprintf(stderr, "[%s] %.*s\n", level == log::Level::Error ? "error" : "warning",
                    static_cast<int>(text.size()), text.data());
     // Worker threads (speech, picture encoding) log too: their lines join the log on the main

@@ -36,6 +36,8 @@ class EventLog {
 
   // Engine log lines also go to standard error (warnings and errors only).
   void setEchoWarnings(bool on) { echoWarnings_ = on; }
+  // Placeholder notices among them too (--verbose); else the console counts them per scene.
+  void setEchoPlaceholderNotices(bool on) { echoNotices_ = on; }
 
   // The name a scene is logged under: its own name, else its first child's, else its type.
   static std::string sceneName(const Scene& scene);
@@ -56,6 +58,7 @@ class EventLog {
   bool attached_ = false;
   bool quitWritten_ = false;
   bool echoWarnings_ = true;
+  bool echoNotices_ = false;
   // Lines handed to the main thread check it, so a log gone by then drops them.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,6 +1,5 @@
 #include "platform/desktop/automation/tour.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "engine/core/director.h"
 #include "platform/desktop/automation/event_log.h"
+#include "platform/desktop/automation/html_text.h"
 #include "platform/desktop/runner/game_hooks.h"
 #include "platform/desktop/runner/runner.h"
 
@@ -20,32 +20,6 @@ struct Shot {
   std::string scene;
   std::string file;
 };
-
-std::string htmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string fileSafe(const std::string& s) {
-  std::string out;
-  for (char c : s) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
-  return out.empty() ? "scene" : out;
-}
-
-std::string currentSceneName() {
-  const Director& d = Director::instance();
-  const Scene* s = d.transition() && d.transition()->incoming() ? d.transition()->incoming() : d.runningScene();
-  return s ? EventLog::sceneName(*s) : std::string();
-}
 
 bool writeSheet(const std::string& dir, const std::vector<Shot>& shots) {
   std::ofstream html(std::filesystem::path(dir) / "index.html");
@@ -67,16 +41,41 @@ bool writeSheet(const std::string& dir, const std::vector<Shot>& shots) {
 
 }  // namespace
 
+std::string currentSceneName() {
+  const Director& d = Director::instance();
+  const Scene* s = d.transition() && d.transition()->incoming() ? d.transition()->incoming() : d.runningScene();
+  return s ? EventLog::sceneName(*s) : std::string();
+}
+
+bool walkTour(runner::Runner& runner, TourSettings settings, const std::function<void(int level)>& starting,
+              const std::function<bool(const std::string& title, int level)>& reached) {
+  auto settleFor = [&](int n) {
+    for (int i = 0; i < n && !Director::instance().shouldQuit(); ++i) runner.step();
+  };
+  auto framesOf = [](double seconds) { return static_cast<int>(std::llround(seconds / runner::Runner::kFrameSeconds)); };
+
+  starting(0);
+  settleFor(framesOf(settings.secondsPerStop));
+  if (!reached("Start", 0)) return false;
+  for (const runner::TourStop& stop : runner::tourStops()) {
+    if (Director::instance().shouldQuit()) break;
+    starting(stop.level);
+    if (!stop.start()) continue;
+    settleFor(framesOf(stop.seconds > 0 ? stop.seconds : settings.secondsPerStop));
+    if (stop.then) {
+      stop.then();
+      settleFor(framesOf(stop.thenSeconds));
+    }
+    if (!reached(stop.title, stop.level)) return false;
+  }
+  return true;
+}
+
 int runTour(runner::Runner& runner, const std::string& dir, TourSettings settings) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const int frames = static_cast<int>(std::llround(settings.secondsPerStop / runner::Runner::kFrameSeconds));
-  auto settle = [&] {
-    for (int i = 0; i < frames && !Director::instance().shouldQuit(); ++i) runner.step();
-  };
-
   std::vector<Shot> shots;
-  auto shoot = [&](const std::string& title) {
+  auto shoot = [&](const std::string& title, int) {
     Shot shot{title, currentSceneName(), {}};
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02zu-", shots.size() + 1);
@@ -88,16 +87,7 @@ int runTour(runner::Runner& runner, const std::string& dir, TourSettings setting
     shots.push_back(std::move(shot));
     return true;
   };
-
-  // The first scene of the run, then every registered screen.
-  settle();
-  if (!shoot("Start")) return 1;
-  for (const runner::TourStop& stop : runner::tourStops()) {
-    if (Director::instance().shouldQuit()) break;
-    if (!stop.start()) continue;
-    settle();
-    if (!shoot(stop.title)) return 1;
-  }
+  if (!walkTour(runner, settings, [](int) {}, shoot)) return 1;
   if (!writeSheet(dir, shots)) {
     std::fprintf(stderr, "velmira: cannot write %s/index.html\n", dir.c_str());
     return 1;

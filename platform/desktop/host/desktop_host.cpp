@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -55,8 +56,13 @@ void DesktopHost::callVoid(std::string_view, std::string_view method, std::strin
     if (speech_) speech_->stop();
     if (stopPlayback_) stopPlayback_();
   } else if (method == "SaveImageToGallery") {
-    if (auto saved = desktop::saveToGallery(desktop::pathFromHostArgument(arg)))
+    if (auto saved = desktop::saveToGallery(desktop::pathFromHostArgument(arg))) {
       log::info("host: picture saved to " + *saved);
+      const char* home = std::getenv("HOME");
+      const std::string notice = savedNoticeText(desktop::galleryFolder(), home ? home : "");
+      log::info(notice);
+      if (showSaved_) showSaved_(notice);
+    }
   } else if (method == "Open_Share_Sheet") {
     openGalleryFolder();
   } else if (method == "RequestPermission") {
@@ -105,6 +111,15 @@ void DesktopHost::reapChildren() {
 void writePackageName(KeyValueStore& store, std::string_view packageName) {
   store.setString("PackageNameEngora", std::string(packageName));
   store.flush();
+}
+
+std::string savedNoticeText(const std::string& galleryFolder, const std::string& home) {
+  std::string shown = galleryFolder;
+  std::string prefix = home;
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  if (!prefix.empty() && prefix != "/" && shown.size() > prefix.size() + 1 && shown.starts_with(prefix + "/"))
+    shown = shown.substr(prefix.size() + 1);
+  return "Saved to " + shown;
 }
 
 }  // namespace vel

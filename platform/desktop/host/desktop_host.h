@@ -27,6 +27,8 @@ class DesktopHost : public Host {
 
   // Installed by the runner: where finished speech goes, and how it is cut.
   void setSpeechPlayback(PlayFn play, StopFn stopPlayback);
+  // Installed by the runner: shows where a saved picture went ("Saved to Pictures/Velmira").
+  void setSavedNotice(std::function<void(const std::string& text)> show) { showSaved_ = std::move(show); }
 
   // Main thread, once a frame: plays speech that has finished rendering and
   // collects the xdg-open children that have ended.
@@ -48,9 +50,14 @@ class DesktopHost : public Host {
 
   PlayFn play_;
   StopFn stopPlayback_;
+  std::function<void(const std::string&)> showSaved_;
   std::unique_ptr<SpeechSynth> speech_;
   std::vector<pid_t> children_;
 };
+
+// "Saved to Pictures/Velmira": the gallery folder as the person knows it, from their home folder
+// when it is inside it.
+std::string savedNoticeText(const std::string& galleryFolder, const std::string& home);
 
 // What the real host does before the library starts: puts its package name in the store.
 void writePackageName(KeyValueStore& store, std::string_view packageName = kDesktopPackageName);

@@ -46,6 +46,8 @@ std::string usageText() {
          "  --lang CODE       the child's language: es, fr, de, pt, ru or en (default: LC_ALL, LC_MESSAGES, LANG)\n"
          "  --demo            start on the engine demo scene instead of the game\n"
          "  --tour DIR        visit every screen, one screenshot each and DIR/index.html (implies --headless)\n"
+         "  --art-report DIR  per game, a contact sheet of every resource its scenes load (implies --headless)\n"
+         "  --verbose         name each resource that is a placeholder (else one line per scene)\n"
          "  --help            this text\n"
          "\n"
          "In the window (it can be resized; the picture keeps its shape, with bars):\n"
@@ -75,7 +77,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
     const std::string& flag = args[i];
     bool takesValue = flag == "--window" || flag == "--data-dir" || flag == "--resources" || flag == "--seed" ||
                       flag == "--level" || flag == "--script" || flag == "--log" || flag == "--tour" ||
-                      flag == "--lang";
+                      flag == "--lang" || flag == "--art-report";
     std::string value;
     if (takesValue) {
       if (i + 1 >= args.size()) return fail(flag + " needs a value");
@@ -90,6 +92,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
       o.mute = true;
     } else if (flag == "--demo") {
       o.demo = true;
+    } else if (flag == "--verbose") {
+      o.verbose = true;
+    } else if (flag == "--art-report") {
+      o.artReportDir = value;
     } else if (flag == "--window") {
       if (!parseWindow(value, o.width, o.height)) return fail("--window wants WxH, 16 to 8192 each: " + value);
     } else if (flag == "--data-dir") {
@@ -118,8 +124,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
     }
   }
   if (!o.scriptFile.empty() && !o.tourDir.empty()) return fail("--script and --tour do not go together");
+  if (!o.artReportDir.empty() && (!o.scriptFile.empty() || !o.tourDir.empty()))
+    return fail("--art-report goes with neither --script nor --tour");
   // Automation is reproducible only without a window's real-time clock.
-  if (!o.scriptFile.empty() || !o.tourDir.empty()) o.headless = true;
+  if (!o.scriptFile.empty() || !o.tourDir.empty() || !o.artReportDir.empty()) o.headless = true;
   return r;
 }
 

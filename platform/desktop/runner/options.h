@@ -21,6 +21,8 @@ struct Options {
   std::string tourDir;
   std::string language;       // --lang; empty: the locale's (LC_ALL, LC_MESSAGES, LANG)
   bool demo = false;          // the engine demo scene instead of the game's first scene
+  bool verbose = false;       // every placeholder by name, not one line per scene
+  std::string artReportDir;   // --art-report: the artists' contact sheets
   bool help = false;
 };
 

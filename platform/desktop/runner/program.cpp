@@ -6,9 +6,11 @@
 
 #include "engine/base/translation.h"
 #include "engine/core/director.h"
+#include "platform/desktop/automation/art_report.h"
 #include "platform/desktop/automation/driver.h"
 #include "platform/desktop/automation/event_log.h"
 #include "platform/desktop/automation/tour.h"
+#include "platform/desktop/runner/console_log.h"
 #include "platform/desktop/runner/game_setup.h"
 #include "platform/desktop/runner/options.h"
 #include "platform/desktop/runner/runner.h"
@@ -38,6 +40,7 @@ int runProgram(const std::vector<std::string>& args) {
     if (script.status != 0) return script.status;
   }
 
+  ConsoleLog console(options.verbose);
   Runner runner(options);
   if (!runner.init()) return 1;
 
@@ -48,14 +51,21 @@ int runProgram(const std::vector<std::string>& args) {
       std::fprintf(stderr, "velmira: cannot write the log %s\n", options.logFile.c_str());
       return 1;
     }
+    log->setEchoPlaceholderNotices(options.verbose);
     log->attach();
-    runner.setAfterFrame([&log] { log->afterFrame(); });
   }
+  runner.setAfterFrame([&log, &console] {
+    if (log) log->afterFrame();
+    console.afterFrame();
+  });
 
   Translation::instance().select(
       desktopLocale(options.language, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   Translation::instance().language();  // reads the table now, so a missing one is reported at start
   installGame(options.demo);
+  // Listening before the launch, so the first screen's files are noted too.
+  std::unique_ptr<automation::ArtReport> artReport;
+  if (!options.artReportDir.empty()) artReport = std::make_unique<automation::ArtReport>();
   if (!runner.start(makeApplication())) {
     std::fprintf(stderr, "velmira: the game did not start\n");
     return 1;
@@ -68,6 +78,8 @@ int runProgram(const std::vector<std::string>& args) {
     if (status != 0) std::fprintf(stderr, "%s: %s\n", options.scriptFile.c_str(), driver.error().c_str());
   } else if (!options.tourDir.empty()) {
     status = automation::runTour(runner, options.tourDir);
+  } else if (artReport) {
+    status = artReport->run(runner, options.artReportDir);
   } else if (options.headless) {
     status = runner.runHeadless();
   } else {

@@ -191,6 +191,7 @@ void Runner::installHost() {
   } else {
     auto host = std::make_unique<DesktopHost>();
     desktopHost_ = host.get();
+    host->setSavedNotice([this](const std::string& text) { saveNotice_.show(text); });
     host->setSpeechPlayback(
         [this](PcmClip clip) { speechId_ = AudioEngine::instance().playPcm(std::move(clip.samples), clip.sampleRate); },
         [this] {
@@ -225,6 +226,7 @@ void Runner::frameStart() {
 
 void Runner::step() {
   Director::instance().mainLoopStep(kFrameSeconds);
+  saveNotice_.advance(kFrameSeconds);
   if (afterFrame_) afterFrame_();
 }
 
@@ -233,21 +235,25 @@ Size Runner::windowPixels() const { return context_ ? context_->drawableSize() :
 void Runner::drawFrame() {
   const Size drawable = context_->drawableSize();
   Scene* scene = Director::instance().runningScene();
-  if (scene && drawable != logical_) {
+  const Director& d = Director::instance();
+  if (!scene) {
+    renderer_->beginFrame({0, 0, 0, 1});
+    renderer_->endFrame();
+    return;
+  }
+  if (drawable != logical_) {
     // A resized window: the visible area into the letterbox, black bars round it.
-    const Director& d = Director::instance();
     const WindowView view = letterbox(d.visibleSize(), drawable);
     renderer_->setView(view.logical, view.viewport);
-    renderer_->beginFrame({0, 0, 0, 1});
-    const Vec2 o = d.visibleOrigin();
-    scene->visit(*renderer_, Affine::translation(-o.x, -o.y), VisitState{});
-    renderer_->endFrame();
-  } else if (scene) {
-    renderScene(*renderer_, *scene);
   } else {
-    renderer_->beginFrame({0, 0, 0, 1});
-    renderer_->endFrame();
+    renderer_->resetView();
+    renderer_->setView(d.visibleSize(), {0, 0, drawable.width, drawable.height});
   }
+  renderer_->beginFrame({0, 0, 0, 1});
+  const Vec2 o = d.visibleOrigin();
+  scene->visit(*renderer_, Affine::translation(-o.x, -o.y), VisitState{});
+  saveNotice_.draw(*renderer_, d.visibleSize());
+  renderer_->endFrame();
 }
 
 Image Runner::captureFrame() {

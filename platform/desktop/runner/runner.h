@@ -10,6 +10,7 @@
 #include "engine/math/geometry.h"
 #include "platform/desktop/runner/application.h"
 #include "platform/desktop/runner/options.h"
+#include "platform/desktop/runner/save_notice.h"
 
 namespace vel {
 class GLContext;
@@ -60,6 +61,9 @@ class Runner {
   Size windowPixels() const;
   const std::string& writablePath() const { return writable_; }
 
+  // Drawn above the game for two seconds: where the desktop host saved a picture.
+  SaveNotice& saveNotice() { return saveNotice_; }
+
   // The app leaving the screen and coming back (the window's focus, the soak's monkey).
   void toBackground();
   void toForeground();
@@ -83,6 +87,7 @@ class Runner {
   Size logical_;  // the window the game was fitted to at start-up
   int speechId_ = 0;
   bool inBackground_ = false;
+  SaveNotice saveNotice_;
 };
 
 }  // namespace vel::runner

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/android/jni_strings.h"
 
@@ -61,17 +62,22 @@ Vm start() {
   std::string classPath = std::string("-Djava.class.path=") + VELMIRA_JNI_TEST_CLASSES;
   // A small heap, so a string too big for the VM can be made on purpose; one GC thread, as many
   // test processes run at once.
-  std::string options[] = {"-Xcheck:jni", classPath, "-Xmx32m", "-XX:+UseSerialGC", "-Xrs", "vfprintf"};
-  JavaVMOption vmOptions[std::size(options)];
-  for (size_t i = 0; i < std::size(options); ++i) {
+  std::vector<std::string> options = {"-Xcheck:jni", classPath, "-Xmx32m", "-XX:+UseSerialGC", "-Xrs"};
+#if defined(VELMIRA_JNI_TEST_LIBRARY_PATH)
+  // Where System.loadLibrary finds the desktop build of libmain.so.
+  options.push_back(std::string("-Djava.library.path=") + VELMIRA_JNI_TEST_LIBRARY_PATH);
+#endif
+  options.push_back("vfprintf");
+  std::vector<JavaVMOption> vmOptions(options.size());
+  for (size_t i = 0; i < options.size(); ++i) {
     vmOptions[i].optionString = options[i].data();
     vmOptions[i].extraInfo = nullptr;
   }
-  vmOptions[std::size(options) - 1].extraInfo = reinterpret_cast<void*>(&captureOutput);
+  vmOptions.back().extraInfo = reinterpret_cast<void*>(&captureOutput);
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_8;
-  args.nOptions = static_cast<jint>(std::size(options));
-  args.options = vmOptions;
+  args.nOptions = static_cast<jint>(options.size());
+  args.options = vmOptions.data();
   args.ignoreUnrecognized = JNI_FALSE;
   JNIEnv* env = nullptr;
   const jint rc = create(&out.vm, reinterpret_cast<void**>(&env), &args);

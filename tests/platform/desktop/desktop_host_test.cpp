@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -100,6 +101,36 @@ TEST_F(DesktopHostTest, GallerySavesNeverOverwrite) {
     EXPECT_TRUE(n.starts_with("Velmira_") && n.ends_with(".png")) << n;
     EXPECT_EQ(readText(gallery() + "/" + n), readText(source));
   }
+}
+
+TEST_F(DesktopHostTest, ASavedPictureIsShownAndLoggedWithItsFolder) {
+  test::LogRecorder logs;
+  std::vector<std::string> shown;
+  host->setSavedNotice([&shown](const std::string& text) { shown.push_back(text); });
+  {
+    ScopedEnv home("HOME", dir.path());
+    ASSERT_TRUE(save(source));
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"Saved to My Pictures/Velmira"});
+  EXPECT_NE(std::find(logs.lines.begin(), logs.lines.end(), "Saved to My Pictures/Velmira"), logs.lines.end());
+  // A picture that cannot be copied shows nothing.
+  ASSERT_TRUE(save(dir.path() + "/no such picture.png"));
+  EXPECT_EQ(shown.size(), 1u);
+
+  struct Case {
+    const char* folder;
+    const char* home;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"/home/ana/Pictures/Velmira", "/home/ana", "Saved to Pictures/Velmira"},
+      {"/home/ana/Pictures/Velmira", "/home/ana/", "Saved to Pictures/Velmira"},
+      {"/home/anabel/Pictures/Velmira", "/home/ana", "Saved to /home/anabel/Pictures/Velmira"},
+      {"/srv/shared/Velmira", "/home/ana", "Saved to /srv/shared/Velmira"},
+      {"/srv/shared/Velmira", "", "Saved to /srv/shared/Velmira"},
+      {"/Velmira", "/", "Saved to /Velmira"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(savedNoticeText(c.folder, c.home), c.text) << c.folder << " " << c.home;
 }
 
 TEST_F(DesktopHostTest, GalleryKeepsFilesThatAlreadyHaveTheName) {

@@ -228,5 +228,25 @@ TEST_F(DriverTest, LevelFlagStoresTheLevelAndRunsTheRouter) {
   runner::clearGameHooks();
 }
 
+// The bright text of the notice in the band where it is drawn (the probe scene is black).
+int brightPixelsInNoticeBand(const Image& frame) {
+  int bright = 0;
+  for (int y = frame.height * 8 / 100; y < frame.height * 16 / 100; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      if (frame.at(x, y)[0] > 200) ++bright;
+  return bright;
+}
+
+TEST_F(DriverTest, TheSaveNoticeStaysAboveTheGameForTwoSeconds) {
+  start();
+  ASSERT_EQ(brightPixelsInNoticeBand(run->captureFrame()), 0);
+  run->saveNotice().show("Saved to Pictures/Velmira");
+  EXPECT_GT(brightPixelsInNoticeBand(run->captureFrame()), 100);
+  for (int frame = 1; frame < 120; ++frame) run->step();
+  EXPECT_GT(brightPixelsInNoticeBand(run->captureFrame()), 100) << "gone before two seconds";
+  run->step();
+  EXPECT_EQ(brightPixelsInNoticeBand(run->captureFrame()), 0) << "still there after two seconds";
+}
+
 }  // namespace
 }  // namespace vel::automation

@@ -38,6 +38,10 @@ TEST(RunnerOptions, EveryFlagIsRead) {
 TEST(RunnerOptions, ScriptsAndToursRunHeadless) {
   EXPECT_TRUE(parse({"--script", "a.vsc"}).options.headless);
   EXPECT_TRUE(parse({"--tour", "out"}).options.headless);
+  EXPECT_TRUE(parse({"--art-report", "art"}).options.headless);
+  EXPECT_EQ(parse({"--art-report", "art"}).options.artReportDir, "art");
+  EXPECT_TRUE(parse({"--verbose"}).options.verbose);
+  EXPECT_FALSE(parse({}).options.verbose);
   EXPECT_TRUE(parse({"--help"}).options.help);
 }
 
@@ -55,6 +59,8 @@ TEST(RunnerOptions, BadFlagsGiveOneLineReasons) {
       {{"--level", "29"}, "--level wants 1 to 28"},
       {{"--data-dir", ""}, "--data-dir needs a non-empty value"},
       {{"--script", "a", "--tour", "b"}, "do not go together"},
+      {{"--art-report", "a", "--tour", "b"}, "--art-report goes with neither"},
+      {{"--art-report"}, "--art-report needs a value"},
       {{"headless"}, "unknown option: headless"},
   };
   for (const auto& [args, reason] : cases) {

@@ -1,11 +1,19 @@
 package com.velmira.hosttest;
 
-/** Stands in for the Android activity the entry point asks for its package name. */
+import android.content.res.AssetManager;
+
+/** Stands in for the Android activity the entry point asks for its package name and assets. */
 public final class TestActivity {
     private final String packageName;
+    private final AssetManager assets;
 
     public TestActivity(String packageName) {
+        this(packageName, null);
+    }
+
+    public TestActivity(String packageName, AssetManager assets) {
         this.packageName = packageName;
+        this.assets = assets;
     }
 
     public String getPackageName() {
@@ -13,5 +21,9 @@ public final class TestActivity {
             throw new IllegalStateException("no package name");
         }
         return packageName;
+    }
+
+    public AssetManager getAssets() {
+        return assets;
     }
 }
