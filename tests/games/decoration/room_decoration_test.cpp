@@ -615,8 +615,7 @@ TEST_F(RoomDecorationTest, TheExitPopUpLetsGoOfTheToolAndItsLoop) {
   EXPECT_EQ(count("ICS_Web.mp3"), 1u);
   EXPECT_EQ(numberedNode("web ", 1).opacity(), 255 - 20);
 
-  wait(0.6);  // the No button has popped in
-  tap({518, 214});  // no: back to the room
+  ASSERT_TRUE(answerExit(false));  // back to the room
   wait(0.5);
   EXPECT_FALSE(isExitShow);
   down(kToolHome);
@@ -625,11 +624,14 @@ TEST_F(RoomDecorationTest, TheExitPopUpLetsGoOfTheToolAndItsLoop) {
   EXPECT_EQ(count("ICS_Web.mp3"), 2u);
   const int again = lastStartedId("ICS_Web.mp3");
   MenuScenes::setLevelScreenFactory([] { return vel::Scene::create(); });
-  director().keyReleased(vel::KeyCode::Back);
-  frames(2);
-  wait(1);
-  tap({247, 214});  // yes: to the level screen
-  wait(1.5);
+  pressBack();
+  wait(0.2);
+  // Yes: the level screen half a second after the answer, not before.
+  ASSERT_TRUE(answerExit(true));
+  const double answered = now() - kFrame;  // the touch ended in the tap's second frame
+  while (now() < answered + 0.5 - 2 * kFrame) frames(1);
+  EXPECT_NE(layer<Room>(), nullptr) << "left before its half second";
+  wait(4 * kFrame);
   EXPECT_EQ(layer<Room>(), nullptr);
   EXPECT_TRUE(stopped(again));
   MenuScenes::setLevelScreenFactory({});
