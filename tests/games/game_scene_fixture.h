@@ -202,9 +202,17 @@ class SceneFixture : public ::testing::Test {
   }
 
   // Bursts shown so far, oldest first: those of the particle layer and the effects the scene
-  // adds to itself; or only those of one effect file ("LevelCompleteParticle.plist",
-  // "EventCompleteParticle.plist", a game's own).
+  // adds to itself; or only those of one kind, or of one effect file (a game's own).
   const std::vector<Burst>& bursts() const { return bursts_; }
+  // Only the level-complete (true) or only the small (false) ones.
+  std::vector<Burst> bursts(bool levelComplete) const {
+    std::vector<Burst> out;
+    for (const Burst& b : bursts_)
+      if (levelComplete ? b.levelComplete() : b.small()) out.push_back(b);
+    return out;
+  }
+  // A file name would turn into a bool above: burstsOf is the one for files.
+  std::vector<Burst> bursts(const char*) const = delete;
   std::vector<Burst> burstsOf(std::string_view file) const {
     std::vector<Burst> out;
     for (const Burst& b : bursts_)
