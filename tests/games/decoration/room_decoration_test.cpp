@@ -417,6 +417,29 @@ TEST_F(RoomDecorationTest, TheArrowPointsWhereTheCarriedThingGoesAndAtTheNextCho
   }
 }
 
+// The dustbin slides in from 150 to the right over half a second; its back opens for 0.4 s
+// at each item thrown in.
+TEST_F(RoomDecorationTest, TheDustbinSlidesInAndOpensForEachItem) {
+  isHintShow = 1;
+  whichVelmiraLevelSelected = 4;
+  director().runWithScene(Room::createScene());
+  frames(1);
+  for (const char* part : {"dustbin front", "dustbin shadow"}) EXPECT_GT(node(part).position().x, 638 + 140) << part;
+  EXPECT_FLOAT_EQ(node("dustbin back").scale(), 0);
+  wait(0.25);
+  EXPECT_NEAR(node("dustbin front").position().x, 638 + 75, 8) << "half way at a quarter second";
+  wait(0.3);
+  for (const char* part : {"dustbin front", "dustbin shadow"}) EXPECT_EQ(node(part).position(), kToolHome) << part;
+
+  drag(kTrashHome[0], kDustbinOpening, 6, 0);
+  const double dropped = now();
+  EXPECT_FLOAT_EQ(node("dustbin back").scale(), 1);
+  while (now() < dropped + 0.4 - 2 * kFrame) frames(1);
+  EXPECT_FLOAT_EQ(node("dustbin back").scale(), 1) << "closed too early";
+  wait(4 * kFrame);
+  EXPECT_FLOAT_EQ(node("dustbin back").scale(), 0);
+}
+
 TEST_F(RoomDecorationTest, ATrashItemDroppedOutsideGoesHomeAndTheHintsComeBack) {
   start();
   for (Vec2 outside : {kNowhere, Vec2{635, 300}, Vec2{400, 600}}) {
