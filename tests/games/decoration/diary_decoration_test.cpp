@@ -74,6 +74,7 @@ class DiaryTest : public scenetest::SceneFixture {
       tap(c > 4 ? kCategoryNext : kCategoryPrev);
       wait(0.6);
     }
+    EXPECT_TRUE(scenetest::seenAt(game(), categoryAt(c), category(c))) << "category " << c;
     tap(categoryAt(c));
     wait(0.6);
   }
@@ -82,6 +83,7 @@ class DiaryTest : public scenetest::SceneFixture {
       tap(k > 10 ? kOptionNext : kOptionPrev);
       wait(0.6);
     }
+    EXPECT_TRUE(scenetest::seenAt(game(), optionAt(k), option(k))) << "option " << k;
     tappedAt = now() + kFrame;  // the touch is heard in the next frame
     tap(optionAt(k));
   }

@@ -695,6 +695,7 @@ class RoomDecorationPanelTest : public RoomDecorationTest {
     }
     std::vector<std::string> shown;
     for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(scenetest::seenAt(game(), {kButtonX[(c - 1) % 4], 210}, numberedNode("category ", c)));
       tap({kButtonX[(c - 1) % 4], 210});
       wait(0.35);
       shown.push_back(node(sprite).displayFrame());
