@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -239,9 +240,10 @@ class SceneFixture : public ::testing::Test {
 
   // The running layer of type T for a test that needs it: none fails the test (and only it).
   template <class T>
-  static T& running() {
+  static T& running(std::source_location at = std::source_location::current()) {
     if (T* l = layer<T>()) return *l;
-    ADD_FAILURE() << "the running scene has no " << typeid(T).name() << " layer";
+    ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+        << "the running scene has no " << typeid(T).name() << " layer";
     throw MissingNode(typeid(T).name());
   }
 
