@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -202,9 +203,17 @@ class SceneFixture : public ::testing::Test {
   }
 
   // Bursts shown so far, oldest first: those of the particle layer and the effects the scene
-  // adds to itself; or only those of one effect file ("LevelCompleteParticle.plist",
-  // "EventCompleteParticle.plist", a game's own).
+  // adds to itself; or only those of one kind, or of one effect file (a game's own).
   const std::vector<Burst>& bursts() const { return bursts_; }
+  // Only the level-complete (true) or only the small (false) ones.
+  std::vector<Burst> bursts(bool levelComplete) const {
+    std::vector<Burst> out;
+    for (const Burst& b : bursts_)
+      if (levelComplete ? b.levelComplete() : b.small()) out.push_back(b);
+    return out;
+  }
+  // A file name would turn into a bool above: burstsOf is the one for files.
+  std::vector<Burst> bursts(const char*) const = delete;
   std::vector<Burst> burstsOf(std::string_view file) const {
     std::vector<Burst> out;
     for (const Burst& b : bursts_)
@@ -231,9 +240,10 @@ class SceneFixture : public ::testing::Test {
 
   // The running layer of type T for a test that needs it: none fails the test (and only it).
   template <class T>
-  static T& running() {
+  static T& running(std::source_location at = std::source_location::current()) {
     if (T* l = layer<T>()) return *l;
-    ADD_FAILURE() << "the running scene has no " << typeid(T).name() << " layer";
+    ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+        << "the running scene has no " << typeid(T).name() << " layer";
     throw MissingNode(typeid(T).name());
   }
 

@@ -4,6 +4,7 @@
 // the test that asked for it and only that test.
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,25 +44,27 @@ T* findAs(const vel::Node& root, std::string_view name) {
   return findAs<T>(&root, name);
 }
 
-// Typed, for nodes a test needs: a missing node (or one of another type) fails the test.
+// Typed, for nodes a test needs: a missing node (or one of another type) fails the test, at the
+// line that asked for it.
 template <class T>
-T& named(const vel::Node* root, std::string_view name) {
+T& named(const vel::Node* root, std::string_view name, std::source_location at = std::source_location::current()) {
   if (!root) {
-    ADD_FAILURE() << "no scene to look for \"" << name << "\" in";
+    ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line())) << "no scene to look for \"" << name << "\" in";
     throw MissingNode(std::string(name));
   }
   vel::Node* found = findNamed(*root, name);
   T* typed = dynamic_cast<T*>(found);
   if (!typed) {
-    ADD_FAILURE() << (found ? "node \"" + std::string(name) + "\" is a " + found->typeName()
-                            : "no node \"" + std::string(name) + "\" under \"" + root->name() + "\"");
+    ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+        << (found ? "node \"" + std::string(name) + "\" is a " + found->typeName()
+                  : "no node \"" + std::string(name) + "\" under \"" + root->name() + "\"");
     throw MissingNode(std::string(name));
   }
   return *typed;
 }
 template <class T>
-T& named(const vel::Node& root, std::string_view name) {
-  return named<T>(&root, name);
+T& named(const vel::Node& root, std::string_view name, std::source_location at = std::source_location::current()) {
+  return named<T>(&root, name, at);
 }
 
 // Every sprite under root showing `picture`, depth first.

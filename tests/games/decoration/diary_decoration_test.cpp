@@ -74,6 +74,7 @@ class DiaryTest : public scenetest::SceneFixture {
       tap(c > 4 ? kCategoryNext : kCategoryPrev);
       wait(0.6);
     }
+    EXPECT_TRUE(scenetest::seenAt(game(), categoryAt(c), category(c))) << "category " << c;
     tap(categoryAt(c));
     wait(0.6);
   }
@@ -82,6 +83,7 @@ class DiaryTest : public scenetest::SceneFixture {
       tap(k > 10 ? kOptionNext : kOptionPrev);
       wait(0.6);
     }
+    EXPECT_TRUE(scenetest::seenAt(game(), optionAt(k), option(k))) << "option " << k;
     tappedAt = now() + kFrame;  // the touch is heard in the next frame
     tap(optionAt(k));
   }
@@ -362,7 +364,8 @@ TEST_F(DiaryTest, BookmarkLockAndPenFlyFromTheirOptionToTheirPlaceAndChangeWhenT
     const auto distance = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
     const float trip = distance(optionAt(4), r.landing);
     EXPECT_LT(distance(path.front(), optionAt(4)), trip / 10);
-    for (size_t i = 1; i < path.size(); ++i) EXPECT_LT(distance(path[i], r.landing), distance(path[i - 1], r.landing)) << i;
+    for (size_t i = 1; i < path.size(); ++i)
+      EXPECT_LT(distance(path[i], r.landing), distance(path[i - 1], r.landing)) << i;
     EXPECT_LT(distance(path.back(), r.landing), trip / 10);
     EXPECT_NEAR(scenetest::worldPosition(flying).x, r.landing.x, 0.01);
     EXPECT_NEAR(scenetest::worldPosition(flying).y, r.landing.y, 0.01);

@@ -72,6 +72,7 @@ class PhoneCaseTest : public scenetest::SceneFixture {
       tap(c > 4 ? kDown : kUp);
       wait(0.5);
     }
+    EXPECT_TRUE(scenetest::seenAt(game(), categoryAt(c), category(c))) << "category " << c;
     tap(categoryAt(c));
     wait(0.5);
   }
@@ -80,6 +81,7 @@ class PhoneCaseTest : public scenetest::SceneFixture {
       tap(k > 10 ? kOptionNext : kOptionPrev);
       wait(0.5);
     }
+    EXPECT_TRUE(scenetest::seenAt(game(), optionAt(k), option(k))) << "option " << k;
     tappedAt = now() + 1.0 / 60;  // the touch is heard in the next frame
     tap(optionAt(k));
     wait(0.45);

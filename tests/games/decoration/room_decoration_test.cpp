@@ -417,6 +417,29 @@ TEST_F(RoomDecorationTest, TheArrowPointsWhereTheCarriedThingGoesAndAtTheNextCho
   }
 }
 
+// The dustbin slides in from 150 to the right over half a second; its back opens for 0.4 s
+// at each item thrown in.
+TEST_F(RoomDecorationTest, TheDustbinSlidesInAndOpensForEachItem) {
+  isHintShow = 1;
+  whichVelmiraLevelSelected = 4;
+  director().runWithScene(Room::createScene());
+  frames(1);
+  for (const char* part : {"dustbin front", "dustbin shadow"}) EXPECT_GT(node(part).position().x, 638 + 140) << part;
+  EXPECT_FLOAT_EQ(node("dustbin back").scale(), 0);
+  wait(0.25);
+  EXPECT_NEAR(node("dustbin front").position().x, 638 + 75, 8) << "half way at a quarter second";
+  wait(0.3);
+  for (const char* part : {"dustbin front", "dustbin shadow"}) EXPECT_EQ(node(part).position(), kToolHome) << part;
+
+  drag(kTrashHome[0], kDustbinOpening, 6, 0);
+  const double dropped = now();
+  EXPECT_FLOAT_EQ(node("dustbin back").scale(), 1);
+  while (now() < dropped + 0.4 - 2 * kFrame) frames(1);
+  EXPECT_FLOAT_EQ(node("dustbin back").scale(), 1) << "closed too early";
+  wait(4 * kFrame);
+  EXPECT_FLOAT_EQ(node("dustbin back").scale(), 0);
+}
+
 TEST_F(RoomDecorationTest, ATrashItemDroppedOutsideGoesHomeAndTheHintsComeBack) {
   start();
   for (Vec2 outside : {kNowhere, Vec2{635, 300}, Vec2{400, 600}}) {
@@ -615,8 +638,7 @@ TEST_F(RoomDecorationTest, TheExitPopUpLetsGoOfTheToolAndItsLoop) {
   EXPECT_EQ(count("ICS_Web.mp3"), 1u);
   EXPECT_EQ(numberedNode("web ", 1).opacity(), 255 - 20);
 
-  wait(0.6);  // the No button has popped in
-  tap({518, 214});  // no: back to the room
+  ASSERT_TRUE(answerExit(false));  // back to the room
   wait(0.5);
   EXPECT_FALSE(isExitShow);
   down(kToolHome);
@@ -625,11 +647,14 @@ TEST_F(RoomDecorationTest, TheExitPopUpLetsGoOfTheToolAndItsLoop) {
   EXPECT_EQ(count("ICS_Web.mp3"), 2u);
   const int again = lastStartedId("ICS_Web.mp3");
   MenuScenes::setLevelScreenFactory([] { return vel::Scene::create(); });
-  director().keyReleased(vel::KeyCode::Back);
-  frames(2);
-  wait(1);
-  tap({247, 214});  // yes: to the level screen
-  wait(1.5);
+  pressBack();
+  wait(0.2);
+  // Yes: the level screen half a second after the answer, not before.
+  ASSERT_TRUE(answerExit(true));
+  const double answered = now() - kFrame;  // the touch ended in the tap's second frame
+  while (now() < answered + 0.5 - 2 * kFrame) frames(1);
+  EXPECT_NE(layer<Room>(), nullptr) << "left before its half second";
+  wait(4 * kFrame);
   EXPECT_EQ(layer<Room>(), nullptr);
   EXPECT_TRUE(stopped(again));
   MenuScenes::setLevelScreenFactory({});
@@ -670,6 +695,7 @@ class RoomDecorationPanelTest : public RoomDecorationTest {
     }
     std::vector<std::string> shown;
     for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(scenetest::seenAt(game(), {kButtonX[(c - 1) % 4], 210}, numberedNode("category ", c)));
       tap({kButtonX[(c - 1) % 4], 210});
       wait(0.35);
       shown.push_back(node(sprite).displayFrame());

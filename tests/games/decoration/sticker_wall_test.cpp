@@ -114,6 +114,7 @@ class StickerWallTest : public scenetest::SceneFixture {
   }
   // Panel sticker n (on the page shown) pulled onto the wall; the new sticker.
   vel::Sprite& place(int n, Vec2 to) {
+    EXPECT_TRUE(scenetest::seenAt(game(), panelAt(n) + Vec2{4, -3}, panelSticker(n))) << "panel sticker " << n;
     dragFinger(panelAt(n) + Vec2{4, -3}, to);
     return *placed(placedCount());
   }

@@ -211,6 +211,26 @@ TEST_F(GirlDressUpTest, OpensOnPageOneWithCategoryOneAndColoursThatWaitForAHairC
   EXPECT_EQ(colourButton(3).tag(), 1);
 }
 
+// The colour panel slides in from off screen over half a second; its buttons appear when it is in.
+TEST_F(GirlDressUpTest, TheColourPanelSlidesInOverHalfASecondAndItsButtonsAppearAsItArrives) {
+  const double built = now();
+  start();
+  wait(0.25);
+  const float done = static_cast<float>((now() - built) / 0.5);
+  EXPECT_NEAR(colourPanel().position().x, kColourPanelHidden.x + done * (kColourPanelShown.x - kColourPanelHidden.x),
+              600.f / 30)
+      << "on its way, to within a frame";
+  for (int j = 1; j <= 12; ++j) EXPECT_FLOAT_EQ(colourButton(j).scale(), 0) << j;
+  wait(0.2);
+  for (int j = 1; j <= 12; ++j) EXPECT_FLOAT_EQ(colourButton(j).scale(), 0) << "too early " << j;
+  wait(0.1);
+  EXPECT_EQ(colourPanel().position(), kColourPanelShown);
+  for (int j = 1; j <= 12; ++j) {
+    EXPECT_FLOAT_EQ(colourButton(j).scale(), 1) << j;
+    EXPECT_EQ(colourButton(j).position(), colourAt(j)) << j;
+  }
+}
+
 TEST_F(GirlDressUpTest, PageButtonsStopAtBothEnds) {
   start();
   wait(1);

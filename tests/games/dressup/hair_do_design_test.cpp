@@ -415,6 +415,24 @@ TEST_F(HairDoDesignTest, TheCombReturnsHomeAndCannotBeTakenOnTheWay) {
   EXPECT_EQ(comb().fileName(), "HDD_HS_1_Comb_use1.png");
 }
 
+// Picking the comb up hides the hand; letting go shows it on the comb again a second later.
+TEST_F(HairDoDesignTest, TheHandComesBackOnTheCombASecondAfterItIsPutDown) {
+  start<HairDoDesignLevel1>();
+  wait(0.3);
+  ASSERT_EQ(level().hints().hand().position(), kCombHome);
+  pickUpComb();
+  EXPECT_EQ(level().hints().hand().position(), Hint::kParkedAt);
+  move({384, 700});
+  frames(1);
+  up({384, 700});
+  frames(1);
+  const double lifted = now() - kFrame;
+  waitUntil(lifted + 1 - 2 * kFrame);
+  EXPECT_EQ(level().hints().hand().position(), Hint::kParkedAt) << "too early";
+  waitUntil(lifted + 1 + 2 * kFrame);
+  EXPECT_EQ(level().hints().hand().position(), kCombHome);
+}
+
 TEST_F(HairDoDesignTest, TheExitPopUpLeavesNoCombHeld) {
   start<HairDoDesignLevel1>();
   pickUpComb();

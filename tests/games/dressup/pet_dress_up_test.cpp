@@ -121,6 +121,27 @@ TEST_F(PetDressUpTest, BuildsTheSceneWithEveryOutfitHiddenAndTheButtonsGrowingIn
   for (const char* b : kButtonNames) EXPECT_FLOAT_EQ(node(b).scale(), 1) << b;
 }
 
+// Button i grows in over 0.25 s from 0.5 + 0.25 (i - 1) s, one after the other.
+TEST_F(PetDressUpTest, TheButtonsGrowInOneAfterAnother) {
+  const double built = now();
+  start();
+  std::array<bool, 4> early{}, grown{};
+  while (now() < built + 1.6) {
+    const double t = now() - built;
+    for (int k = 0; k < 4; ++k) {
+      const double from = 0.5 + 0.25 * k;
+      const float scale = node(kButtonNames[k]).scale();
+      if (t < from - 1.5 / 60 && scale != 0) early[static_cast<size_t>(k)] = true;
+      if (t > from + 0.25 + 1.5 / 60 && t < from + 0.3) grown[static_cast<size_t>(k)] = std::abs(scale - 1) < 0.05f;
+    }
+    frames(1);
+  }
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FALSE(early[static_cast<size_t>(k)]) << kButtonNames[k] << " grew before its turn";
+    EXPECT_TRUE(grown[static_cast<size_t>(k)]) << kButtonNames[k];
+  }
+}
+
 TEST_F(PetDressUpTest, EveryButtonCyclesFifteenDesignsBackToTheFirst) {
   start();
   settle();

@@ -140,8 +140,8 @@ TEST_F(MusicalTiles2Test, AMissedTileFreezesTheGameUntilTheNextTap) {
     wait(0.1);
   }
   const std::vector<float> risen = heights();
-  for (int i = 0; i < kTiles; ++i)
-    EXPECT_NEAR(risen[static_cast<size_t>(i)] - frozen[static_cast<size_t>(i)], 500, 500.f / 60 + 0.5f) << "tile " << i + 1;
+  for (size_t i = 0; i < risen.size(); ++i)
+    EXPECT_NEAR(risen[i] - frozen[i], 500, 500.f / 60 + 0.5f) << "tile " << i + 1;
   const vel::Color3B red{255, 0, 0}, white = vel::Color3B::white();
   EXPECT_EQ(tints, (std::vector<vel::Color3B>{white, red, white, red, white}));
   // The hand presses where the missed tile stands now.
