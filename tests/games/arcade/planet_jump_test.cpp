@@ -45,7 +45,7 @@ class PlanetJumpTest : public scenetest::SceneFixture {
   // The running game for a test that needs it: none fails the test.
   static PlanetJump& playing() { return running<PlanetJump>(); }
   static vel::Sprite* find(const std::string& name) {
-    return game() ? dynamic_cast<vel::Sprite*>(playing().childByName(name)) : nullptr;
+    return scenetest::findAs<vel::Sprite>(game(), name);
   }
   static vel::Sprite& planet(int row, int slot) {
     return scenetest::named<vel::Sprite>(game(), "planet" + std::to_string(row) + kSlotLetters[slot]);

@@ -147,7 +147,7 @@ TEST_F(SkatingGameTest, AStoneInHerLaneMakesHerFallAndSlideBack) {
 TEST_F(SkatingGameTest, AStarInHerLaneIsCollectedWithoutStopping) {
   start();
   waitForObstacle(false);
-  EXPECT_EQ(node("obstacle").childByName("shadow")->scale(), 0) << "no shadow under a star";
+  EXPECT_EQ(scenetest::named<vel::Node>(node("obstacle"), "shadow").scale(), 0) << "no shadow under a star";
   EXPECT_NE(obstacle().rotation(), 0) << "the star spins";
   goToLane(obstacleLane());
   const size_t bursts = playing().particles().childCount();
@@ -170,7 +170,7 @@ TEST_F(SkatingGameTest, AStarInHerLaneIsCollectedWithoutStopping) {
   if (isStone()) {
     EXPECT_FLOAT_EQ(obstacle().rotation(), 0);
   }
-  EXPECT_FLOAT_EQ(node("obstacle").childByName("shadow")->scale(), isStone() ? 1 : 0);
+  EXPECT_FLOAT_EQ(scenetest::named<vel::Node>(node("obstacle"), "shadow").scale(), isStone() ? 1 : 0);
 }
 
 // Each panel is drawn over the one before it, so its clouds and bushes must lie wholly inside
