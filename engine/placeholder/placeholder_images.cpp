@@ -44,11 +44,30 @@ int lastNumberIn(std::string_view name) {
   return std::stoi(std::string(name.substr(begin, end - begin + 1)));
 }
 
-// A screen-sized background grows to cover every portrait window, centred on the screen.
+// A screen-sized background grows to cover every portrait window, centred on the screen. So does
+// a screen-sized layer whose parts reach the screen's edge (a tree in front, a floor): those parts
+// run on to the larger picture's edge, so nothing behind them shows in a tall or wide window.
 void coverScreen(PictureEntry& e) {
-  if (e.look != PictureLook::Gradient || e.width < kScreenWidth || e.height < kScreenHeight) return;
-  e.width = std::max(e.width, kCoverWidth);
-  e.height = std::max(e.height, kCoverHeight);
+  if (e.width < kScreenWidth || e.height < kScreenHeight) return;
+  if (e.look == PictureLook::Gradient) {
+    e.width = std::max(e.width, kCoverWidth);
+    e.height = std::max(e.height, kCoverHeight);
+    return;
+  }
+  if (e.look != PictureLook::Region || e.width != kScreenWidth || e.height != kScreenHeight) return;
+  const auto atEdge = [](const PictureRegion& r) {
+    return r.x <= 0 || r.y <= 0 || r.x + r.w >= kScreenWidth || r.y + r.h >= kScreenHeight;
+  };
+  if (std::none_of(e.regions.begin(), e.regions.end(), atEdge)) return;
+  const int dx = (kCoverWidth - kScreenWidth) / 2, dy = (kCoverHeight - kScreenHeight) / 2;
+  for (PictureRegion& r : e.regions) {
+    const int x0 = r.x <= 0 ? -dx : r.x, y0 = r.y <= 0 ? -dy : r.y;
+    const int x1 = r.x + r.w >= kScreenWidth ? kScreenWidth + dx : r.x + r.w;
+    const int y1 = r.y + r.h >= kScreenHeight ? kScreenHeight + dy : r.y + r.h;
+    r = {x0 + dx, y0 + dy, x1 - x0, y1 - y0};
+  }
+  e.width = kCoverWidth;
+  e.height = kCoverHeight;
 }
 
 }  // namespace
