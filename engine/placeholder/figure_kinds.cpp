@@ -9,8 +9,9 @@ namespace vel::kinds {
 namespace {
 
 constexpr Color4B kWhite{255, 255, 255, 255};
-// The hand's fill: enough to read as a hand, little enough that a label under it stays legible.
-constexpr float kHandFill = 0.28f;
+// The hand's fill, line and halo: enough to read as a hand, little enough that a word under it
+// stays legible.
+constexpr float kHandFill = 0.2f, kHandLine = 0.85f, kHandHalo = 0.4f;
 
 // A ring of `width` pixels at `radius` round (cx, cy).
 void ring(Image& img, float cx, float cy, float radius, float width, Color4B color) {
@@ -36,19 +37,20 @@ Vec2 handFingertip(int width, int height) {
 static void seeThrough(Image& img, PictureShape shape, Color4B body, Rim rim, Frame frame) {
   const int w = img.width, h = img.height;
   const ShapeField f = shapeField(shape, w, h);
-  // A line as thick as a picture's rim, twice over: a hand drawn in ink over the scene.
-  const float halo = static_cast<float>(frame.halo), line = static_cast<float>(frame.line) * 1.5f;
+  // A thin inked line with a light halo inside it: a hand drawn over the scene.
+  const float halo = 1, line = std::max(1.5f, static_cast<float>(frame.line) * 0.75f);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * w + x;
       const float cover = f.coverage[i];
       if (cover <= 0) continue;
       const float depth = f.depth[i];
-      const float toLine = std::clamp(depth - halo + 0.5f, 0.f, 1.f);
-      const float toBody = std::clamp(depth - halo - line + 0.5f, 0.f, 1.f);
-      const Color4B edge = paint::mix(rim.light, rim.dark, toLine);
-      const Color4B c = paint::mix(edge, body, toBody);
-      paint::plot(img, x, y, c, cover * (1 - toBody * (1 - kHandFill)));
+      // Outside in: the dark line, the light halo, then the faint fill.
+      const float toHalo = std::clamp(depth - line + 0.5f, 0.f, 1.f);
+      const float toFill = std::clamp(depth - line - halo + 0.5f, 0.f, 1.f);
+      const Color4B c = paint::mix(paint::mix(rim.dark, rim.light, toHalo), body, toFill);
+      const float alpha = kHandLine + (kHandHalo - kHandLine) * toHalo + (kHandFill - kHandHalo) * toFill;
+      paint::plot(img, x, y, c, cover * alpha);
     }
 }
 
@@ -65,9 +67,9 @@ Rect drawPointer(Image& img, Color4B body, Rim rim, Frame frame) {
 Rect drawPress(Image& img, Color4B body, Rim rim, Frame frame) {
   const Vec2 tip = handFingertip(img.width, img.height);
   const float side = static_cast<float>(std::min(img.width, img.height));
-  const float width = std::max(2.f, static_cast<float>(frame.line));
-  for (float r : {side * 0.16f, side * 0.27f}) {
-    ring(img, tip.x, tip.y, r, width + 2 * frame.halo, rim.light);
+  const float width = std::max(1.5f, static_cast<float>(frame.line) * 0.75f);
+  for (float r : {side * 0.17f, side * 0.28f}) {
+    ring(img, tip.x, tip.y, r, width + 2, Color4B{rim.light.r, rim.light.g, rim.light.b, 140});
     ring(img, tip.x, tip.y, r, width, paint::mix(body, rim.dark, 0.35f));
   }
   return {};
