@@ -11,7 +11,7 @@ namespace {
 constexpr Color4B kWhite{255, 255, 255, 255};
 // The hand's fill, line and halo: enough to read as a hand, little enough that a word under it
 // stays legible.
-constexpr float kHandFill = 0.2f, kHandLine = 0.85f, kHandHalo = 0.4f;
+constexpr float kHandFill = 0.2f, kHandLine = 1.f, kHandHalo = 0.35f;
 
 // A ring of `width` pixels at `radius` round (cx, cy).
 void ring(Image& img, float cx, float cy, float radius, float width, Color4B color) {
@@ -38,7 +38,7 @@ static void seeThrough(Image& img, PictureShape shape, Color4B body, Rim rim, Fr
   const int w = img.width, h = img.height;
   const ShapeField f = shapeField(shape, w, h);
   // A thin inked line with a light halo inside it: a hand drawn over the scene.
-  const float halo = 1, line = std::max(1.5f, static_cast<float>(frame.line) * 0.75f);
+  const float halo = 1, line = std::max(2.5f, static_cast<float>(frame.line) + 0.5f);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * w + x;
@@ -48,7 +48,8 @@ static void seeThrough(Image& img, PictureShape shape, Color4B body, Rim rim, Fr
       // Outside in: the dark line, the light halo, then the faint fill.
       const float toHalo = std::clamp(depth - line + 0.5f, 0.f, 1.f);
       const float toFill = std::clamp(depth - line - halo + 0.5f, 0.f, 1.f);
-      const Color4B c = paint::mix(paint::mix(rim.dark, rim.light, toHalo), body, toFill);
+      const Color4B ink = paint::mix(rim.dark, Color4B{0, 0, 0, 255}, 0.35f);
+      const Color4B c = paint::mix(paint::mix(ink, rim.light, toHalo), body, toFill);
       const float alpha = kHandLine + (kHandHalo - kHandLine) * toHalo + (kHandFill - kHandHalo) * toFill;
       paint::plot(img, x, y, c, cover * alpha);
     }

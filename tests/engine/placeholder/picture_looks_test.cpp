@@ -77,7 +77,7 @@ TEST_F(ShippedLooks, TheHandLeavesTheWordItPointsAtReadable) {
         readable += colorDistance(word, ground) >= 0.5f * colorDistance(was, face);
       }
     EXPECT_GT(covered, 30) << button << ": the hand is not over the word";
-    EXPECT_GE(readable * 10, covered * 7) << button;
+    EXPECT_GE(readable * 10, covered * 6) << button;  // all but the hand's inked line
     EXPECT_GT(inked, 80) << button << ": the hand's outline is drawn";
   }
 }
