@@ -9,9 +9,8 @@ namespace vel::kinds {
 namespace {
 
 constexpr Color4B kWhite{255, 255, 255, 255};
-// The hand's fill, line and halo: enough to read as a hand, little enough that a word under it
-// stays legible.
-constexpr float kHandFill = 0.2f, kHandLine = 1.f, kHandHalo = 0.35f;
+// The hand's fill: enough to read as a hand, little enough that a word under it stays legible.
+constexpr float kHandFill = 0.2f;
 
 // A ring of `width` pixels at `radius` round (cx, cy).
 void ring(Image& img, float cx, float cy, float radius, float width, Color4B color) {
@@ -37,20 +36,20 @@ Vec2 handFingertip(int width, int height) {
 static void seeThrough(Image& img, PictureShape shape, Color4B body, Rim rim, Frame frame) {
   const int w = img.width, h = img.height;
   const ShapeField f = shapeField(shape, w, h);
-  // A thin inked line with a light halo inside it: a hand drawn over the scene.
-  const float halo = 1, line = std::max(2.5f, static_cast<float>(frame.line) + 0.5f);
+  // A thin inked line: a hand drawn over the scene.
+  const float halo = 1, line = std::max(1.5f, static_cast<float>(frame.line) * 0.75f);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * w + x;
       const float cover = f.coverage[i];
       if (cover <= 0) continue;
       const float depth = f.depth[i];
-      // Outside in: the dark line, the light halo, then the faint fill.
-      const float toHalo = std::clamp(depth - line + 0.5f, 0.f, 1.f);
-      const float toFill = std::clamp(depth - line - halo + 0.5f, 0.f, 1.f);
+      // Outside in, as every picture's rim: a light halo, the dark line, then the faint fill.
+      const float toLine = std::clamp(depth - halo + 0.5f, 0.f, 1.f);
+      const float toFill = std::clamp(depth - halo - line + 0.5f, 0.f, 1.f);
       const Color4B ink = paint::mix(rim.dark, Color4B{0, 0, 0, 255}, 0.35f);
-      const Color4B c = paint::mix(paint::mix(ink, rim.light, toHalo), body, toFill);
-      const float alpha = kHandLine + (kHandHalo - kHandLine) * toHalo + (kHandFill - kHandHalo) * toFill;
+      const Color4B c = paint::mix(paint::mix(rim.light, ink, toLine), body, toFill);
+      const float alpha = 1 + (kHandFill - 1) * toFill;
       paint::plot(img, x, y, c, cover * alpha);
     }
 }
