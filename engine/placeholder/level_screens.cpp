@@ -24,6 +24,9 @@ std::string levelScreenPath(const std::string& resourceRoot, int level) {
 }
 
 std::optional<Image> loadLevelScreen(const std::string& resourceRoot, int level) {
+  // The PNG loader sets itself up on first use; once, here, so worker threads only ever read it.
+  static const int pngReady = IMG_Init(IMG_INIT_PNG);
+  if (!(pngReady & IMG_INIT_PNG)) return std::nullopt;
   const Files::Read file = Files::readRegularFile(levelScreenPath(resourceRoot, level), kMaxLevelScreenBytes);
   if (!file.ok()) return std::nullopt;
   SDL_RWops* rw = SDL_RWFromConstMem(file.text.data(), static_cast<int>(file.text.size()));
