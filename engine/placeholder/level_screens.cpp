@@ -33,8 +33,11 @@ std::optional<Image> loadLevelScreen(const std::string& resourceRoot, int level)
   if (!rw) return std::nullopt;
   SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, "PNG");
   if (!decoded) return std::nullopt;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
+  SDL_Surface* rgba = decoded;
+  if (decoded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+  }
   if (!rgba) return std::nullopt;
   std::optional<Image> out;
   if (rgba->w > 0 && rgba->h > 0 && rgba->w <= kMaxLevelScreenSide && rgba->h <= kMaxLevelScreenSide) {

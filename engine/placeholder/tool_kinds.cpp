@@ -77,12 +77,27 @@ Rect drawLevelIcon(Image& img, const Image* screen, Color4B body, Rim rim, Frame
   const float stepX = cut / fw, stepY = cut / fh;
   Image mask = Image::blank(w, h);
   paint::roundedRect(mask, inset, inset, w - inset, h - inset, side * 0.1f, kWhite, kWhite);
+  // Nearly one to one (as the shipped screens are), the nearest pixel will do; smaller, an average.
+  const bool nearest = stepX < 1.5f && stepY < 1.5f;
   for (int y = 0; y < fh; ++y)
     for (int x = 0; x < fw; ++x) {
-      const float a = mask.at(inset + x, inset + y)[3] / 255.f;
-      if (a <= 0) continue;
-      const Color4B c = averageOf(*screen, sx + x * stepX, sy + y * stepY, sx + (x + 1) * stepX, sy + (y + 1) * stepY);
-      paint::plot(img, inset + x, inset + y, c, a);
+      const uint8_t a = mask.at(inset + x, inset + y)[3];
+      if (a == 0) continue;
+      Color4B c;
+      if (nearest) {
+        const int px0 = std::min(screen->width - 1, static_cast<int>(sx + (x + 0.5f) * stepX));
+        const int py0 = std::min(screen->height - 1, static_cast<int>(sy + (y + 0.5f) * stepY));
+        const uint8_t* p = screen->at(px0, py0);
+        c = {p[0], p[1], p[2], 255};
+      } else {
+        c = averageOf(*screen, sx + x * stepX, sy + y * stepY, sx + (x + 1) * stepX, sy + (y + 1) * stepY);
+      }
+      if (a == 255) {
+        uint8_t* d = img.at(inset + x, inset + y);
+        d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = 255;
+      } else {
+        paint::plot(img, inset + x, inset + y, c, a / 255.f);
+      }
     }
   // A small badge for the number, at the bottom right corner.
   const float badge = side * 0.27f;
