@@ -219,6 +219,10 @@ bool inside(PictureShape shape, P p) {
     }
     case PictureShape::Down:
       return inRect(p, 0.34f, 0.02f, 0.66f, 0.5f) || inPolygon(p, {{0.06f, 0.46f}, {0.94f, 0.46f}, {0.5f, 0.98f}});
+    case PictureShape::Wing:
+      // Rooted at the left edge, feathers along the bottom; a mirrored copy makes the other wing.
+      return (inEllipse(p, 0.42f, 0.42f, 0.42f, 0.34f) && p.u >= 0.02f) || inDisc(p, 0.3f, 0.72f, 0.13f) ||
+             inDisc(p, 0.52f, 0.68f, 0.13f) || inDisc(p, 0.74f, 0.58f, 0.13f);
   }
   return false;
 }
@@ -289,15 +293,15 @@ bool inAccent(PictureShape shape, P p) {
   }
 }
 
-constexpr std::array<std::string_view, 56> kNames = {
+constexpr std::array<std::string_view, 57> kNames = {
     "circle", "star",   "heart",  "house",  "fish",  "square", "triangle", "diamond",    "hexagon",  "moon",
     "cloud",  "flower", "tree",   "apple",  "egg",   "cross",  "arrow",    "drop",       "mushroom", "butterfly",
     "car",    "fruit",  "banana", "carrot", "grapes", "pear",  "strawberry", "broccoli", "corn",     "peas",
     "cherry", "lemon",  "potato", "melon",  "shoe",  "sock",   "brick",    "key",        "clock",    "bottle",
     "tyre",   "hammer", "cup",    "book",   "ball",  "bear",   "duck",     "figure",     "note",     "comb",
-    "bush",   "play",   "hand",   "bin",   "web",   "down",
+    "bush",   "play",   "hand",   "bin",   "web",   "down",   "wing",
 };
-static_assert(kNames.size() == static_cast<size_t>(PictureShape::Down) + 1);
+static_assert(kNames.size() == static_cast<size_t>(PictureShape::Wing) + 1);
 
 }  // namespace
 
@@ -329,7 +333,7 @@ std::optional<Color4B> shapeAccent(PictureShape shape) {
 
 bool shapeFillsPicture(PictureShape shape) {
   return shape == PictureShape::Comb || shape == PictureShape::Bush || shape == PictureShape::Bin ||
-         shape == PictureShape::Down;
+         shape == PictureShape::Down || shape == PictureShape::Wing;
 }
 
 std::optional<PictureShape> pictureShapeFromName(std::string_view name) {

@@ -15,7 +15,7 @@ enum class PictureShape {
   // Things a child names by their outline: fruit and vegetables, everyday objects, toys.
   Fruit, Banana, Carrot, Grapes, Pear, Strawberry, Broccoli, Corn, Peas, Cherry, Lemon, Potato, Melon,
   Shoe, Sock, Brick, Key, Clock, Bottle, Tyre, Hammer, Cup, Book,
-  Ball, Bear, Duck, Figure, Note, Comb, Bush, Play, Hand, Bin, Web, Down,
+  Ball, Bear, Duck, Figure, Note, Comb, Bush, Play, Hand, Bin, Web, Down, Wing,
 };
 
 std::optional<PictureShape> pictureShapeFromName(std::string_view name);
