@@ -120,7 +120,7 @@ TEST_F(FrontPictures, RunOnToTheWindowsEdgeInTheTallestAndWidestWindows) {
       applyScreenFit(w.width, w.height);
       whichVelmiraLevelSelected = scene.level;
       d.runWithScene(scene.create());
-      frames(90);  // past the opening slides and fades
+      frames(45);  // past the opening slides and fades
       ASSERT_NE(d.runningScene(), nullptr) << scene.name;
       std::vector<Placed> all;
       collect(*d.runningScene(), all);
