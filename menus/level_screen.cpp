@@ -72,12 +72,13 @@ bool LevelScreen::init() {
 }
 
 void LevelScreen::buildList() {
-  auto scroll = vel::ScrollView::create({768, kViewHeight + 2 * YSpaceToPadding}, vel::ScrollDirection::Vertical);
-  scroll->setPosition(0, kBottomMargin - YSpaceToPadding);
+  auto scroll =
+      vel::ScrollView::create({768, kViewHeight + kListCue + 2 * YSpaceToPadding}, vel::ScrollDirection::Vertical);
+  scroll->setPosition(0, kBottomMargin - kListCue - YSpaceToPadding);
   scroll->setBounceEnabled(true);
   scroll->setScrollBarEnabled(false);
   scroll->setTouchEnabled(true);
-  scroll->setInnerContainerSize({kInnerWidth, kInnerHeight});
+  scroll->setInnerContainerSize({kInnerWidth, kInnerHeight + kListCue});
   scroll_ = &addChild(std::move(scroll));
 
   buttons_.assign(static_cast<size_t>(MaxLevels) + 1, nullptr);
@@ -87,11 +88,11 @@ void LevelScreen::buildList() {
     auto b = vel::Button::create(picture, picture);
     b->setPressedZoomEnabled(false);
     b->setTag(level);
-    b->setPosition(buttonPosition(entry));
+    b->setPosition(buttonPosition(entry) + vel::Vec2{0, kListCue});
     b->setTouchCallback([this, entry](vel::Button& btn, vel::TouchEventType type) {
       if (type == vel::TouchEventType::Ended && !isExitShow) onLevelTapped(btn, entry);
     });
-    if (entry == LevelScreenSelectedIndex) selectedY_ = b->position().y;
+    if (entry == LevelScreenSelectedIndex) selectedY_ = buttonPosition(entry).y;
     buttons_[static_cast<size_t>(entry)] = &scroll_->container().addChild(std::move(b));
   }
   scroll_->jumpToPercentVertical(100);

@@ -18,11 +18,17 @@ class LevelScreen : public LevelLayer {
   static constexpr int kBusyTag = 256908;
   static constexpr float kInnerHeight = 2900;
   static constexpr float kInnerWidth = 660;
+  // The view reaches this much further down than the list's 150-unit bottom margin, and its
+  // container grows by the same below the buttons: every button stays where it is on the screen
+  // at every scroll position, and the first view ends across the middle of the fifth row, so a
+  // child sees that the list goes on.
+  static constexpr float kListCue = 124;
 
   static std::unique_ptr<vel::Scene> createScene();
   bool init() override;
 
-  // Where entry k (1-based) sits in the scroll view's container.
+  // Where entry k (1-based) sits in a container of kInnerHeight whose bottom is the view's at
+  // 150 units (the container itself holds it kListCue higher).
   static vel::Vec2 buttonPosition(int entry);
 
   vel::ScrollView& scrollView() const { return *scroll_; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/files.h"
+#include "engine/placeholder/level_screens.h"
 #include "engine/placeholder/placeholder_images.h"
 
 namespace {
@@ -61,6 +62,30 @@ void BM_HundredCached(benchmark::State& state) {
     for (const auto& n : names) benchmark::DoNotOptimize(images.image(n));
 }
 BENCHMARK(BM_HundredCached)->Unit(benchmark::kMicrosecond);
+
+// The level screen's 29 buttons, each a small picture of its game's opening screen, made once
+// when the list is built.
+void BM_LevelButtons(benchmark::State& state) {
+  vel::Files::instance().setResourceRoot(std::string(VELMIRA_SOURCE_DIR) + "/resources");
+  vel::PlaceholderManifest manifest = shippedManifest();
+  vel::PlaceholderImages::mergeManifestFolder(manifest);
+  vel::PlaceholderImages images(std::move(manifest));
+  images.generate("warm-up.png");
+  for (auto _ : state) {
+    images.clearCache();
+    for (int level = 1; level <= 29; ++level)
+      benchmark::DoNotOptimize(images.image("LevelScreen_icons_" + std::to_string(level) + ".png"));
+  }
+  state.SetLabel("29 buttons of 220x220");
+}
+BENCHMARK(BM_LevelButtons)->Unit(benchmark::kMillisecond);
+
+void BM_LevelScreenDecode(benchmark::State& state) {
+  const std::string root = std::string(VELMIRA_SOURCE_DIR) + "/resources";
+  for (auto _ : state)
+    for (int level = 1; level <= 29; ++level) benchmark::DoNotOptimize(vel::loadLevelScreen(root, level));
+}
+BENCHMARK(BM_LevelScreenDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
-constexpr Color4B kSkin{246, 207, 174, 255};
+constexpr Color4B kSkin = kSkinTone;
 constexpr Color4B kHair{107, 74, 46, 255};
 constexpr Color4B kCheek{244, 143, 160, 150};
 
@@ -72,6 +72,7 @@ void framedShape(Image& img, PictureShape shape, Rect box, Color4B body, Rim rim
   if (w <= 0 || h <= 0) return;
   const ShapeField f = shapeField(shape, w, h);
   const float halo = static_cast<float>(frame.halo), line = static_cast<float>(frame.line);
+  const std::optional<Color4B> accent = shapeAccent(shape);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * w + x;
@@ -88,7 +89,8 @@ void framedShape(Image& img, PictureShape shape, Rect box, Color4B body, Rim rim
       }
       const float toLine = std::clamp(depth - halo + 0.5f, 0.f, 1.f);       // 0 in the halo, 1 past it
       const float toBody = std::clamp(depth - halo - line + 0.5f, 0.f, 1.f);  // 1 in the body
-      const Color4B c = paint::mix(paint::mix(rim.light, rim.dark, toLine), body, toBody);
+      Color4B c = paint::mix(paint::mix(rim.light, rim.dark, toLine), body, toBody);
+      if (!f.accent.empty() && f.accent[i] > 0) c = paint::mix(c, *accent, f.accent[i] * toBody);
       paint::plot(img, ox + x, oy + y, c, cover);
     }
 }
@@ -114,13 +116,24 @@ Rect drawBoard(Image& img, const PictureEntry& e, Color4B body, Rim rim, Frame f
   return {};
 }
 
-Rect drawCharacter(Image& img, Color4B body, Rim rim, Frame frame) {
+Rect drawCharacter(Image& img, Color4B body, Rim rim, Frame frame, std::optional<PictureRegion> eyes) {
   const float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
   const float pad = static_cast<float>(frame.total()) + 1;
-  const float s = std::min(w - 2 * pad, (h - 2 * pad) * 0.42f);  // the figure's width
-  const float cx = w * 0.5f;
-  const float d = std::min(s * 0.62f, (h - 2 * pad) * 0.25f);  // the head's diameter
-  const float cy = pad + d * 0.58f;
+  float s = std::min(w - 2 * pad, (h - 2 * pad) * 0.42f);  // the figure's width
+  float cx = w * 0.5f;
+  float d = std::min(s * 0.62f, (h - 2 * pad) * 0.25f);  // the head's diameter
+  float cy = pad + d * 0.58f;
+  std::optional<EyePair> placed;
+  if (eyes) {
+    // The head round the given eyes, as large as they ask and the picture's top allows.
+    const Rect box{static_cast<float>(eyes->x), static_cast<float>(eyes->y), static_cast<float>(eyes->w),
+                   static_cast<float>(eyes->h)};
+    placed = eyePairIn(box);
+    cx = box.midX();
+    d = std::max(8.f, std::min(box.size.width / 0.62f, (placed->y - pad) / 0.6f));
+    cy = placed->y;
+    s = std::min(s, 2 * std::min(cx - pad, w - pad - cx) / 0.84f);
+  }
   const float top = cy + d * 0.5f;              // shoulders
   const float rest = h - pad - top;             // shoulders to soles
   const Color4B dress = body, dressFold = paint::mix(body, kBlack, 0.12f);
@@ -148,11 +161,12 @@ Rect drawCharacter(Image& img, Color4B body, Rim rim, Frame frame) {
   paint::trapezoid(img, top + rest * 0.2f, top + rest * 0.6f, cx - s * 0.015f, cx + s * 0.015f, cx - s * 0.03f,
                    cx + s * 0.03f, dressFold);
   const Color4B eye{40, 32, 48, 255};
-  for (float side : {-1.f, 1.f}) {
-    paint::disc(img, cx + side * d * 0.17f, cy + d * 0.02f, d * 0.075f, eye, eye);
-    paint::disc(img, cx + side * d * 0.17f - d * 0.025f, cy - d * 0.01f, d * 0.028f, kWhite, kWhite);
-    paint::disc(img, cx + side * d * 0.29f, cy + d * 0.17f, d * 0.065f, kCheek, kCheek);
+  const EyePair pair = placed ? *placed : EyePair{cx - d * 0.17f, cx + d * 0.17f, cy + d * 0.02f, d * 0.075f};
+  for (float x : {pair.left, pair.right}) {
+    paint::disc(img, x, pair.y, pair.radius, eye, eye);
+    paint::disc(img, x - pair.radius / 3, pair.y - pair.radius * 0.4f, pair.radius * 0.37f, kWhite, kWhite);
   }
+  for (float side : {-1.f, 1.f}) paint::disc(img, cx + side * d * 0.29f, cy + d * 0.17f, d * 0.065f, kCheek, kCheek);
   // The smile: a dark disc with a skin disc over all but its lower edge.
   Image smile = Image::blank(img.width, img.height);
   paint::disc(smile, cx, cy + d * 0.12f, d * 0.17f, eye, eye);

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/base/placeholder_notices.h"
 #include "engine/placeholder/label_font.h"
+#include "engine/placeholder/level_screens.h"
 #include "engine/placeholder/paint.h"
 #include "engine/placeholder/picture_colors.h"
 #include "engine/placeholder/picture_kinds.h"
@@ -34,11 +35,40 @@ void drawLabelIn(Image& img, LabelFont& font, const std::string& text, Rect box,
                    color);
 }
 
-// A screen-sized background grows to cover every portrait window, centred on the screen.
+// The last run of digits in a file name ("LevelScreen_icons_12.png" -> 12), 0 without one.
+int lastNumberIn(std::string_view name) {
+  size_t end = name.find_last_of("0123456789");
+  if (end == std::string_view::npos) return 0;
+  size_t begin = end;
+  while (begin > 0 && name[begin - 1] >= '0' && name[begin - 1] <= '9') --begin;
+  if (end - begin > 6) return 0;
+  return std::stoi(std::string(name.substr(begin, end - begin + 1)));
+}
+
+// A screen-sized background grows to cover every portrait window, centred on the screen. So does
+// a screen-sized layer whose parts reach the screen's edge (a tree in front, a floor): those parts
+// run on to the larger picture's edge, so nothing behind them shows in a tall or wide window.
 void coverScreen(PictureEntry& e) {
-  if (e.look != PictureLook::Gradient || e.width < kScreenWidth || e.height < kScreenHeight) return;
-  e.width = std::max(e.width, kCoverWidth);
-  e.height = std::max(e.height, kCoverHeight);
+  if (e.width < kScreenWidth || e.height < kScreenHeight) return;
+  if (e.look == PictureLook::Gradient) {
+    e.width = std::max(e.width, kCoverWidth);
+    e.height = std::max(e.height, kCoverHeight);
+    return;
+  }
+  if (e.look != PictureLook::Region || e.width != kScreenWidth || e.height != kScreenHeight) return;
+  const auto atEdge = [](const PictureRegion& r) {
+    return r.x <= 0 || r.y <= 0 || r.x + r.w >= kScreenWidth || r.y + r.h >= kScreenHeight;
+  };
+  if (std::none_of(e.regions.begin(), e.regions.end(), atEdge)) return;
+  const int dx = (kCoverWidth - kScreenWidth) / 2, dy = (kCoverHeight - kScreenHeight) / 2;
+  for (PictureRegion& r : e.regions) {
+    const int x0 = r.x <= 0 ? -dx : r.x, y0 = r.y <= 0 ? -dy : r.y;
+    const int x1 = r.x + r.w >= kScreenWidth ? kScreenWidth + dx : r.x + r.w;
+    const int y1 = r.y + r.h >= kScreenHeight ? kScreenHeight + dy : r.y + r.h;
+    r = {x0 + dx, y0 + dy, x1 - x0, y1 - y0};
+  }
+  e.width = kCoverWidth;
+  e.height = kCoverHeight;
 }
 
 }  // namespace
@@ -162,11 +192,17 @@ Image PlaceholderImages::generate(std::string_view name) {
       kinds::framedRect(img, 0, 0, s.width, s.height, shortSide * 0.18f, light, deep, rim, frame);
       drawLabel(img, *font_, label, s.width * 4 / 5, std::min(s.height / 2, s.width / 2), ink);
       break;
-    case PictureLook::Circle:
-      if (s.shape) kinds::framedShape(img, *s.shape, {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)}, light, rim, frame);
-      else kinds::framedDisc(img, s.width * 0.5f, s.height * 0.5f, shortSide * 0.5f, light, deep, rim, frame);
-      drawLabel(img, *font_, label, shortSide * 2 / 3, shortSide * 2 / 5, ink);
+    case PictureLook::Circle: {
+      // Drawn inside its area when it has one; the picture, and so the touch area, keeps its size.
+      const Rect box = s.area ? Rect{static_cast<float>(s.area->x), static_cast<float>(s.area->y),
+                                     static_cast<float>(s.area->w), static_cast<float>(s.area->h)}
+                              : Rect{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+      const float side = std::min(box.size.width, box.size.height);
+      if (s.shape) kinds::framedShape(img, *s.shape, box, light, rim, frame);
+      else kinds::framedDisc(img, box.midX(), box.midY(), side * 0.5f, light, deep, rim, frame);
+      drawLabelIn(img, *font_, label, {box.midX() - side / 3, box.midY() - side / 5, side * 2 / 3, side * 2 / 5}, ink);
       break;
+    }
     case PictureLook::Region: {
       // Each part a rimmed, fully rounded shape; the label goes on the largest part.
       const PictureRegion* largest = nullptr;
@@ -215,8 +251,34 @@ Image PlaceholderImages::generate(std::string_view name) {
       if (s.label && !s.label->empty()) drawLabel(img, *font_, label, s.width * 3 / 5, shortSide / 5, ink);
       break;
     case PictureLook::Character:
-      kinds::drawCharacter(img, base, rim, frame);
+      kinds::drawCharacter(img, base, rim, frame, s.eyes);
       break;
+    case PictureLook::Hand:
+      kinds::drawHand(img, base, rim, frame);
+      break;
+    case PictureLook::Pointer:
+      kinds::drawPointer(img, base, rim, frame);
+      break;
+    case PictureLook::Press:
+      kinds::drawPress(img, base, rim, frame);
+      break;
+    case PictureLook::Eyelids:
+      kinds::drawEyelids(img);
+      break;
+    case PictureLook::Crayon:
+      kinds::drawCrayon(img, base, rim, frame);
+      break;
+    case PictureLook::Page:
+      kinds::drawPage(img, s.shape, base, rim, frame);
+      break;
+    case PictureLook::Level: {
+      const int level = lastNumberIn(name);
+      const std::optional<Image> screen = level > 0 ? loadLevelScreen(Files::instance().resourceRoot(), level) : std::nullopt;
+      const Rect badge = kinds::drawLevelIcon(img, screen ? &*screen : nullptr, base, rim, frame);
+      const std::string number = level > 0 ? std::to_string(level) : label;
+      drawLabelIn(img, *font_, number, badge, screen ? inkFor(Color4B{255, 255, 255, 255}) : ink);
+      break;
+    }
     case PictureLook::Card: {
       const bool labelled = !label.empty() && s.label.has_value();
       const Rect where = kinds::drawCard(img, base, rim, frame, labelled);

@@ -56,6 +56,13 @@ std::optional<PictureLook> pictureLookFromName(std::string_view name) {
   if (name == "card") return PictureLook::Card;
   if (name == "button") return PictureLook::Button;
   if (name == "swatch") return PictureLook::Swatch;
+  if (name == "hand") return PictureLook::Hand;
+  if (name == "press") return PictureLook::Press;
+  if (name == "eyelids") return PictureLook::Eyelids;
+  if (name == "crayon") return PictureLook::Crayon;
+  if (name == "page") return PictureLook::Page;
+  if (name == "level") return PictureLook::Level;
+  if (name == "pointer") return PictureLook::Pointer;
   return std::nullopt;
 }
 
@@ -173,11 +180,24 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
       }
       if (auto v = item.find("shape"); v != item.end()) {
         auto shape = v->is_string() ? pictureShapeFromName(v->get_ref<const std::string&>()) : std::nullopt;
-        if (shape && (picture.look == PictureLook::Circle || picture.look == PictureLook::Outline)) picture.shape = shape;
+        if (shape && (picture.look == PictureLook::Circle || picture.look == PictureLook::Outline ||
+                      picture.look == PictureLook::Page))
+          picture.shape = shape;
         else ok = false;
       }
+      // A box inside the picture, for the one look that knows what to do with it.
+      auto readBox = [&](const char* key, PictureLook look, std::optional<PictureRegion>& out) {
+        auto v = item.find(key);
+        if (v == item.end()) return;
+        auto box = picture.look == look ? parseRegions(nlohmann::json::array({*v})) : std::nullopt;
+        const PictureRegion* b = box ? &box->front() : nullptr;
+        if (b && b->x >= 0 && b->y >= 0 && b->x + b->w <= picture.width && b->y + b->h <= picture.height) out = *b;
+        else ok = false;
+      };
+      readBox("eyes", PictureLook::Character, picture.eyes);
+      readBox("area", PictureLook::Circle, picture.area);
       if (!ok) {
-        result.problems.push_back(where + " (" + pattern + "): bad width, height, look, color, label, regions, shape, rows, columns or grid");
+        result.problems.push_back(where + " (" + pattern + "): bad width, height, look, color, label, regions, shape, rows, columns, grid, eyes or area");
         continue;
       }
       if (auto v = item.find("background"); v != item.end()) {

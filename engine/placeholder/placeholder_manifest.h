@@ -12,7 +12,10 @@
 namespace vel {
 
 // Board, Character, Card, Button and Swatch are roles a child must recognise at a glance.
-enum class PictureLook { Panel, Gradient, Transparent, Circle, Outline, Region, Board, Character, Card, Button, Swatch };
+enum class PictureLook {
+  Panel, Gradient, Transparent, Circle, Outline, Region, Board, Character, Card, Button, Swatch,
+  Hand, Press, Eyelids, Crayon, Page, Level, Pointer,
+};
 
 // A painted part inside an otherwise transparent picture, in picture pixels (origin top-left).
 struct PictureRegion {
@@ -32,6 +35,8 @@ struct PictureEntry {
   std::optional<PictureShape> shape{};   // Circle look: that shape filled; Outline look: its outline
   int rows = 3, columns = 3;             // Board look: the grid's cells
   std::optional<PictureRegion> grid{};   // Board look: where the grid lies (default: inside the frame)
+  std::optional<PictureRegion> eyes{};   // Character look: the box the scene's blink picture covers
+  std::optional<PictureRegion> area{};   // Circle look: the part of the picture the drawing uses
   std::string backdrop{};                // the scene's background picture this one must stand out from
   bool operator==(const PictureEntry&) const = default;
 };

@@ -56,8 +56,9 @@ TEST_F(LevelScreenTest, CreationResetsGameStateStopsTheLeftLoopAndGlidesToTheTop
   EXPECT_EQ(isHintShow, 1);
 
   vel::ScrollView& list = screen().scrollView();
-  EXPECT_EQ(list.viewSize(), vel::Size(768, 1076));
-  EXPECT_EQ(list.position(), kViewOrigin);
+  // The list's top stays 140 below the window's; it shows down to 26 above the window's bottom.
+  EXPECT_EQ(list.viewSize(), vel::Size(768, 1200));
+  EXPECT_EQ(list.position(), vel::Vec2(0, 26));
   EXPECT_FLOAT_EQ(list.percentVertical(), 100);  // starts at the bottom
   runTo(1.1);
   EXPECT_NEAR(list.percentVertical(), 50, 1);  // linear glide
@@ -71,8 +72,26 @@ TEST_F(LevelScreenTest, TallWindowListFillsAllButTheMargins) {
   YSpaceToPadding = 100;
   start(LevelScreen::createScene());
   vel::ScrollView& list = screen().scrollView();
-  EXPECT_EQ(list.viewSize(), vel::Size(768, 1276));
-  EXPECT_EQ(list.position(), vel::Vec2(0, 50));  // 150 above the visible bottom at -100
+  EXPECT_EQ(list.viewSize(), vel::Size(768, 1400));
+  EXPECT_EQ(list.position(), vel::Vec2(0, -74));  // 26 above the visible bottom at -100
+}
+
+// At the top of the list the fifth row is cut across its middle by the view's bottom edge, and
+// every button is where the list of 2900 units above a 150-unit margin puts it.
+TEST_F(LevelScreenTest, FirstViewEndsAcrossTheFifthRowWithButtonsInTheirPlaces) {
+  start(LevelScreen::createScene());
+  vel::ScrollView& list = screen().scrollView();
+  for (double t : {0.0, 1.1, 2.15}) {
+    runTo(t);
+    for (int entry : {1, 13, 29}) {
+      vel::Button* b = screen().button(entry);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(list.position() + list.container().position() + b->position(), onScreen(entry)) << entry << " at " << t;
+    }
+  }
+  EXPECT_NEAR(onScreen(1).y, 150 + 1076 - 120, 0.01);  // 2780 of 2900: 120 below the top
+  EXPECT_NEAR(onScreen(13).y, 26, 0.01);               // row 5's middle on the view's bottom edge
+  EXPECT_NEAR(onScreen(10).y, 26 + 270, 0.01);         // row 4 wholly inside
 }
 
 TEST_F(LevelScreenTest, GreetingOnTheFirstShowingOnly) {
@@ -145,7 +164,7 @@ TEST_F(LevelScreenTest, ReturningFromALevelScrollsBackToItsButtonAfterTheGlide) 
   EXPECT_NEAR(list.percentVertical(), target, 0.01);
   const vel::Vec2 at = onScreen(23);
   EXPECT_GT(at.y, kViewOrigin.y);
-  EXPECT_LT(at.y, kViewOrigin.y + list.viewSize().height);
+  EXPECT_LT(at.y, 150 + 1076);
 }
 
 // A level tap and the back key's return to the main screen: the first one wins.

@@ -123,7 +123,8 @@ TEST_F(ShippedPlaceholders, StandOutFromTheirScenesBackground) {
 TEST_F(ShippedPlaceholders, EveryPictureHasARimThatReadsOnDarkAndOnLight) {
   for (const auto& [name, file] : shippedNames()) {
     const PictureEntry e = images->entryFor(name);
-    if (e.look == PictureLook::Gradient || e.look == PictureLook::Transparent) continue;
+    // Closed eyelids lie on a face of the same skin: a rim would draw rings round the eyes.
+    if (e.look == PictureLook::Gradient || e.look == PictureLook::Transparent || e.look == PictureLook::Eyelids) continue;
     // Scene-sized overlays (a wall with its window cut out) are backdrops, and a see-through
     // shadow is no piece to recognise: neither needs an outline of its own.
     if (e.width >= 768 && e.height >= 1366) continue;
@@ -136,8 +137,11 @@ TEST_F(ShippedPlaceholders, EveryPictureHasARimThatReadsOnDarkAndOnLight) {
     };
     EXPECT_GE(reads(kWhite) * 6, static_cast<long>(rim.size())) << name << " in " << file << " on white";
     EXPECT_GE(reads(kBlack) * 6, static_cast<long>(rim.size())) << name << " in " << file << " on black";
-    // Also on a background of its own colour.
-    EXPECT_GE(reads(dominant(img)) * 6, static_cast<long>(rim.size())) << name << " in " << file << " on itself";
+    // Also on a background of its own colour; a see-through hint is nothing but its outline.
+    const bool seeThrough = e.look == PictureLook::Hand || e.look == PictureLook::Press || e.look == PictureLook::Pointer;
+    if (!seeThrough) {
+      EXPECT_GE(reads(dominant(img)) * 6, static_cast<long>(rim.size())) << name << " in " << file << " on itself";
+    }
   }
 }
 

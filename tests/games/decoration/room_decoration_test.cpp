@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/nodes/sprite.h"
+#include "engine/placeholder/placeholder_images.h"
 #include "furniture/hint.h"
 #include "furniture/menu_scenes.h"
 #include "furniture/exit_pop_up.h"
@@ -457,6 +458,46 @@ TEST_F(RoomDecorationTest, ATrashItemDroppedOutsideGoesHomeAndTheHintsComeBack) 
     for (int k = 1; k <= 7; ++k) EXPECT_TRUE(marks(arrow(k), kTrashHome[k - 1])) << k;
     EXPECT_EQ(bar(), 0);
   }
+}
+
+// Where a sprite's picture is drawn (its opaque pixels), in the layer's space; the sprite is
+// centred on its position, unscaled.
+vel::Rect drawnBox(const vel::Sprite& s) {
+  const auto img = vel::PlaceholderImages::instance().image(s.fileName());
+  int x0 = img->width, y0 = img->height, x1 = -1, y1 = -1;
+  for (int y = 0; y < img->height; ++y)
+    for (int x = 0; x < img->width; ++x)
+      if (img->at(x, y)[3] >= 128) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  const Vec2 corner = s.position() - Vec2{img->width * 0.5f, img->height * 0.5f};  // bottom-left
+  return {corner.x + x0, corner.y + (img->height - 1 - y1), static_cast<float>(x1 - x0 + 1), static_cast<float>(y1 - y0 + 1)};
+}
+
+// The bin a child sees is where a throw counts: the drop area, 3.5 times a 60-unit fruit round
+// (635, 445), is the bin's opening, and the drawn bin stands inside it.
+TEST_F(RoomDecorationTest, TheDrawnDustbinIsWhereAThrowCounts) {
+  start();
+  const vel::Rect area{635 - 105, 445 - 105, 210, 210};
+  const vel::Rect bin = drawnBox(node("dustbin front"));
+  EXPECT_GE(bin.origin.y, area.origin.y - 1);
+  EXPECT_LE(bin.origin.y + bin.size.height, area.origin.y + area.size.height + 1);
+  EXPECT_GE(bin.origin.x, area.origin.x - 1);
+  EXPECT_LE(bin.origin.x + bin.size.width, area.origin.x + area.size.width + 1);
+  EXPECT_GE(bin.size.height, area.size.height * 0.8f);  // and fills most of it
+  // The shadow lies at the bin's foot.
+  const vel::Rect shadow = drawnBox(node("dustbin shadow"));
+  EXPECT_NEAR(shadow.midY(), bin.origin.y, 15);
+
+  // 60 above the drawn bin: back home.
+  drag(kTrashHome[2], {bin.midX(), bin.origin.y + bin.size.height + 60}, 6, 0.6);
+  EXPECT_EQ(node("trash 3").position(), kTrashHome[2]);
+  EXPECT_EQ(bar(), 0);
+  // The middle of the drawn bin: in.
+  drag(kTrashHome[2], {bin.midX(), bin.midY()});
+  EXPECT_NEAR(bar(), 14.2, 0.01);
+  // The bin's back, shown while the trash goes in, rises behind the top of the bin, in the opening.
+  const vel::Rect back = drawnBox(node("dustbin back"));
+  EXPECT_GE(back.origin.y, bin.origin.y + bin.size.height * 0.6f);
+  EXPECT_LE(back.origin.y + back.size.height, area.origin.y + area.size.height + 1);
 }
 
 TEST_F(RoomDecorationTest, TheVaseAndTheFrameTurnOnlyInTheirOwnStage) {
