@@ -1,0 +1,131 @@
+// Vertices of the posed attachments, and the triangles handed to a drawing node.
+#include <algorithm>
+#include <limits>
+
+#include "engine/skeleton/clipping.h"
+#include "engine/skeleton/skeleton.h"
+
+namespace vel {
+namespace {
+
+Color4F multiply(Color4F a, Color4F b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+const AttachmentFrame* frameOf(const Attachment& att, const Slot& slot) {
+  if (att.sequence.empty()) return nullptr;
+  int n = static_cast<int>(att.sequence.size());
+  int i = slot.sequenceIndex < 0 ? att.sequenceSetup : slot.sequenceIndex;
+  return &att.sequence[static_cast<size_t>(std::clamp(i, 0, n - 1))];
+}
+
+}  // namespace
+
+void Skeleton::attachmentVertices(int slotIndex, const Attachment& att, std::vector<Vec2>& out) const {
+  out.clear();
+  const Slot& slot = slots_[static_cast<size_t>(slotIndex)];
+  const Bone& slotBone = bones_[static_cast<size_t>(data_->slots[static_cast<size_t>(slotIndex)].bone)];
+  if (att.type == Attachment::Type::Region) {
+    const AttachmentFrame* f = frameOf(att, slot);
+    for (const Vec2& c : f ? f->corners : att.corners) out.push_back(slotBone.world.apply(c));
+    return;
+  }
+  const bool deformed = slot.deform.size() == att.deformSize() && slot.deformAttachment == att.timelineAttachment;
+  const float* offsets = deformed ? slot.deform.data() : nullptr;
+  if (!att.weighted()) {
+    for (size_t i = 0; i < att.positions.size(); ++i) {
+      Vec2 p = att.positions[i];
+      if (offsets) p += Vec2{offsets[i * 2], offsets[i * 2 + 1]};
+      out.push_back(slotBone.world.apply(p));
+    }
+    return;
+  }
+  size_t k = 0;
+  for (uint8_t count : att.influenceCounts) {
+    Vec2 sum;
+    for (uint8_t i = 0; i < count; ++i, ++k) {
+      const BoneInfluence& inf = att.influences[k];
+      Vec2 p{inf.x, inf.y};
+      if (offsets) p += Vec2{offsets[k * 2], offsets[k * 2 + 1]};
+      sum += bones_[static_cast<size_t>(inf.bone)].world.apply(p) * inf.weight;
+    }
+    out.push_back(sum);
+  }
+}
+
+void Skeleton::buildDrawData(SkeletonDrawData& out) const {
+  out.clear();
+  TriangleClipper clipper;
+  int clipEnd = -1;
+  std::vector<SkeletonVertex> source;
+  static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+  for (int s : drawOrder_) {
+    const Slot& slot = slots_[static_cast<size_t>(s)];
+    const SlotData& sd = data_->slots[static_cast<size_t>(s)];
+    const bool shown = slot.attachment >= 0 && bones_[static_cast<size_t>(sd.bone)].active;
+    const Attachment* att = shown ? &data_->attachments[static_cast<size_t>(slot.attachment)] : nullptr;
+    if (att && att->type == Attachment::Type::Clipping) {
+      if (!clipper.active()) {
+        attachmentVertices(s, *att, scratch_);
+        if (clipper.begin(scratch_)) clipEnd = att->endSlot;
+      }
+    } else if (att && (att->type == Attachment::Type::Region || att->type == Attachment::Type::Mesh)) {
+      const AttachmentFrame* frame = frameOf(*att, slot);
+      const int page = frame ? frame->page : att->page;
+      const std::vector<Vec2>& uvs = frame ? frame->uvs : att->uvs;
+      Color4F c = multiply(multiply(color, slot.color), att->color);
+      if (page >= 0 && c.a > 0 && uvs.size() == static_cast<size_t>(att->type == Attachment::Type::Region ? 4 : att->vertexCount)) {
+        attachmentVertices(s, *att, scratch_);
+        SkeletonDrawItem item;
+        item.slot = s;
+        item.page = page;
+        item.blend = sd.blend;
+        item.color = c;
+        item.hasDark = sd.hasDark;
+        item.dark = slot.dark;
+        item.firstVertex = static_cast<uint32_t>(out.vertices.size());
+        item.firstIndex = static_cast<uint32_t>(out.indices.size());
+        const uint16_t* tris = att->type == Attachment::Type::Region ? kQuad : att->triangles.data();
+        const size_t triCount = att->type == Attachment::Type::Region ? 6 : att->triangles.size();
+        if (clipper.active()) {
+          source.clear();
+          for (size_t i = 0; i < scratch_.size(); ++i) source.push_back({scratch_[i].x, scratch_[i].y, uvs[i].x, uvs[i].y});
+          clipper.clip(source, tris, triCount, out.vertices, out.indices, item.firstVertex);
+        } else {
+          for (size_t i = 0; i < scratch_.size(); ++i)
+            out.vertices.push_back({scratch_[i].x, scratch_[i].y, uvs[i].x, uvs[i].y});
+          out.indices.insert(out.indices.end(), tris, tris + triCount);
+        }
+        item.vertexCount = static_cast<uint32_t>(out.vertices.size()) - item.firstVertex;
+        item.indexCount = static_cast<uint32_t>(out.indices.size()) - item.firstIndex;
+        if (item.indexCount > 0) out.items.push_back(item);
+      }
+    }
+    if (s == clipEnd) {
+      clipper.end();
+      clipEnd = -1;
+    }
+  }
+}
+
+Rect Skeleton::bounds() const {
+  float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (int s : drawOrder_) {
+    const Slot& slot = slots_[static_cast<size_t>(s)];
+    const SlotData& sd = data_->slots[static_cast<size_t>(s)];
+    if (slot.attachment < 0 || !bones_[static_cast<size_t>(sd.bone)].active) continue;
+    const Attachment& att = data_->attachments[static_cast<size_t>(slot.attachment)];
+    if (att.type != Attachment::Type::Region && att.type != Attachment::Type::Mesh) continue;
+    const AttachmentFrame* frame = frameOf(att, slot);
+    if ((frame ? frame->page : att.page) < 0 || color.a * slot.color.a * att.color.a <= 0) continue;
+    attachmentVertices(s, att, scratch_);
+    for (const Vec2& p : scratch_) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  if (x0 > x1) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace vel
