@@ -140,28 +140,11 @@ bool AnimationState::isMixing(int track) const {
   return current(track) && !tracks_[static_cast<size_t>(track)].fading.empty();
 }
 
-void AnimationState::fireEvents(int track, Entry& e, float from, float to) {
-  const SkeletonClip* a = e.animation;
-  bool inclusive = e.fresh;
+void AnimationState::fireEvents(int track, Entry& e, float from, float to, bool fromInclusive) {
   e.fresh = false;
-  if (a->events.times.empty() || to < from) return;
-  auto fire = [&](const SkeletonEvent& ev) { emit(AnimationEvent::Type::Event, track, e, &ev); };
-  float d = a->duration;
-  if (!e.loop || d <= 0) {
-    a->forEachEvent(from, std::min(to, d), inclusive, fire);
-    return;
-  }
-  // One window per loop crossed; a key at 0 fires again as each new loop begins.
-  float loop = std::floor(from / d);
-  float at = from - loop * d, end = to - loop * d;
-  if (at == 0 && loop > 0) inclusive = true;
-  for (int guard = 0; guard < 100; ++guard) {
-    a->forEachEvent(at, std::min(end, d), inclusive, fire);
-    if (end <= d) break;
-    end -= d;
-    at = 0;
-    inclusive = true;
-  }
+  if (to < from) return;
+  e.animation->forEachEvent(from, to, fromInclusive,
+                            [&](const SkeletonEvent& ev) { emit(AnimationEvent::Type::Event, track, e, &ev); });
 }
 
 void AnimationState::finishMixes(Track& t) {
@@ -216,10 +199,25 @@ void AnimationState::update(float dt) {
         overflow = next - std::max(prev, d);
       }
       const bool leaves = ended && !t.queue.empty();
-      fireEvents(track, e, prev, leaves ? next - overflow : next);
-      if (complete) {
-        e.loops = e.loop ? e.loops + 1 : 1;
-        emit(AnimationEvent::Type::Complete, track, e);
+      const float end = leaves ? next - overflow : next;
+      if (e.loop && d > 0) {
+        // Keys up to this loop's end, its completion, then the keys of the loops begun.
+        float loopStart = std::floor(prev / d) * d, boundary = loopStart + d;
+        fireEvents(track, e, prev - loopStart, std::min(end, boundary) - loopStart,
+                   e.fresh || (prev == loopStart && prev > 0));
+        if (complete) {
+          ++e.loops;
+          emit(AnimationEvent::Type::Complete, track, e);
+        }
+        int guard = 0;
+        for (float at = boundary; at < end && guard < 100; at += d, ++guard)
+          fireEvents(track, e, 0, std::min(end - at, d), true);
+      } else {
+        fireEvents(track, e, prev, std::min(end, std::max(d, 0.f)), e.fresh);
+        if (complete) {
+          e.loops = e.loop ? e.loops + 1 : 1;
+          emit(AnimationEvent::Type::Complete, track, e);
+        }
       }
       if (!leaves) break;
       Entry n = t.queue.front();

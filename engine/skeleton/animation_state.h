@@ -85,7 +85,8 @@ class AnimationState {
   Track* trackAt(int track, bool create);
   void start(int track, Entry entry);
   void emit(AnimationEvent::Type type, int track, const Entry& e, const SkeletonEvent* ev = nullptr);
-  void fireEvents(int track, Entry& e, float from, float to);
+  // Keys in (from, to] of the animation's own time ([from, to] when fromInclusive).
+  void fireEvents(int track, Entry& e, float from, float to, bool fromInclusive);
   void finishMixes(Track& t);
   void drain();
 

@@ -226,6 +226,7 @@ void Skeleton::setWorldAndApplied(size_t i, const Affine& world) {
     linear = *inh * linear;
   }
   bonemath::decompose(linear, b.arotation, b.ascaleX, b.ascaleY, b.ashearX, b.ashearY);
+  b.world = world;  // children placed next in the same pass see it
   dirty_[i] = 1;
 }
 
