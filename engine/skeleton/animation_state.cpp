@@ -11,9 +11,11 @@ namespace {
 
 constexpr size_t kMaxFading = 6;  // entries still mixing out per track; older ones snap
 
+// An animation of no length (a sequence keyed once, say) keeps running on its track's time.
 float poseTime(const SkeletonClip* a, bool loop, float time) {
   float d = a->duration;
-  return loop ? (d > 0 ? std::fmod(time, d) : 0.f) : std::min(time, d);
+  if (d <= 0) return time;
+  return loop ? std::fmod(time, d) : std::min(time, d);
 }
 
 }  // namespace
