@@ -211,8 +211,8 @@ void AnimationState::update(float dt) {
           ++e.loops;
           emit(AnimationEvent::Type::Complete, track, e);
         }
-        int guard = 0;
-        for (float at = boundary; at < end && guard < 100; at += d, ++guard)
+        int loops = 0;
+        for (float at = boundary; at < end && loops < 100; at += d, ++loops)
           fireEvents(track, e, 0, std::min(end - at, d), true);
       } else {
         fireEvents(track, e, prev, std::min(end, std::max(d, 0.f)), e.fresh);

@@ -146,7 +146,7 @@ int Reader::readAttachment(const std::string& key, int slot, const json& a) {
   } else {
     if (type == "boundingbox") unsupported("bounding box attachments");
     else if (type == "point") unsupported("point attachments");
-    else unsupported("\"" + type.substr(0, 32) + "\" attachments");
+    else unsupported(std::string("\"").append(type.substr(0, 32)).append("\" attachments"));
     return -1;
   }
   att.timelineAttachment = static_cast<int>(d_.attachments.size());
