@@ -231,6 +231,11 @@ int SequenceTimeline::indexAt(float time, int count) const {
 
 void SkeletonClip::apply(Skeleton& sk, float time, float alpha) const {
   for (const auto& tl : boneTimelines) applyBone(tl, sk, time, alpha);
+  for (const auto& tl : inheritTimelines) {
+    int k = keyAt(tl.times, time);
+    sk.bones()[static_cast<size_t>(tl.bone)].inherit =
+        k < 0 ? sk.data().bones[static_cast<size_t>(tl.bone)].inherit : static_cast<BoneInherit>(tl.modes[static_cast<size_t>(k)]);
+  }
   for (const auto& tl : slotTimelines) applySlot(tl, sk, time, false, alpha);
   for (const auto& tl : constraintTimelines) applyConstraint(tl, sk, time, alpha);
   for (const auto& tl : attachmentTimelines) {

@@ -33,6 +33,19 @@ struct CurveTimeline {
   bool sample(float time, float* out) const;
 };
 
+// How a bone takes on its parent's transform, switched at each key (held until the next).
+struct InheritTimeline {
+  int bone = 0;
+  std::vector<float> times;
+  std::vector<uint8_t> modes;  // BoneInherit values
+};
+
+// Keys that restart the physics simulation of one constraint (-1: all of them) as they pass.
+struct PhysicsResetTimeline {
+  int constraint = -1;
+  std::vector<float> times;
+};
+
 struct AttachmentTimeline {
   int slot = 0;
   std::vector<float> times;
@@ -86,7 +99,9 @@ struct SkeletonClip {
   std::vector<CurveTimeline> boneTimelines;
   std::vector<CurveTimeline> slotTimelines;
   std::vector<CurveTimeline> constraintTimelines;
+  std::vector<InheritTimeline> inheritTimelines;
   std::vector<AttachmentTimeline> attachmentTimelines;
+  std::vector<PhysicsResetTimeline> physicsResets;
   std::vector<DeformTimeline> deformTimelines;
   std::vector<SequenceTimeline> sequenceTimelines;
   DrawOrderTimeline drawOrder;

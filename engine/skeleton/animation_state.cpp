@@ -147,6 +147,9 @@ void AnimationState::fireEvents(int track, Entry& e, float from, float to, bool 
   if (to < from) return;
   e.animation->forEachEvent(from, to, fromInclusive,
                             [&](const SkeletonEvent& ev) { emit(AnimationEvent::Type::Event, track, e, &ev); });
+  for (const PhysicsResetTimeline& r : e.animation->physicsResets)
+    for (float t : r.times)
+      if ((t > from || (fromInclusive && t == from)) && t <= to) physicsResets_.push_back(r.constraint);
 }
 
 void AnimationState::finishMixes(Track& t) {
@@ -241,7 +244,10 @@ void AnimationState::apply(Skeleton& sk) {
     for (const SkeletonClip* a : ended_) a->resetSlots(sk);
   }
   ended_.clear();
+  std::vector<int> resets;
+  resets.swap(physicsResets_);
   if (&sk.data() != data_.get()) return;  // timelines index this data's bones and slots
+  for (int c : resets) sk.resetPhysics(c);
   for (const Track& t : tracks_) {
     if (!t.active) continue;
     if (t.fading.empty()) {

@@ -94,6 +94,7 @@ class AnimationState {
   std::vector<Track> tracks_;
   std::vector<const SkeletonClip*> ended_;  // their slot keys go back to setup at the next apply
   std::vector<AnimationEvent> events_;
+  std::vector<int> physicsResets_;  // passed since the last apply
   std::map<std::pair<const SkeletonClip*, const SkeletonClip*>, float> mixes_;
   float defaultMix_ = 0;
   bool draining_ = false;

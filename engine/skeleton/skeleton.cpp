@@ -66,6 +66,7 @@ void Skeleton::setBonesToSetupPose() {
     b.scaleY = d.scaleY;
     b.shearX = d.shearX;
     b.shearY = d.shearY;
+    b.inherit = d.inherit;
   }
   for (size_t i = 0; i < ik_.size(); ++i) {
     const IkConstraintData& d = data_->ik[i];
@@ -190,7 +191,7 @@ void Skeleton::updateBoneWorld(size_t i) {
   }
   const Affine& p = bones_[static_cast<size_t>(d.parent)].world;
   Vec2 origin = p.apply({b.ax, b.ay});
-  b.world = bonemath::inheritedLinear(p, d.inherit) * local;
+  b.world = bonemath::inheritedLinear(p, b.inherit) * local;
   b.world.tx = origin.x;
   b.world.ty = origin.y;
 }
@@ -218,7 +219,7 @@ void Skeleton::setWorldAndApplied(size_t i, const Affine& world) {
   } else {
     const Affine& p = bones_[static_cast<size_t>(d.parent)].world;
     std::optional<Affine> pi = p.inverted();
-    std::optional<Affine> inh = bonemath::inheritedLinear(p, d.inherit).inverted();
+    std::optional<Affine> inh = bonemath::inheritedLinear(p, b.inherit).inverted();
     if (!pi || !inh) return;  // a parent scaled to nothing: nothing can be derived
     Vec2 local = pi->apply({world.tx, world.ty});
     b.ax = local.x;
@@ -252,6 +253,15 @@ void Skeleton::updateWorldTransform() {
       case 2: applyPath(i); break;
       default: applyPhysics(i, steps); break;
     }
+  }
+}
+
+void Skeleton::resetPhysics(int constraint) {
+  for (size_t i = 0; i < physics_.size(); ++i) {
+    if (constraint >= 0 && static_cast<size_t>(constraint) != i) continue;
+    PhysicsConstraint& c = physics_[i];
+    c.started = false;
+    c.offsetX = c.offsetY = c.velocityX = c.velocityY = c.rotateOffset = c.rotateVelocity = c.remaining = 0;
   }
 }
 

@@ -17,6 +17,7 @@ struct Bone {
   // The pose after constraints, from which `world` is made.
   float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
   Affine world;  // bone space -> skeleton space
+  BoneInherit inherit = BoneInherit::Normal;
   bool active = true;  // false: a skin-only bone outside the current skin
 };
 
@@ -91,6 +92,8 @@ class Skeleton {
 
   // Advances the physics simulation by dt on the next updateWorldTransform.
   void update(float dt) { physicsTime_ += dt; }
+  // Restarts the physics of one constraint (-1: all) from the current pose, without lag.
+  void resetPhysics(int constraint = -1);
   // World transforms from the local pose, then every constraint in the file's order.
   void updateWorldTransform();
 
@@ -111,6 +114,11 @@ class Skeleton {
   void buildDrawData(SkeletonDrawData& out) const;
   // Box around every visible attachment of the current world pose; empty rect when none.
   Rect bounds() const;
+
+  // Slot of the topmost visible bounding box holding `p` (skeleton space); -1 when none does.
+  int hitBoundingBox(Vec2 p) const;
+  // Skeleton-space position and direction (degrees) of the point attachment `slot` shows.
+  bool pointAttachment(std::string_view slot, Vec2& at, float& rotation) const;
 
   // Skeleton-space positions of a mesh, path or region attachment shown by `slot`.
   void attachmentVertices(int slot, const Attachment& att, std::vector<Vec2>& out) const;

@@ -59,14 +59,14 @@ struct AttachmentFrame {
 };
 
 struct Attachment {
-  enum class Type : uint8_t { Region, Mesh, Path, Clipping };
+  enum class Type : uint8_t { Region, Mesh, Path, Clipping, BoundingBox, Point };
   Type type = Type::Region;
   std::string name, path;
   int page = -1;  // atlas page, -1 when the region is missing (nothing is drawn)
   Color4F color;
   // Region: corners bottom-left, top-left, top-right, bottom-right in bone space.
   std::array<Vec2, 4> corners{};
-  // Mesh, path and clipping: vertexCount vertices; unweighted ones are `positions` in the slot
+  // Mesh, path, clipping and bounding box: vertexCount vertices; unweighted ones are `positions` in the slot
   // bone's space, weighted ones take influenceCounts[i] entries of `influences` in turn.
   int vertexCount = 0;
   int hullLength = 0;
@@ -87,6 +87,8 @@ struct Attachment {
   std::vector<float> lengths;
   // Clipping: the last slot in draw order that is clipped.
   int endSlot = -1;
+  // Point: position in the slot bone's space (corners[0]) and direction in degrees.
+  float pointRotation = 0;
 
   bool weighted() const { return !influenceCounts.empty(); }
   // Number of deform values: two per vertex, or per influence when weighted.

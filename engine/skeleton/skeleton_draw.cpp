@@ -106,6 +106,38 @@ void Skeleton::buildDrawData(SkeletonDrawData& out) const {
   }
 }
 
+int Skeleton::hitBoundingBox(Vec2 p) const {
+  for (auto it = drawOrder_.rbegin(); it != drawOrder_.rend(); ++it) {
+    const Slot& slot = slots_[static_cast<size_t>(*it)];
+    if (slot.attachment < 0 || !bones_[static_cast<size_t>(data_->slots[static_cast<size_t>(*it)].bone)].active) continue;
+    const Attachment& att = data_->attachments[static_cast<size_t>(slot.attachment)];
+    if (att.type != Attachment::Type::BoundingBox) continue;
+    attachmentVertices(*it, att, scratch_);
+    bool inside = false;  // even-odd crossings of a ray to the right
+    for (size_t i = 0, j = scratch_.size() - 1; i < scratch_.size(); j = i++) {
+      const Vec2 &a = scratch_[i], &b = scratch_[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    if (inside) return *it;
+  }
+  return -1;
+}
+
+bool Skeleton::pointAttachment(std::string_view slotName, Vec2& at, float& rotation) const {
+  int s = findSlot(slotName);
+  if (s < 0) return false;
+  const Slot& slot = slots_[static_cast<size_t>(s)];
+  if (slot.attachment < 0) return false;
+  const Attachment& att = data_->attachments[static_cast<size_t>(slot.attachment)];
+  if (att.type != Attachment::Type::Point) return false;
+  const Affine& w = bones_[static_cast<size_t>(data_->slots[static_cast<size_t>(s)].bone)].world;
+  at = w.apply(att.corners[0]);
+  const float r = att.pointRotation * 3.14159265358979f / 180.f;
+  Vec2 dir = w.applyVector({std::cos(r), std::sin(r)});
+  rotation = std::atan2(dir.y, dir.x) * 180.f / 3.14159265358979f;
+  return true;
+}
+
 Rect Skeleton::bounds() const {
   float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
   for (int s : drawOrder_) {

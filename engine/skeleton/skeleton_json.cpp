@@ -46,14 +46,6 @@ int hexDigit(char c) {
   return -1;
 }
 
-BoneInherit inheritOf(const std::string& s) {
-  if (s == "onlyTranslation") return BoneInherit::OnlyTranslation;
-  if (s == "noRotationOrReflection") return BoneInherit::NoRotationOrReflection;
-  if (s == "noScale") return BoneInherit::NoScale;
-  if (s == "noScaleOrReflection") return BoneInherit::NoScaleOrReflection;
-  return BoneInherit::Normal;
-}
-
 SkeletonBlend blendOf(const std::string& s) {
   if (s == "additive") return SkeletonBlend::Additive;
   if (s == "multiply") return SkeletonBlend::Multiply;
@@ -62,6 +54,14 @@ SkeletonBlend blendOf(const std::string& s) {
 }
 
 }  // namespace
+
+BoneInherit inheritOf(const std::string& s) {
+  if (s == "onlyTranslation") return BoneInherit::OnlyTranslation;
+  if (s == "noRotationOrReflection") return BoneInherit::NoRotationOrReflection;
+  if (s == "noScale") return BoneInherit::NoScale;
+  if (s == "noScaleOrReflection") return BoneInherit::NoScaleOrReflection;
+  return BoneInherit::Normal;
+}
 
 // "RRGGBBAA" or "RRGGBB"; anything else keeps `def`.
 Color4F hexColor(const std::string& s, Color4F def) {

@@ -292,7 +292,13 @@ void Reader::readConstraintTimelines(SkeletonClip& anim, const json& a) {
             {"wind", TimelineProperty::PhysicsWind},       {"gravity", TimelineProperty::PhysicsGravity},
             {"mix", TimelineProperty::PhysicsMix}};
         if (t.key() == "reset") {
-          unsupported("physics reset keys");
+          PhysicsResetTimeline reset;
+          reset.constraint = c;
+          for (const json* k : sortedKeys(*t)) reset.times.push_back(num(*k, "time", 0));
+          if (!reset.times.empty()) {
+            dur = std::max(dur, reset.times.back());
+            anim.physicsResets.push_back(std::move(reset));
+          }
           continue;
         }
         for (const auto& [key, prop] : kinds) {
@@ -305,6 +311,18 @@ void Reader::readConstraintTimelines(SkeletonClip& anim, const json& a) {
       }
     }
   }
+}
+
+void Reader::readInheritTimeline(SkeletonClip& anim, int bone, const json& keys) {
+  InheritTimeline tl;
+  tl.bone = bone;
+  for (const json* k : sortedKeys(keys)) {
+    tl.times.push_back(num(*k, "time", 0));
+    tl.modes.push_back(static_cast<uint8_t>(inheritOf(str(*k, "inherit", "normal"))));
+  }
+  if (tl.times.empty()) return;
+  anim.duration = std::max(anim.duration, tl.times.back());
+  anim.inheritTimelines.push_back(std::move(tl));
 }
 
 void Reader::readEventTimeline(SkeletonClip& anim, const json& keys) {
@@ -386,7 +404,7 @@ void Reader::readAnimation(const std::string& name, const json& a) {
         else if (kind == "shear") ok = readCurveTimeline(*t, TimelineProperty::Shear, bone, 2, pair("x", "y", 0), 1, false, tl, dur);
         else if (kind == "shearx") ok = readCurveTimeline(*t, TimelineProperty::ShearX, bone, 1, single(0), 1, false, tl, dur);
         else if (kind == "sheary") ok = readCurveTimeline(*t, TimelineProperty::ShearY, bone, 1, single(0), 1, false, tl, dur);
-        else if (kind == "inherit") unsupported("inherit timelines");
+        else if (kind == "inherit") readInheritTimeline(anim, bone, *t);
         if (ok) anim.boneTimelines.push_back(std::move(tl));
       }
     }

@@ -124,8 +124,14 @@ int Reader::readAttachment(const std::string& key, int slot, const json& a) {
       linked_.push_back({static_cast<int>(d_.attachments.size()), slot, str(a, "parent"), str(a, "skin", "default"),
                          flag(a, major_ == 3 ? "deform" : "timelines", true)});
     }
-  } else if (type == "path" || type == "clipping") {
-    att.type = type == "path" ? Attachment::Type::Path : Attachment::Type::Clipping;
+  } else if (type == "point") {
+    att.type = Attachment::Type::Point;
+    att.corners[0] = {num(a, "x", 0) * scale_, num(a, "y", 0) * scale_};
+    att.pointRotation = num(a, "rotation", 0);
+  } else if (type == "path" || type == "clipping" || type == "boundingbox") {
+    att.type = type == "path"       ? Attachment::Type::Path
+               : type == "clipping" ? Attachment::Type::Clipping
+                                    : Attachment::Type::BoundingBox;
     int count = clampedInt(num(a, "vertexCount", 0));
     int limit = att.type == Attachment::Type::Clipping ? 256 : SkeletonLimits::kMeshVertices;
     if (count > limit) {
@@ -139,14 +145,11 @@ int Reader::readAttachment(const std::string& key, int slot, const json& a) {
     if (att.type == Attachment::Type::Path) {
       att.closed = flag(a, "closed", false);
       att.constantSpeed = flag(a, "constantSpeed", true);
-      if (!att.constantSpeed) unsupported("paths without constant speed (they move at constant speed)");
     } else {
       att.endSlot = d_.findSlot(str(a, "end"));
     }
   } else {
-    if (type == "boundingbox") unsupported("bounding box attachments");
-    else if (type == "point") unsupported("point attachments");
-    else unsupported(std::string("\"").append(type.substr(0, 32)).append("\" attachments"));
+    unsupported(std::string("\"").append(type.substr(0, 32)).append("\" attachments"));
     return -1;
   }
   att.timelineAttachment = static_cast<int>(d_.attachments.size());

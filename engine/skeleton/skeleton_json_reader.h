@@ -19,6 +19,7 @@ std::string str(const json& j, const char* key, std::string def = {});
 int clampedInt(float f);
 const json* member(const json& j, const char* key);
 Color4F hexColor(const std::string& s, Color4F def);
+BoneInherit inheritOf(const std::string& s);
 
 struct LinkedMesh {
   int attachment;
@@ -64,6 +65,7 @@ class Reader {
   void readSequenceTimeline(SkeletonClip& anim, int slot, int attachment, const json& keys);
   void readConstraintTimelines(SkeletonClip& anim, const json& a);
   void readEventTimeline(SkeletonClip& anim, const json& keys);
+  void readInheritTimeline(SkeletonClip& anim, int bone, const json& keys);
   using ValueReader = std::function<void(const json& key, float* out)>;
   bool readCurveTimeline(const json& keys, TimelineProperty prop, int target, int channels, const ValueReader& values,
                          float valueScale, bool wrap, CurveTimeline& out, float& duration);

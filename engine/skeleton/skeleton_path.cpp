@@ -17,15 +17,30 @@ Vec2 bezier(Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1, float s) {
   return p0 * (r * r * r) + c1 * (3 * r * r * s) + c2 * (3 * r * s * s) + p1 * (s * s * s);
 }
 
+Vec2 bezierTangent(Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1, float s) {
+  float r = 1 - s;
+  return (c1 - p0) * (3 * r * r) + (c2 - c1) * (6 * r * s) + (p1 - c2) * (3 * s * s);
+}
+
 // The path as a polyline with the length walked at each point.
 struct Walk {
   std::vector<Vec2> points;
   std::vector<float> at;  // cumulative length
+  // Without constant speed: the curves, and the file's length at the end of each.
+  const std::vector<Vec2>* controls = nullptr;
+  const std::vector<float>* curveLengths = nullptr;
 
-  float total() const { return at.empty() ? 0.f : at.back(); }
+  float total() const {
+    if (curveLengths) return curveLengths->back();
+    return at.empty() ? 0.f : at.back();
+  }
 
   // Point and direction (degrees) at `s` along the path; past an open end the end's direction continues.
   void sample(float s, bool closed, Vec2& p, float& angle) const {
+    if (curveLengths) {
+      sampleCurves(s, closed, p, angle);
+      return;
+    }
     const size_t n = points.size();
     float len = total();
     if (n < 2 || len <= 0) {
@@ -44,6 +59,30 @@ struct Walk {
     float f = seg > 0 ? (s - at[k - 1]) / seg : 0.f;
     p = a + (b - a) * f;
     angle = std::atan2(b.y - a.y, b.x - a.x) * kRadToDeg;
+  }
+
+  // The file's lengths pick the curve; within it the curve's own parameter moves evenly.
+  void sampleCurves(float s, bool closed, Vec2& p, float& angle) const {
+    const std::vector<Vec2>& v = *controls;
+    const std::vector<float>& lengths = *curveLengths;
+    const size_t vc = v.size(), n = lengths.size();
+    float len = lengths.back();
+    if (closed && len > 0) {
+      s = std::fmod(s, len);
+      if (s < 0) s += len;
+    }
+    size_t k = static_cast<size_t>(std::lower_bound(lengths.begin(), lengths.end(), s) - lengths.begin());
+    k = std::min(k, n - 1);
+    float start = k ? lengths[k - 1] : 0.f, span = lengths[k] - start;
+    float t = span > 0 ? (s - start) / span : 0.f;
+    Vec2 p0 = v[3 * k + 1], c1 = v[3 * k + 2], c2 = v[(3 * k + 3) % vc], p1 = v[(3 * k + 4) % vc];
+    float inside = std::clamp(t, 0.f, 1.f);
+    Vec2 d = bezierTangent(p0, c1, c2, p1, inside);
+    p = bezier(p0, c1, c2, p1, inside);
+    float dl = std::hypot(d.x, d.y);
+    // Past an open end, straight on along the end's direction.
+    if (t != inside && dl > 0) p += d * ((t - inside) * span / dl);
+    angle = std::atan2(d.y, d.x) * kRadToDeg;
   }
 };
 
@@ -73,6 +112,10 @@ void Skeleton::applyPath(size_t i) {
       walk.at.push_back(walk.at.back() + std::hypot(q.x - last.x, q.y - last.y));
       walk.points.push_back(q);
     }
+  }
+  if (!att.constantSpeed && att.lengths.size() == curves && curves > 0 && att.lengths.back() > 0) {
+    walk.controls = &v;
+    walk.curveLengths = &att.lengths;
   }
   const float total = walk.total();
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/skeleton/animation_state.h"
 #include "tests/engine/skeleton/test_support.h"
 
 namespace vel {
@@ -156,6 +157,76 @@ TEST(SkeletonConstraints, PhysicsKeepsTheRestPoseAndLagsBehindMovement) {
   EXPECT_GT(farthest, 0.1f);
   EXPECT_NEAR(tail.world.tx, 10, 0.2f);
   EXPECT_NEAR(worldRotation(tail), 0, 0.5f);
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(SkeletonConstraints, PathWithoutConstantSpeedMovesByTheCurvesOwnParameter) {
+  // One curve from (0, 0) to (100, 0) whose handles sit at its start: x = 100 t^3.
+  test::FixtureRig rig("path.json");
+  ASSERT_TRUE(rig.skeleton.setAttachment("rail", "slow"));
+  rig.skeleton.updateWorldTransform();
+  const float want[3] = {100 * 0.3f * 0.3f * 0.3f, 100 * 0.9f * 0.9f * 0.9f, 150};  // 30, 90 and 150 of 100
+  const char* names[3] = {"b1", "b2", "b3"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(rig.bone(names[i]).world.tx, want[i], 0.05f) << names[i];
+    EXPECT_NEAR(rig.bone(names[i]).world.ty, 0, 0.05f) << names[i];
+  }
+}
+
+TEST(SkeletonConstraints, InheritKeysAndPhysicsResets) {
+  const char* json = R"({"skeleton": {"spine": "4.2.11"},
+    "bones": [{"name": "root", "scaleX": 2}, {"name": "b", "parent": "root", "length": 10},
+              {"name": "t", "parent": "root", "length": 10}],
+    "physics": [{"name": "p", "bone": "t", "x": 1, "strength": 50, "damping": 0.95}],
+    "animations": {"flat": {"bones": {"b": {"inherit": [{"time": 0.5, "inherit": "noScale"}]}},
+                            "physics": {"p": {"reset": [{"time": 0.5}]}}}}})";
+  auto data = std::make_shared<const SkeletonData>(parseSkeletonJson(json, nullptr, 1, "inherit"));
+  Skeleton sk(data);
+  AnimationState state(data);
+  ASSERT_TRUE(state.setAnimation(0, "flat", false));
+  auto frame = [&](float rootX, float dt) {
+    state.update(dt);
+    state.apply(sk);
+    sk.bones()[0].x = rootX;
+    sk.update(dt);
+    sk.updateWorldTransform();
+  };
+  frame(0, 0.1f);
+  EXPECT_NEAR(sk.bones()[1].world.a, 2, 1e-4f);  // before the key: the parent's scale
+  frame(30, 0.1f);                               // the body jumps: the tail lags
+  EXPECT_LT(sk.bones()[2].world.tx, 20);
+  for (int i = 0; i < 3; ++i) frame(30, 0.1f);   // past 0.5: reset where it stands
+  EXPECT_NEAR(sk.bones()[1].world.a, 1, 1e-4f);  // noScale from the key on
+  EXPECT_NEAR(sk.bones()[2].world.tx, 30, 1e-3f);
+}
+
+TEST(SkeletonConstraints, BoundingBoxHitsAndPointAttachments) {
+  const char* json = R"({"skeleton": {"spine": "4.1.20"},
+    "bones": [{"name": "root"}, {"name": "hand", "parent": "root", "x": 100, "rotation": 90}],
+    "slots": [{"name": "hit", "bone": "hand", "attachment": "box"}, {"name": "tip", "bone": "hand", "attachment": "tip"}],
+    "skins": [{"name": "default", "attachments": {
+      "hit": {"box": {"type": "boundingbox", "vertexCount": 4, "vertices": [0, -5, 20, -5, 20, 5, 0, 5]}},
+      "tip": {"tip": {"type": "point", "x": 20, "rotation": 45}}}}]})";
+  test::WarningLog log;
+  auto data = std::make_shared<const SkeletonData>(parseSkeletonJson(json, nullptr, 1, "hits"));
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  Skeleton sk(data);
+  // The hand is turned to point up: its box covers x 95..105, y 0..20.
+  EXPECT_EQ(sk.hitBoundingBox({100, 10}), sk.findSlot("hit"));
+  EXPECT_EQ(sk.hitBoundingBox({100, 25}), -1);
+  EXPECT_EQ(sk.hitBoundingBox({108, 10}), -1);
+  Vec2 at;
+  float rotation = 0;
+  ASSERT_TRUE(sk.pointAttachment("tip", at, rotation));
+  EXPECT_NEAR(at.x, 100, 1e-3f);
+  EXPECT_NEAR(at.y, 20, 1e-3f);
+  EXPECT_NEAR(rotation, 135, 1e-2f);
+  EXPECT_FALSE(sk.pointAttachment("hit", at, rotation));
 }
 
 }  // namespace
