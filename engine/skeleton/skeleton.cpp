@@ -262,6 +262,7 @@ void Skeleton::resetPhysics(int constraint) {
     PhysicsConstraint& c = physics_[i];
     c.started = false;
     c.offsetX = c.offsetY = c.velocityX = c.velocityY = c.rotateOffset = c.rotateVelocity = c.remaining = 0;
+    c.scaleOffset = c.scaleVelocity = 0;
   }
 }
 

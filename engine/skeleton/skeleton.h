@@ -54,7 +54,8 @@ struct PhysicsConstraint {
   bool started = false;
   float lastX = 0, lastY = 0, lastTipX = 0, lastTipY = 0;
   float offsetX = 0, offsetY = 0, velocityX = 0, velocityY = 0;
-  float rotateOffset = 0, rotateVelocity = 0;
+  float rotateOffset = 0, rotateVelocity = 0;  // degrees (also drives shear)
+  float scaleOffset = 0, scaleVelocity = 0;    // fraction of the bone's length
   float remaining = 0;  // time not yet simulated
 };
 

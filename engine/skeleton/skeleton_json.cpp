@@ -327,7 +327,6 @@ void Reader::readPhysics(const json& list) {
     p.rotate = num(c, "rotate", 0);
     p.scaleX = num(c, "scaleX", 0);
     p.shearX = num(c, "shearX", 0);
-    if (p.scaleX != 0 || p.shearX != 0) unsupported("physics on scale and shear");
     p.limit = num(c, "limit", 5000) * scale_;
     float fps = num(c, "fps", 60);
     p.step = fps > 0 ? 1.f / std::min(fps, 1000.f) : 1.f / 60;

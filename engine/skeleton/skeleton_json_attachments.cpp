@@ -9,19 +9,19 @@
 
 namespace vel::skeletonjson {
 
-int Reader::bindRegion(const std::string& path) {
-  int r = atlas_ ? atlas_->findRegion(path) : -1;
+int Reader::bindRegion(const std::string& path, int index) {
+  int r = atlas_ ? atlas_->findRegion(path, index) : -1;
   if (r < 0 && atlas_)
     log::warnOnce("skeleton-region:" + d_.name + ":" + path, "skeleton " + d_.name + ": atlas has no region \"" + path + "\"");
   return r;
 }
 
-void Reader::placeRegion(Attachment& att, const json& a, const std::string& path, AttachmentFrame& frame) {
+void Reader::placeRegion(const json& a, const std::string& path, int index, AttachmentFrame& frame) {
   float x = num(a, "x", 0) * scale_, y = num(a, "y", 0) * scale_;
   float rot = num(a, "rotation", 0) * bonemath::kDegToRad;
   float sx = num(a, "scaleX", 1), sy = num(a, "scaleY", 1);
   float w = num(a, "width", 32) * scale_, h = num(a, "height", 32) * scale_;
-  int region = bindRegion(path);
+  int region = bindRegion(path, index);
   frame.page = region < 0 ? -1 : atlas_->regions()[static_cast<size_t>(region)].page;
   // Region placement: the packed rectangle sits inside the original picture by its offsets.
   float ox = 0, oy = 0, pw = 1, ph = 1;
@@ -47,11 +47,10 @@ void Reader::placeRegion(Attachment& att, const json& a, const std::string& path
     frame.uvs = {r.uvOfPacked(0, rh, page), r.uvOfPacked(0, 0, page), r.uvOfPacked(rw, 0, page),
                  r.uvOfPacked(rw, rh, page)};
   }
-  (void)att;
 }
 
-void Reader::meshUvs(const Attachment& att, const std::string& path, AttachmentFrame& frame) {
-  int region = bindRegion(path);
+void Reader::meshUvs(const Attachment& att, const std::string& path, int index, AttachmentFrame& frame) {
+  int region = bindRegion(path, index);
   frame.page = region < 0 ? -1 : atlas_->regions()[static_cast<size_t>(region)].page;
   frame.uvs.clear();
   if (region < 0) return;
@@ -71,9 +70,15 @@ void Reader::readSequence(Attachment& att, const json& a, const json& seq) {
     char number[24];
     std::snprintf(number, sizeof number, "%0*d", digits, start + i);
     std::string path = att.path + number;
+    // Packers may keep the number as the region's index instead of in its name.
+    int index = -1;
+    if (atlas_ && atlas_->findRegion(path) < 0 && atlas_->findRegion(att.path, start + i) >= 0) {
+      path = att.path;
+      index = start + i;
+    }
     AttachmentFrame frame;
-    if (att.type == Attachment::Type::Region) placeRegion(att, a, path, frame);
-    else meshUvs(att, path, frame);
+    if (att.type == Attachment::Type::Region) placeRegion(a, path, index, frame);
+    else meshUvs(att, path, index, frame);
     att.sequence.push_back(std::move(frame));
   }
   if (!att.sequence.empty()) {
@@ -99,7 +104,7 @@ int Reader::readAttachment(const std::string& key, int slot, const json& a) {
       readSequence(att, a, *seq);
     } else {
       AttachmentFrame frame;
-      placeRegion(att, a, att.path, frame);
+      placeRegion(a, att.path, -1, frame);
       att.page = frame.page;
       att.corners = frame.corners;
       att.uvs = std::move(frame.uvs);
@@ -115,7 +120,7 @@ int Reader::readAttachment(const std::string& key, int slot, const json& a) {
         readSequence(att, a, *seq);
       } else {
         AttachmentFrame frame;
-        meshUvs(att, att.path, frame);
+        meshUvs(att, att.path, -1, frame);
         att.page = frame.page;
         att.uvs = std::move(frame.uvs);
       }
@@ -258,7 +263,7 @@ void Reader::resolveLinkedMeshes() {
       att.regionUvs = p.regionUvs;
       if (it->inheritTimelines) att.timelineAttachment = p.timelineAttachment;
       AttachmentFrame frame;
-      meshUvs(att, att.path, frame);
+      meshUvs(att, att.path, -1, frame);
       att.page = frame.page;
       att.uvs = std::move(frame.uvs);
       it = linked_.erase(it);

@@ -54,10 +54,11 @@ class Reader {
   int readAttachment(const std::string& name, int slot, const json& a);
   bool readVertices(Attachment& att, const json& a, int vertexCount);
   bool readMesh(Attachment& att, const json& a);
-  void placeRegion(Attachment& att, const json& a, const std::string& path, AttachmentFrame& frame);
+  // `index` picks one of several regions of that name (-1: the first).
+  void placeRegion(const json& a, const std::string& path, int index, AttachmentFrame& frame);
   void readSequence(Attachment& att, const json& a, const json& seq);
-  void meshUvs(const Attachment& att, const std::string& path, AttachmentFrame& frame);
-  int bindRegion(const std::string& path);
+  void meshUvs(const Attachment& att, const std::string& path, int index, AttachmentFrame& frame);
+  int bindRegion(const std::string& path, int index = -1);
   void resolveLinkedMeshes();
   void readAnimation(const std::string& name, const json& a);
   void readAttachmentTimelines(SkeletonClip& anim, const json& skins, bool newer);

@@ -61,6 +61,12 @@ void Skeleton::applyPhysics(size_t i, float dt) {
         c.rotateVelocity += (-c.rotateOffset * c.strength + torque) * c.massInverse * step;
         c.rotateVelocity *= damp;
         c.rotateOffset += c.rotateVelocity * step;
+        // Movement along the bone squashes or stretches it the other way.
+        float along = ((mx + tx) * ux + (my + ty) * uy) / len;
+        c.scaleOffset -= along * c.inertia;
+        c.scaleVelocity += -c.scaleOffset * c.strength * c.massInverse * step;
+        c.scaleVelocity *= damp;
+        c.scaleOffset += c.scaleVelocity * step;
       }
     }
   }
@@ -74,6 +80,21 @@ void Skeleton::applyPhysics(size_t i, float dt) {
   if (d.x != 0 || d.y != 0) {
     w.tx += c.offsetX * d.x * m;
     w.ty += c.offsetY * d.y * m;
+    changed = true;
+  }
+  if (d.scaleX != 0 && c.scaleOffset != 0) {
+    float s = std::max(0.01f, 1 + c.scaleOffset * d.scaleX * m);
+    w.a *= s;
+    w.b *= s;
+    changed = true;
+  }
+  if (d.shearX != 0 && c.rotateOffset != 0) {
+    // Only the bone's own axis bends; the axis across it stays.
+    float r = c.rotateOffset * d.shearX * m * kDegToRad;
+    float cs = std::cos(r), sn = std::sin(r);
+    float a = w.a, b = w.b;
+    w.a = a * cs - b * sn;
+    w.b = a * sn + b * cs;
     changed = true;
   }
   if (d.rotate != 0 && c.rotateOffset != 0) {

@@ -1,4 +1,4 @@
-// Drawn pixels of clipping and sequence attachments.
+// Drawn pixels of clipping and sequence attachments; keyed events through the node.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -72,6 +72,24 @@ TEST_F(SkeletonFeaturesDrawTest, SequenceShowsEachPictureAtItsTime) {
     step(s.seconds, 0.05f);
     EXPECT_TRUE(test::nearRgb(test::pixelAt(render(), 32, 32), s.rgb, 3)) << n.animation().state().trackTime(0);
   }
+}
+
+TEST_F(SkeletonFeaturesDrawTest, KeyedEventsReachTheNodesListenerUntilItLeaves) {
+  SkeletonNode& n = scene_->addChild(SkeletonNode::create(featureAsset("events.json")));
+  std::vector<std::string> heard;
+  n.setEventListener([&](int track, const SkeletonEvent& e) {
+    EXPECT_EQ(track, 0);
+    heard.push_back(e.name + " " + e.stringValue + " " + e.audioPath);
+  });
+  ASSERT_TRUE(n.setAnimation(0, "walk", true));
+  step(0.4f);
+  EXPECT_EQ(heard, std::vector<std::string>{"step left step.ogg"});
+  step(0.2f);
+  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard.back(), "step right step.ogg");
+  auto kept = n.takeFromParent();
+  kept->update(1);  // off stage: nothing more is heard
+  EXPECT_EQ(heard.size(), 2u);
 }
 
 }  // namespace

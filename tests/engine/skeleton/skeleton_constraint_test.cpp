@@ -138,9 +138,11 @@ TEST(SkeletonConstraints, SkinOnlyBonesAndConstraintsFollowTheSkin) {
 TEST(SkeletonConstraints, PhysicsKeepsTheRestPoseAndLagsBehindMovement) {
   FixtureRig rig("physics.json");
   const Bone& tail = rig.bone("tail");
-  auto frame = [&](float rootX) {
+  const Bone& ear = rig.bone("ear");
+  auto frame = [&](float rootX, float rootY = 0) {
     rig.skeleton.setBonesToSetupPose();
     rig.skeleton.bones()[0].x = rootX;
+    rig.skeleton.bones()[0].y = rootY;
     rig.skeleton.update(1.f / 60);
     rig.skeleton.updateWorldTransform();
   };
@@ -157,6 +159,16 @@ TEST(SkeletonConstraints, PhysicsKeepsTheRestPoseAndLagsBehindMovement) {
   EXPECT_GT(farthest, 0.1f);
   EXPECT_NEAR(tail.world.tx, 10, 0.2f);
   EXPECT_NEAR(worldRotation(tail), 0, 0.5f);
+  // The ear squashes along its length, and shears (its axis alone turns) across it.
+  frame(20);
+  float squash = std::hypot(ear.world.a, ear.world.b);
+  EXPECT_LT(squash, 0.99f);
+  frame(20, 10);
+  EXPECT_LT(worldRotation(ear), -0.5f);
+  EXPECT_NEAR(std::atan2(ear.world.d, ear.world.c) * 57.29578f, 90, 1e-3f);
+  for (int i = 0; i < 300; ++i) frame(20, 10);
+  EXPECT_NEAR(std::hypot(ear.world.a, ear.world.b), 1, 0.02f);
+  EXPECT_NEAR(worldRotation(ear), 0, 0.5f);
 }
 
 }  // namespace

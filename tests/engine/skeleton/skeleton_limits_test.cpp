@@ -60,15 +60,14 @@ TEST(SkeletonLimits, OversizedMeshesAreDroppedWithOneWarning) {
 TEST(SkeletonLimits, UnsupportedFeaturesAreNamedOnceInOneLine) {
   const char* json = R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"}, {"name": "b", "parent": "root"}],
     "slots": [{"name": "s", "bone": "b"}],
-    "physics": [{"name": "p", "bone": "b", "scaleX": 0.5}, {"name": "q", "bone": "b", "shearX": 1}],
     "slider": [{"name": "later"}],
     "skins": [{"name": "default", "attachments": {"s": {"pt": {"type": "spring"}, "pt2": {"type": "spring"}}}}]})";
   test::WarningLog log;
   SkeletonData d = parseSkeletonJson(json, nullptr, 1, "odd");
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0], "skeleton odd: drawn without what this runtime does not support: \"spring\" attachments, "
-                          "physics on scale and shear, slider constraints");
-  EXPECT_EQ(d.unsupported.size(), 3u);
+                          "slider constraints");
+  EXPECT_EQ(d.unsupported.size(), 2u);
 }
 
 }  // namespace
