@@ -20,7 +20,9 @@ struct SkeletonLimits {
   static constexpr int kBones = 1000;
   static constexpr int kSlots = 1000;
   static constexpr int kConstraints = 500;
-  static constexpr int kMeshVertices = 4096;        // per mesh, path or clipping polygon
+  static constexpr int kMeshVertices = 4096;        // per mesh or bounding box
+  static constexpr int kPathVertices = 300;         // per path (100 points)
+  static constexpr int kClipVertices = 64;          // per clipping polygon
   static constexpr int kMeshTriangles = 8192;       // per mesh
   static constexpr int kMeshWeights = 16384;        // bone influences per mesh
   static constexpr int kTotalMeshVertices = 65536;  // over all attachments of the file

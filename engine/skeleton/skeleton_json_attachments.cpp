@@ -138,7 +138,9 @@ int Reader::readAttachment(const std::string& key, int slot, const json& a) {
                : type == "clipping" ? Attachment::Type::Clipping
                                     : Attachment::Type::BoundingBox;
     int count = clampedInt(num(a, "vertexCount", 0));
-    int limit = att.type == Attachment::Type::Clipping ? 256 : SkeletonLimits::kMeshVertices;
+    int limit = att.type == Attachment::Type::Clipping ? SkeletonLimits::kClipVertices
+                : att.type == Attachment::Type::Path   ? SkeletonLimits::kPathVertices
+                                                       : SkeletonLimits::kMeshVertices;
     if (count > limit) {
       capped(type + " attachments over " + std::to_string(limit) + " vertices are dropped");
       return -1;
