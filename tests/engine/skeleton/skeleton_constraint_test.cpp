@@ -103,7 +103,9 @@ TEST(SkeletonConstraints, PathPlacesBonesAtItsSpacingAndTurnsThemAlongIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.animation);
     FixtureRig rig("path.json");
-    if (*c.animation) ASSERT_TRUE(rig.pose(c.animation, 0));
+    if (*c.animation) {
+      ASSERT_TRUE(rig.pose(c.animation, 0));
+    }
     const char* names[3] = {"b1", "b2", "b3"};
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(names[i]);

@@ -162,7 +162,9 @@ TEST(SkeletonTimelines, MixBlendsTheOldPoseIntoTheNewOverItsDuration) {
     SCOPED_TRACE(std::to_string(c.pairMix) + " @" + std::to_string(c.after));
     AnimationState state(rig.data);
     state.setDefaultMix(c.defaultMix);
-    if (c.pairMix >= 0) ASSERT_TRUE(state.setMix("a", "b", c.pairMix));
+    if (c.pairMix >= 0) {
+      ASSERT_TRUE(state.setMix("a", "b", c.pairMix));
+    }
     ASSERT_TRUE(state.setAnimation(0, "a", true));
     state.update(0.3f);
     ASSERT_TRUE(state.setAnimation(0, "b", true));
