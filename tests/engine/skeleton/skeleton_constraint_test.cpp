@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine/skeleton/animation_state.h"
+#include "engine/skeleton/bone_math.h"
 #include "tests/engine/skeleton/test_support.h"
 
 namespace vel {
@@ -241,6 +243,35 @@ TEST(SkeletonConstraints, BoundingBoxHitsAndPointAttachments) {
   EXPECT_NEAR(at.y, 20, 1e-3f);
   EXPECT_NEAR(rotation, 135, 1e-2f);
   EXPECT_FALSE(sk.pointAttachment("hit", at, rotation));
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(SkeletonConstraints, TwoBoneIkTipMeetsAnyReachableTargetAndPointsAtTheRest) {
+  test::FixtureRig rig("ik.json");
+  const int target = rig.skeleton.findBone("target");
+  ASSERT_GE(target, 0);
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> angle(-3.14159f, 3.14159f), dist(1, 160);
+    float a = angle(rng), d = dist(rng);
+    rig.skeleton.setBonesToSetupPose();
+    rig.skeleton.bones()[static_cast<size_t>(target)].x = d * std::cos(a);
+    rig.skeleton.bones()[static_cast<size_t>(target)].y = d * std::sin(a);
+    rig.skeleton.updateWorldTransform();
+    Vec2 tip = test::tipOf(rig.bone("lower"), 50);
+    float reach = std::min(d, 100.f);  // two bones of 50
+    EXPECT_NEAR(tip.x, reach * std::cos(a), 0.05f);
+    EXPECT_NEAR(tip.y, reach * std::sin(a), 0.05f);
+    // Bending positive: the lower bone turns counter-clockwise from the upper one.
+    float bend = bonemath::wrapDegrees(test::worldRotation(rig.bone("lower")) - test::worldRotation(rig.bone("upper")));
+    EXPECT_GE(bend, -0.01f);
+  }
 }
 
 }  // namespace
