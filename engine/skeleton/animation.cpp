@@ -68,11 +68,11 @@ void applySlot(const CurveTimeline& tl, Skeleton& sk, float time, bool toSetup, 
     case TimelineProperty::Alpha: mixTo(slot.color.a, keyed ? v[0] : setup.color.a, alpha); break;
     case TimelineProperty::Rgba2:
       mixColor(slot.color, keyed ? Color4F{v[0], v[1], v[2], v[3]} : setup.color, alpha, true);
-      mixColor(slot.dark, keyed ? Color4F{v[4], v[5], v[6], 1} : setup.dark, alpha, false);
+      mixColor(sk.darkColors()[static_cast<size_t>(tl.target)], keyed ? Color4F{v[4], v[5], v[6], 1} : setup.dark, alpha, false);
       break;
     case TimelineProperty::Rgb2:
       mixColor(slot.color, keyed ? Color4F{v[0], v[1], v[2], 1} : setup.color, alpha, false);
-      mixColor(slot.dark, keyed ? Color4F{v[3], v[4], v[5], 1} : setup.dark, alpha, false);
+      mixColor(sk.darkColors()[static_cast<size_t>(tl.target)], keyed ? Color4F{v[3], v[4], v[5], 1} : setup.dark, alpha, false);
       break;
     default: break;
   }
@@ -155,23 +155,20 @@ void applyDeform(const DeformTimeline& tl, Skeleton& sk, float time, float alpha
   const size_t n = data.attachments[static_cast<size_t>(tl.attachment)].deformSize();
   if (n != att.deformSize() || n == 0) return;
   int k = keyAt(tl.times, time);
-  if (slot.deform.size() != n || slot.deformAttachment != tl.attachment) {
-    slot.deform.assign(n, 0.f);
-    slot.deformAttachment = tl.attachment;
-  }
+  std::vector<float>& deform = sk.deformFor(tl.slot, tl.attachment, n);
   if (k < 0) {
-    for (float& d : slot.deform) d -= d * alpha;  // before the first key: the setup shape
+    for (float& d : deform) d -= d * alpha;  // before the first key: the setup shape
     return;
   }
   size_t ks = static_cast<size_t>(k);
   const std::vector<float>& a = tl.offsets[ks];
   if (ks + 1 >= tl.times.size()) {
-    for (size_t i = 0; i < n; ++i) mixTo(slot.deform[i], a[i], alpha);
+    for (size_t i = 0; i < n; ++i) mixTo(deform[i], a[i], alpha);
     return;
   }
   const std::vector<float>& b = tl.offsets[ks + 1];
   float f = tl.curves[ks].value(time, tl.times[ks], 0.f, tl.times[ks + 1], 1.f);
-  for (size_t i = 0; i < n; ++i) mixTo(slot.deform[i], a[i] + (b[i] - a[i]) * f, alpha);
+  for (size_t i = 0; i < n; ++i) mixTo(deform[i], a[i] + (b[i] - a[i]) * f, alpha);
 }
 
 void applySequence(const SequenceTimeline& tl, Skeleton& sk, float time) {

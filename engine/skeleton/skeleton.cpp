@@ -26,6 +26,8 @@ Skeleton::Skeleton() : Skeleton(emptyData()) {}
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(data ? std::move(data) : emptyData()) {
   bones_.resize(data_->bones.size());
   slots_.resize(data_->slots.size());
+  darks_.resize(data_->slots.size());
+  deforms_.resize(data_->slots.size());
   ik_.resize(data_->ik.size());
   transform_.resize(data_->transform.size());
   path_.resize(data_->path.size());
@@ -107,7 +109,9 @@ void Skeleton::setBonesToSetupPose() {
     c.gravity = d.gravity;
     c.mix = d.mix;
   }
-  for (Slot& s : slots_) s.deform.clear();
+  if (anyDeform_)
+    for (SlotDeform& d : deforms_) d.offsets.clear();
+  anyDeform_ = false;
 }
 
 void Skeleton::setSlotsToSetupPose() {
@@ -124,10 +128,9 @@ void Skeleton::setDrawOrderToSetupPose() {
 }
 
 void Skeleton::setSlotColorToSetup(int slot) {
-  Slot& s = slots_[static_cast<size_t>(slot)];
   const SlotData& d = data_->slots[static_cast<size_t>(slot)];
-  s.color = d.color;
-  s.dark = d.dark;
+  slots_[static_cast<size_t>(slot)].color = d.color;
+  darks_[static_cast<size_t>(slot)] = d.dark;
 }
 
 void Skeleton::setSlotAttachmentToSetup(int slot) {
@@ -142,7 +145,18 @@ void Skeleton::setSlotAttachment(int slot, int attachment) {
   s.sequenceIndex = -1;
   int timeline = attachment < 0 ? -1 : data_->attachments[static_cast<size_t>(attachment)].timelineAttachment;
   // A deform stays with attachments that share the same timelines (linked meshes).
-  if (timeline != s.deformAttachment) s.deform.clear();
+  SlotDeform& d = deforms_[static_cast<size_t>(slot)];
+  if (timeline != d.attachment) d.offsets.clear();
+}
+
+std::vector<float>& Skeleton::deformFor(int slot, int timelineAttachment, size_t n) {
+  SlotDeform& d = deforms_[static_cast<size_t>(slot)];
+  if (d.offsets.size() != n || d.attachment != timelineAttachment) {
+    d.offsets.assign(n, 0.f);
+    d.attachment = timelineAttachment;
+  }
+  anyDeform_ = true;
+  return d.offsets;
 }
 
 void Skeleton::updateActive() {

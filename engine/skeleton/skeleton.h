@@ -21,13 +21,16 @@ struct Bone {
   bool active = true;  // false: a skin-only bone outside the current skin
 };
 
+// Kept small: drawing walks every slot each frame.
 struct Slot {
   Color4F color;
-  Color4F dark{0, 0, 0, 1};
-  int attachment = -1;       // index into SkeletonData::attachments
-  int sequenceIndex = -1;    // picture of a sequence attachment; -1: its setup picture
-  int deformAttachment = -1;  // timeline attachment the deform belongs to
-  std::vector<float> deform;  // offsets from the setup vertices; empty: none
+  int attachment = -1;     // index into SkeletonData::attachments
+  int sequenceIndex = -1;  // picture of a sequence attachment; -1: its setup picture
+};
+
+struct SlotDeform {
+  int attachment = -1;         // timeline attachment the offsets belong to
+  std::vector<float> offsets;  // from the setup vertices; empty: none
 };
 
 struct IkConstraint {
@@ -59,6 +62,8 @@ struct PhysicsConstraint {
   float remaining = 0;  // time not yet simulated
 };
 
+class TriangleClipper;
+
 class Skeleton {
  public:
   Skeleton();  // empty: no bones, draws nothing
@@ -72,6 +77,12 @@ class Skeleton {
   std::vector<Slot>& slots() { return slots_; }
   const std::vector<Slot>& slots() const { return slots_; }
   std::vector<int>& drawOrder() { return drawOrder_; }
+  // Per slot: the two-colour tint's dark colour, and the mesh deform.
+  std::vector<Color4F>& darkColors() { return darks_; }
+  const std::vector<Color4F>& darkColors() const { return darks_; }
+  const std::vector<SlotDeform>& deforms() const { return deforms_; }
+  // The slot's deform offsets for `timelineAttachment`, n values (zeros when new).
+  std::vector<float>& deformFor(int slot, int timelineAttachment, size_t n);
   const std::vector<int>& drawOrder() const { return drawOrder_; }
   std::vector<IkConstraint>& ikConstraints() { return ik_; }
   std::vector<TransformConstraint>& transformConstraints() { return transform_; }
@@ -126,6 +137,8 @@ class Skeleton {
 
  private:
   void warnUnknownSlot(std::string_view slot) const;
+  void drawAttachment(int s, const Slot& slot, const Attachment& att, Color4F c, const TriangleClipper& clipper,
+                      SkeletonDrawData& out) const;
   void updateActive();
   void updateBoneWorld(size_t i);
   void updateWorldFrom(size_t first);
@@ -138,6 +151,9 @@ class Skeleton {
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Bone> bones_;
   std::vector<Slot> slots_;
+  std::vector<Color4F> darks_;
+  std::vector<SlotDeform> deforms_;
+  bool anyDeform_ = false;
   std::vector<int> drawOrder_;
   std::vector<IkConstraint> ik_;
   std::vector<TransformConstraint> transform_;
@@ -152,6 +168,7 @@ class Skeleton {
   int skin_ = -1;
   float physicsTime_ = 0;
   mutable std::vector<Vec2> scratch_;
+  mutable std::vector<SkeletonVertex> clipSource_;
 };
 
 }  // namespace vel

@@ -38,13 +38,13 @@ struct BoneData {
 };
 
 struct SlotData {
-  std::string name;
   int bone = 0;
+  SkeletonBlend blend = SkeletonBlend::Normal;
+  bool hasDark = false;
   Color4F color;
   Color4F dark{0, 0, 0, 1};  // two-colour tint's dark colour (rgb), when hasDark
-  bool hasDark = false;
+  std::string name;
   std::string attachment;  // setup attachment name, empty for none
-  SkeletonBlend blend = SkeletonBlend::Normal;
 };
 
 // One bone influence of a weighted mesh vertex: position in that bone's space.
@@ -62,28 +62,29 @@ struct AttachmentFrame {
 
 struct Attachment {
   enum class Type : uint8_t { Region, Mesh, Path, Clipping, BoundingBox, Point };
+  // What drawing reads for every slot comes first, to share cache lines.
   Type type = Type::Region;
-  std::string name, path;
   int page = -1;  // atlas page, -1 when the region is missing (nothing is drawn)
   Color4F color;
   // Region: corners bottom-left, top-left, top-right, bottom-right in bone space.
   std::array<Vec2, 4> corners{};
-  // Mesh, path, clipping and bounding box: vertexCount vertices; unweighted ones are `positions` in the slot
-  // bone's space, weighted ones take influenceCounts[i] entries of `influences` in turn.
+  // Page uvs: four for a region (corner order), one per vertex for a mesh.
+  std::vector<Vec2> uvs;
+  // Sequence: the numbered regions in turn; empty otherwise.
+  std::vector<AttachmentFrame> sequence;
+  int sequenceSetup = 0;
+  // Mesh, path, clipping and bounding box: vertexCount vertices; unweighted ones are `positions`
+  // in the slot bone's space, weighted ones take influenceCounts[i] entries of `influences` in turn.
   int vertexCount = 0;
-  int hullLength = 0;
   std::vector<Vec2> positions;
   std::vector<uint8_t> influenceCounts;
   std::vector<BoneInfluence> influences;
   std::vector<uint16_t> triangles;
-  std::vector<float> regionUvs;  // as the file gives them, 0..1 over the original picture
-  // Page uvs: four for a region (corner order), one per vertex for a mesh.
-  std::vector<Vec2> uvs;
   // Deform and sequence keys of this attachment (a linked mesh that inherits timelines: its parent's).
   int timelineAttachment = -1;
-  // Sequence: the numbered regions in turn; empty otherwise.
-  std::vector<AttachmentFrame> sequence;
-  int sequenceSetup = 0;
+  int hullLength = 0;
+  std::string name, path;
+  std::vector<float> regionUvs;  // as the file gives them, 0..1 over the original picture
   // Path: control points in/anchor/out per point; cumulative length at the end of each curve.
   bool closed = false, constantSpeed = true;
   std::vector<float> lengths;

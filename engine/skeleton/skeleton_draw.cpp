@@ -28,8 +28,10 @@ void Skeleton::attachmentVertices(int slotIndex, const Attachment& att, std::vec
     for (const Vec2& c : f ? f->corners : att.corners) out.push_back(slotBone.world.apply(c));
     return;
   }
-  const bool deformed = slot.deform.size() == att.deformSize() && slot.deformAttachment == att.timelineAttachment;
-  const float* offsets = deformed ? slot.deform.data() : nullptr;
+  const SlotDeform& deform = deforms_[static_cast<size_t>(slotIndex)];
+  const bool deformed = !deform.offsets.empty() && deform.offsets.size() == att.deformSize() &&
+                        deform.attachment == att.timelineAttachment;
+  const float* offsets = deformed ? deform.offsets.data() : nullptr;
   if (!att.weighted()) {
     for (size_t i = 0; i < att.positions.size(); ++i) {
       Vec2 p = att.positions[i];
@@ -55,48 +57,18 @@ void Skeleton::buildDrawData(SkeletonDrawData& out) const {
   out.clear();
   TriangleClipper clipper;
   int clipEnd = -1;
-  std::vector<SkeletonVertex> source;
-  static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
   for (int s : drawOrder_) {
     const Slot& slot = slots_[static_cast<size_t>(s)];
-    const SlotData& sd = data_->slots[static_cast<size_t>(s)];
-    const bool shown = slot.attachment >= 0 && bones_[static_cast<size_t>(sd.bone)].active;
-    const Attachment* att = shown ? &data_->attachments[static_cast<size_t>(slot.attachment)] : nullptr;
-    if (att && att->type == Attachment::Type::Clipping) {
-      if (!clipper.active()) {
-        attachmentVertices(s, *att, scratch_);
-        if (clipper.begin(scratch_)) clipEnd = att->endSlot;
-      }
-    } else if (att && (att->type == Attachment::Type::Region || att->type == Attachment::Type::Mesh)) {
-      const AttachmentFrame* frame = frameOf(*att, slot);
-      const int page = frame ? frame->page : att->page;
-      const std::vector<Vec2>& uvs = frame ? frame->uvs : att->uvs;
-      Color4F c = multiply(multiply(color, slot.color), att->color);
-      if (page >= 0 && c.a > 0 && uvs.size() == static_cast<size_t>(att->type == Attachment::Type::Region ? 4 : att->vertexCount)) {
-        attachmentVertices(s, *att, scratch_);
-        SkeletonDrawItem item;
-        item.slot = s;
-        item.page = page;
-        item.blend = sd.blend;
-        item.color = c;
-        item.hasDark = sd.hasDark;
-        item.dark = slot.dark;
-        item.firstVertex = static_cast<uint32_t>(out.vertices.size());
-        item.firstIndex = static_cast<uint32_t>(out.indices.size());
-        const uint16_t* tris = att->type == Attachment::Type::Region ? kQuad : att->triangles.data();
-        const size_t triCount = att->type == Attachment::Type::Region ? 6 : att->triangles.size();
-        if (clipper.active()) {
-          source.clear();
-          for (size_t i = 0; i < scratch_.size(); ++i) source.push_back({scratch_[i].x, scratch_[i].y, uvs[i].x, uvs[i].y});
-          clipper.clip(source, tris, triCount, out.vertices, out.indices, item.firstVertex);
-        } else {
-          for (size_t i = 0; i < scratch_.size(); ++i)
-            out.vertices.push_back({scratch_[i].x, scratch_[i].y, uvs[i].x, uvs[i].y});
-          out.indices.insert(out.indices.end(), tris, tris + triCount);
-        }
-        item.vertexCount = static_cast<uint32_t>(out.vertices.size()) - item.firstVertex;
-        item.indexCount = static_cast<uint32_t>(out.indices.size()) - item.firstIndex;
-        if (item.indexCount > 0) out.items.push_back(item);
+    if (slot.attachment >= 0) {
+      const Attachment& att = data_->attachments[static_cast<size_t>(slot.attachment)];
+      if (att.type == Attachment::Type::Region || att.type == Attachment::Type::Mesh) {
+        // Hidden slots are common (outfits shown by alpha): leave them before touching more memory.
+        const Color4F c = multiply(multiply(color, slot.color), att.color);
+        if (c.a > 0) drawAttachment(s, slot, att, c, clipper, out);
+      } else if (att.type == Attachment::Type::Clipping && !clipper.active() &&
+                 bones_[static_cast<size_t>(data_->slots[static_cast<size_t>(s)].bone)].active) {
+        attachmentVertices(s, att, scratch_);
+        if (clipper.begin(scratch_)) clipEnd = att.endSlot;
       }
     }
     if (s == clipEnd) {
@@ -104,6 +76,47 @@ void Skeleton::buildDrawData(SkeletonDrawData& out) const {
       clipEnd = -1;
     }
   }
+}
+
+void Skeleton::drawAttachment(int s, const Slot& slot, const Attachment& att, Color4F c, const TriangleClipper& clipper,
+                              SkeletonDrawData& out) const {
+  const AttachmentFrame* frame = frameOf(att, slot);
+  const int page = frame ? frame->page : att.page;
+  const std::vector<Vec2>& uvs = frame ? frame->uvs : att.uvs;
+  const bool region = att.type == Attachment::Type::Region;
+  if (page < 0 || uvs.size() != static_cast<size_t>(region ? 4 : att.vertexCount)) return;
+  const SlotData& sd = data_->slots[static_cast<size_t>(s)];
+  if (!bones_[static_cast<size_t>(sd.bone)].active) return;
+  attachmentVertices(s, att, scratch_);
+  SkeletonDrawItem item;
+  item.slot = s;
+  item.page = page;
+  item.blend = sd.blend;
+  item.color = c;
+  item.hasDark = sd.hasDark;
+  item.dark = darks_[static_cast<size_t>(s)];
+  item.firstVertex = static_cast<uint32_t>(out.vertices.size());
+  item.firstIndex = static_cast<uint32_t>(out.indices.size());
+  if (clipper.active()) {
+    static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    clipSource_.clear();
+    for (size_t i = 0; i < scratch_.size(); ++i) clipSource_.push_back({scratch_[i].x, scratch_[i].y, uvs[i].x, uvs[i].y});
+    clipper.clip(clipSource_, region ? kQuad : att.triangles.data(), region ? 6 : att.triangles.size(), out.vertices,
+                 out.indices, item.firstVertex);
+  } else {
+    // Sized once, then filled through plain pointers: push_back per vertex costs more here.
+    const size_t n = scratch_.size(), at = out.vertices.size();
+    out.vertices.resize(at + n);
+    SkeletonVertex* dst = out.vertices.data() + at;
+    const Vec2* pos = scratch_.data();
+    const Vec2* uv = uvs.data();
+    for (size_t i = 0; i < n; ++i) dst[i] = {pos[i].x, pos[i].y, uv[i].x, uv[i].y};
+    if (region) out.indices.insert(out.indices.end(), {0, 1, 2, 2, 3, 0});
+    else out.indices.insert(out.indices.end(), att.triangles.begin(), att.triangles.end());
+  }
+  item.vertexCount = static_cast<uint32_t>(out.vertices.size()) - item.firstVertex;
+  item.indexCount = static_cast<uint32_t>(out.indices.size()) - item.firstIndex;
+  if (item.indexCount > 0) out.items.push_back(item);
 }
 
 int Skeleton::hitBoundingBox(Vec2 p) const {

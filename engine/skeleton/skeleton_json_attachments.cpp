@@ -127,7 +127,7 @@ int Reader::readAttachment(const std::string& key, int slot, const json& a) {
     } else {
       att.page = -1;
       linked_.push_back({static_cast<int>(d_.attachments.size()), slot, str(a, "parent"), str(a, "skin", "default"),
-                         flag(a, major_ == 3 ? "deform" : "timelines", true)});
+                         flag(a, major_ == 3 ? "deform" : "timelines", true), seq});
     }
   } else if (type == "point") {
     att.type = Attachment::Type::Point;
@@ -264,10 +264,14 @@ void Reader::resolveLinkedMeshes() {
       att.triangles = p.triangles;
       att.regionUvs = p.regionUvs;
       if (it->inheritTimelines) att.timelineAttachment = p.timelineAttachment;
-      AttachmentFrame frame;
-      meshUvs(att, att.path, -1, frame);
-      att.page = frame.page;
-      att.uvs = std::move(frame.uvs);
+      if (it->sequence) {
+        readSequence(att, json::object(), *it->sequence);
+      } else {
+        AttachmentFrame frame;
+        meshUvs(att, att.path, -1, frame);
+        att.page = frame.page;
+        att.uvs = std::move(frame.uvs);
+      }
       it = linked_.erase(it);
       progress = true;
     }

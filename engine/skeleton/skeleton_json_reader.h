@@ -26,6 +26,7 @@ struct LinkedMesh {
   int slot;
   std::string parent, skin;
   bool inheritTimelines;
+  const json* sequence;  // in the document being read, or null
 };
 
 class Reader {
