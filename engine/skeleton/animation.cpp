@@ -257,6 +257,7 @@ void SkeletonClip::apply(Skeleton& sk, float time, float alpha) const {
 void SkeletonClip::resetSlots(Skeleton& sk) const {
   resetSlotColors(sk);
   for (const auto& tl : attachmentTimelines) sk.setSlotAttachmentToSetup(tl.slot);
+  for (const auto& tl : sequenceTimelines) sk.slots()[static_cast<size_t>(tl.slot)].sequenceIndex = -1;
 }
 
 void SkeletonClip::resetSlotColors(Skeleton& sk) const {

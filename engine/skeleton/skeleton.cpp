@@ -118,6 +118,7 @@ void Skeleton::setSlotsToSetupPose() {
   for (size_t i = 0; i < slots_.size(); ++i) {
     setSlotColorToSetup(static_cast<int>(i));
     setSlotAttachmentToSetup(static_cast<int>(i));
+    slots_[i].sequenceIndex = -1;
   }
   setDrawOrderToSetupPose();
 }

@@ -75,6 +75,39 @@ TEST(SkeletonTimelines, SequenceStepsThroughNumberedRegionsAtItsFrameRate) {
   }
 }
 
+TEST(SkeletonTimelines, SequenceReturnsToItsSetupPictureWhenItsAnimationEnds) {
+  FixtureRig rig("sequence.json");
+  AnimationState state(rig.data);
+  ASSERT_TRUE(state.setAnimation(0, "spin", true));
+  state.update(0.15f);
+  state.apply(rig.skeleton);
+  EXPECT_EQ(rig.skeleton.slots()[0].sequenceIndex, 1);
+  state.clearTrack(0);
+  state.apply(rig.skeleton);
+  EXPECT_EQ(rig.skeleton.slots()[0].sequenceIndex, -1);
+}
+
+TEST(SkeletonTimelines, OlderFilesKeyDeformsAndIkTheirOwnWay) {
+  const char* json = R"({"skeleton": {"spine": "3.8.99"},
+    "bones": [{"name": "root"}, {"name": "b", "parent": "root", "length": 10}, {"name": "t", "parent": "root", "y": 10}],
+    "ik": [{"name": "k", "bones": ["b"], "target": "t", "mix": 0}],
+    "slots": [{"name": "m", "bone": "root", "attachment": "m"}],
+    "skins": [{"name": "default", "attachments": {"m": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1],
+      "triangles": [0, 1, 2], "vertices": [0, 0, 10, 0, 10, 10]}}}}],
+    "animations": {"a": {"deform": {"default": {"m": {"m": [{"time": 0}, {"time": 1, "offset": 1, "vertices": [4]}]}}},
+                         "ik": {"k": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1}]}}}})";
+  auto data = std::make_shared<const SkeletonData>(parseSkeletonJson(json, nullptr, 1, "old"));
+  Skeleton sk(data);
+  ASSERT_NE(data->findAnimation("a"), nullptr);
+  data->findAnimation("a")->apply(sk, 0.5f);
+  sk.updateWorldTransform();
+  std::vector<Vec2> v;
+  sk.attachmentVertices(0, data->attachments[0], v);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_NEAR(v[0].y, 2, kEps);                                // half of the 4 keyed on vertex 0's y
+  EXPECT_NEAR(test::worldRotation(sk.bones()[1]), 45, 0.05f);  // half the mix toward straight up
+}
+
 TEST(SkeletonTimelines, SequenceModes) {
   SequenceTimeline tl;
   tl.times = {0};
