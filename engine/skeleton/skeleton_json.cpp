@@ -130,7 +130,7 @@ void Reader::readBones(const json& bones) {
     }
     std::string parent = str(b, "parent");
     if (!parent.empty()) {
-      bone.parent = d_.findBone(parent);
+      bone.parent = boneIndex(parent);
       if (bone.parent < 0) {
         warn("bone \"" + bone.name + "\" has an unknown parent \"" + parent + "\" and is skipped");
         continue;
@@ -146,6 +146,7 @@ void Reader::readBones(const json& bones) {
     bone.shearY = num(b, "shearY", 0);
     bone.inherit = inheritOf(str(b, "inherit", str(b, "transform", "normal")));
     bone.skinRequired = flag(b, "skin", false);
+    bones_.emplace(bone.name, static_cast<int>(d_.bones.size()));
     d_.bones.push_back(std::move(bone));
   }
 }
@@ -159,7 +160,7 @@ void Reader::readSlots(const json& slots) {
     }
     SlotData slot;
     slot.name = str(s, "name");
-    slot.bone = d_.findBone(str(s, "bone"));
+    slot.bone = boneIndex(str(s, "bone"));
     if (slot.name.empty() || slot.bone < 0) {
       if (!bonesCapped_)
         warn("slot \"" + slot.name + "\" names an unknown bone \"" + str(s, "bone") + "\" and is skipped");
@@ -175,6 +176,7 @@ void Reader::readSlots(const json& slots) {
     }
     slot.attachment = str(s, "attachment");
     slot.blend = blendOf(str(s, "blend"));
+    slots_.emplace(slot.name, static_cast<int>(d_.slots.size()));
     d_.slots.push_back(std::move(slot));
   }
 }
@@ -184,7 +186,7 @@ std::vector<int> Reader::boneList(const json& c, const std::string& what) {
   const json* bones = member(c, "bones");
   if (!bones || !bones->is_array()) return out;
   for (const json& b : *bones) {
-    int i = b.is_string() ? d_.findBone(b.get<std::string>()) : -1;
+    int i = b.is_string() ? boneIndex(b.get<std::string>()) : -1;
     if (i < 0) {
       if (!bonesCapped_) warn(what + " names an unknown bone and is skipped");
       return {};
@@ -205,7 +207,7 @@ void Reader::readIk(const json& list) {
     k.order = clampedInt(num(c, "order", 0));
     k.skinRequired = flag(c, "skin", false);
     k.bones = boneList(c, "IK constraint \"" + k.name + "\"");
-    k.target = d_.findBone(str(c, "target"));
+    k.target = boneIndex(str(c, "target"));
     bool chain = k.bones.size() == 2 && d_.bones[static_cast<size_t>(k.bones[1])].parent == k.bones[0];
     if (k.target < 0 || (k.bones.size() != 1 && !chain)) {
       if (!bonesCapped_)
@@ -233,7 +235,7 @@ void Reader::readTransform(const json& list) {
     t.order = clampedInt(num(c, "order", 0));
     t.skinRequired = flag(c, "skin", false);
     t.bones = boneList(c, "transform constraint \"" + t.name + "\"");
-    t.target = d_.findBone(str(c, "target"));
+    t.target = boneIndex(str(c, "target"));
     if (t.target < 0 || t.bones.empty()) {
       if (!bonesCapped_) warn("transform constraint \"" + t.name + "\" has no bones or no target; it is skipped");
       continue;
@@ -274,7 +276,7 @@ void Reader::readPath(const json& list) {
     p.order = clampedInt(num(c, "order", 0));
     p.skinRequired = flag(c, "skin", false);
     p.bones = boneList(c, "path constraint \"" + p.name + "\"");
-    p.target = d_.findSlot(str(c, "target"));
+    p.target = slotIndex(str(c, "target"));
     if (p.target < 0 || p.bones.empty()) {
       if (!bonesCapped_ && !slotsCapped_)
         warn("path constraint \"" + p.name + "\" has no bones or no target slot; it is skipped");
@@ -317,7 +319,7 @@ void Reader::readPhysics(const json& list) {
     p.name = str(c, "name");
     p.order = clampedInt(num(c, "order", 0));
     p.skinRequired = flag(c, "skin", false);
-    p.bone = d_.findBone(str(c, "bone"));
+    p.bone = boneIndex(str(c, "bone"));
     if (p.bone < 0) {
       if (!bonesCapped_) warn("physics constraint \"" + p.name + "\" names an unknown bone; it is skipped");
       continue;
@@ -369,6 +371,16 @@ void Reader::readSkins(const json& skins) {
   d_.defaultSkin = d_.findSkin("default");
 }
 
+int Reader::boneIndex(const std::string& name) const {
+  auto it = bones_.find(name);
+  return it == bones_.end() ? -1 : it->second;
+}
+
+int Reader::slotIndex(const std::string& name) const {
+  auto it = slots_.find(name);
+  return it == slots_.end() ? -1 : it->second;
+}
+
 int Reader::findConstraint(const std::vector<std::string>& names, const std::string& name) const {
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return static_cast<int>(i);
@@ -397,14 +409,14 @@ void Reader::readSkin(const std::string& name, const json& skin, const json& att
     };
   };
   Skin& s = d_.skins[static_cast<size_t>(index)];
-  names("bones", [this](const std::string& n) { return d_.findBone(n); }, s.bones);
+  names("bones", [this](const std::string& n) { return boneIndex(n); }, s.bones);
   names("ik", byName(d_.ik), s.ik);
   names("transform", byName(d_.transform), s.transform);
   names("path", byName(d_.path), s.path);
   names("physics", byName(d_.physics), s.physics);
   if (!attachments.is_object()) return;
   for (auto sl = attachments.begin(); sl != attachments.end(); ++sl) {
-    int slot = d_.findSlot(sl.key());
+    int slot = slotIndex(sl.key());
     if (slot < 0 || !sl->is_object()) {
       if (!slotsCapped_ && !bonesCapped_) warn("skin \"" + name + "\" names an unknown slot \"" + sl.key() + "\"");
       continue;

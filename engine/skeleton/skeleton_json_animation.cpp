@@ -117,7 +117,7 @@ std::vector<int> Reader::drawOrderOf(const json& key) {
   std::vector<int> order(static_cast<size_t>(n), -1), unchanged;
   int original = 0;
   for (const json& o : *offsets) {
-    int slot = d_.findSlot(str(o, "slot"));
+    int slot = slotIndex(str(o, "slot"));
     int offset = clampedInt(num(o, "offset", 0));
     if (slot < original) return {};  // unknown slot or out of order
     while (original != slot) unchanged.push_back(original++);
@@ -180,7 +180,7 @@ void Reader::readAttachmentTimelines(SkeletonClip& anim, const json& skins, bool
     int skin = d_.findSkin(sk.key());
     if (skin < 0 || !sk->is_object()) continue;
     for (auto sl = sk->begin(); sl != sk->end(); ++sl) {
-      int slot = d_.findSlot(sl.key());
+      int slot = slotIndex(sl.key());
       if (slot < 0 || !sl->is_object()) continue;
       for (auto at = sl->begin(); at != sl->end(); ++at) {
         int attachment = d_.skins[static_cast<size_t>(skin)].find(slot, at.key());
@@ -385,7 +385,7 @@ void Reader::readAnimation(const std::string& name, const json& a) {
 
   if (const json* bones = member(a, "bones"); bones && bones->is_object()) {
     for (auto b = bones->begin(); b != bones->end(); ++b) {
-      int bone = d_.findBone(b.key());
+      int bone = boneIndex(b.key());
       if (bone < 0 || !b->is_object()) {
         if (!bonesCapped_) warn("animation \"" + name + "\" keys an unknown bone \"" + b.key() + "\"");
         continue;
@@ -412,7 +412,7 @@ void Reader::readAnimation(const std::string& name, const json& a) {
 
   if (const json* slots = member(a, "slots"); slots && slots->is_object()) {
     for (auto s = slots->begin(); s != slots->end(); ++s) {
-      int slot = d_.findSlot(s.key());
+      int slot = slotIndex(s.key());
       if (slot < 0 || !s->is_object()) {
         if (!slotsCapped_ && !bonesCapped_) warn("animation \"" + name + "\" keys an unknown slot \"" + s.key() + "\"");
         continue;

@@ -153,7 +153,7 @@ int Reader::readAttachment(const std::string& key, int slot, const json& a) {
       att.closed = flag(a, "closed", false);
       att.constantSpeed = flag(a, "constantSpeed", true);
     } else {
-      att.endSlot = d_.findSlot(str(a, "end"));
+      att.endSlot = slotIndex(str(a, "end"));
     }
   } else {
     unsupported(std::string("\"").append(type.substr(0, 32)).append("\" attachments"));

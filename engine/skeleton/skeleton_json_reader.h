@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ class Reader {
   Curve singleCurve(const json& key, float t0, float t1);
   std::vector<int> drawOrderOf(const json& key);
   int findConstraint(const std::vector<std::string>& names, const std::string& name) const;
+  // By name through a table: files may name bones and slots many thousands of times.
+  int boneIndex(const std::string& name) const;
+  int slotIndex(const std::string& name) const;
 
   const Atlas* atlas_;
   float scale_;
@@ -81,6 +85,7 @@ class Reader {
   SkeletonData d_;
   std::vector<LinkedMesh> linked_;
   std::set<std::string> unsupported_, capped_;
+  std::unordered_map<std::string, int> bones_, slots_;
   int totalMeshVertices_ = 0;
   bool bonesCapped_ = false, slotsCapped_ = false;
 };
