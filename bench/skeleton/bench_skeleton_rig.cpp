@@ -84,3 +84,53 @@ void BM_HundredBoneCharacterWithIkAndMeshes(benchmark::State& state) {
 BENCHMARK(BM_HundredBoneCharacterWithIkAndMeshes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A hostile file: 200,000 bones in one chain, each with a slot and a key. Loading reads at most
+// the capped part; a frame then costs what the cap allows.
+std::string hostileChainJson() {
+  constexpr int kBones = 200000;
+  std::string bones = R"({"name": "b0"})", slots = R"({"name": "s0", "bone": "b0"})", keys;
+  bones.reserve(kBones * 48);
+  slots.reserve(kBones * 36);
+  for (int i = 1; i < kBones; ++i) {
+    const std::string n = std::to_string(i), p = std::to_string(i - 1);
+    bones.append(R"(, {"name": "b)").append(n).append(R"(", "parent": "b)").append(p).append(R"(", "x": 1})");
+    slots.append(R"(, {"name": "s)").append(n).append(R"(", "bone": "b)").append(n).append(R"("})");
+    if (i % 10 == 0) keys.append(keys.empty() ? "" : ", ").append(R"("b)").append(n).append(R"(": {"rotate": [{"value": 1}]})");
+  }
+  return R"({"skeleton": {"spine": "4.1.20"}, "bones": [)" + bones + R"(], "slots": [)" + slots +
+         R"(], "animations": {"wave": {"bones": {)" + keys + "}}}}";
+}
+
+void BM_HostileChainLoad(benchmark::State& state) {
+  vel::log::setMinLevel(vel::log::Level::Error);
+  const std::string json = hostileChainJson();
+  size_t bones = 0;
+  for (auto _ : state) {
+    vel::SkeletonData d = vel::parseSkeletonJson(json, nullptr, 1, "hostile");
+    bones = d.bones.size();
+    benchmark::DoNotOptimize(bones);
+  }
+  state.counters["bones kept"] = static_cast<double>(bones);
+  state.counters["MB"] = static_cast<double>(json.size()) / 1e6;
+}
+BENCHMARK(BM_HostileChainLoad)->Unit(benchmark::kMillisecond);
+
+void BM_HostileChainFrame(benchmark::State& state) {
+  vel::log::setMinLevel(vel::log::Level::Error);
+  auto asset = std::make_shared<vel::SkeletonAsset>();
+  asset->jsonName = "hostile";
+  asset->data = std::make_shared<const vel::SkeletonData>(vel::parseSkeletonJson(hostileChainJson(), nullptr, 1, "hostile"));
+  vel::SkeletonAnimation c(asset);
+  c.setAnimation(0, "wave", true);
+  for (auto _ : state) {
+    c.update(1.f / 60.f);
+    benchmark::DoNotOptimize(c.drawData().vertices.size());
+  }
+  state.counters["bones"] = static_cast<double>(c.skeleton().bones().size());
+}
+BENCHMARK(BM_HostileChainFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
