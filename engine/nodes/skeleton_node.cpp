@@ -69,6 +69,11 @@ SkeletonNode::SkeletonNode(std::shared_ptr<const SkeletonAsset> asset) : anim_(s
   anim_.setStartListener([this](int t, std::string_view n) { forward(AnimationEvent::Type::Start, t, n); });
   anim_.setCompleteListener([this](int t, std::string_view n) { forward(AnimationEvent::Type::Complete, t, n); });
   anim_.setEndListener([this](int t, std::string_view n) { forward(AnimationEvent::Type::End, t, n); });
+  anim_.setEventListener([this](int t, const SkeletonEvent& e) {
+    if (exited_ || !onEvent_) return;
+    EventListener call = onEvent_;  // the callback may replace itself
+    call(t, e);
+  });
 }
 
 SkeletonNode::~SkeletonNode() = default;

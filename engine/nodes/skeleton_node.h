@@ -22,6 +22,7 @@ class Texture;
 class SkeletonNode : public Node {
  public:
   using TrackListener = SkeletonAnimation::TrackListener;
+  using EventListener = SkeletonAnimation::EventListener;
 
   // Loads through SkeletonLibrary: missing files give a placeholder figure, broken ones an empty
   // skeleton (both logged there). Never null.
@@ -58,6 +59,11 @@ class SkeletonNode : public Node {
   // When an animation is replaced, cleared or left for the next queued one.
   void setEndListener(TrackListener listener) { onEnd_ = std::move(listener); }
   void setStartListener(TrackListener listener) { onStart_ = std::move(listener); }
+  // Keyed events (int, float, string and audio fields) as the animation passes them.
+  void setEventListener(EventListener listener) { onEvent_ = std::move(listener); }
+  // Blend time between animations on a track: per pair, else the default (0: switch at once).
+  void setDefaultMix(float seconds) { anim_.setDefaultMix(seconds); }
+  bool setMix(std::string_view from, std::string_view to, float seconds) { return anim_.setMix(from, to, seconds); }
 
   // The skeleton's current bounds through the node transform, in the parent's space.
   Rect boundingBox() const override;
@@ -94,6 +100,7 @@ class SkeletonNode : public Node {
 
   mutable SkeletonAnimation anim_;  // posed lazily, also by the const bounding box
   TrackListener onStart_, onComplete_, onEnd_;
+  EventListener onEvent_;
   std::vector<Delayed> delayed_;  // per track in order; only the first of a track is counted down
   bool exited_ = false;
 

@@ -1,11 +1,24 @@
 #include "engine/skeleton/animation_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/log.h"
 #include "engine/skeleton/skeleton.h"
 
 namespace vel {
+namespace {
+
+constexpr size_t kMaxFading = 6;  // entries still mixing out per track; older ones snap
+
+// An animation of no length (a sequence keyed once, say) keeps running on its track's time.
+float poseTime(const SkeletonClip* a, bool loop, float time) {
+  float d = a->duration;
+  if (d <= 0) return time;
+  return loop ? std::fmod(time, d) : std::min(time, d);
+}
+
+}  // namespace
 
 AnimationState::AnimationState() : AnimationState(std::make_shared<const SkeletonData>()) {}
 
@@ -20,6 +33,19 @@ const SkeletonClip* AnimationState::lookup(std::string_view name) const {
   return a;
 }
 
+bool AnimationState::setMix(std::string_view from, std::string_view to, float seconds) {
+  const SkeletonClip* a = lookup(from);
+  const SkeletonClip* b = lookup(to);
+  if (!a || !b) return false;
+  mixes_[{a, b}] = std::max(0.f, seconds);
+  return true;
+}
+
+float AnimationState::mixDuration(const SkeletonClip* from, const SkeletonClip* to) const {
+  auto it = mixes_.find({from, to});
+  return it != mixes_.end() ? it->second : defaultMix_;
+}
+
 AnimationState::Track* AnimationState::trackAt(int track, bool create) {
   if (track < 0 || track > 63) return nullptr;
   if (static_cast<size_t>(track) >= tracks_.size()) {
@@ -29,15 +55,28 @@ AnimationState::Track* AnimationState::trackAt(int track, bool create) {
   return &tracks_[static_cast<size_t>(track)];
 }
 
-void AnimationState::emit(AnimationEvent::Type type, int track, const Entry& e) {
-  events_.push_back({type, track, e.animation, e.loops});
+void AnimationState::emit(AnimationEvent::Type type, int track, const Entry& e, const SkeletonEvent* ev) {
+  events_.push_back({type, track, e.animation, e.loops, ev});
 }
 
 void AnimationState::start(int track, Entry entry) {
   Track& t = tracks_[static_cast<size_t>(track)];
+  entry.mixTime = 0;
+  entry.mixDuration = 0;
   if (t.active) {
     emit(AnimationEvent::Type::End, track, t.current);
-    ended_.push_back(t.current.animation);
+    entry.mixDuration = mixDuration(t.current.animation, entry.animation);
+    if (entry.mixDuration > 0) {
+      t.fading.push_back(t.current);
+      if (t.fading.size() > kMaxFading) {
+        ended_.push_back(t.fading.front().animation);
+        t.fading.erase(t.fading.begin());
+      }
+    } else {
+      ended_.push_back(t.current.animation);
+      for (const Entry& f : t.fading) ended_.push_back(f.animation);
+      t.fading.clear();
+    }
   }
   t.current = entry;
   t.active = true;
@@ -71,6 +110,8 @@ void AnimationState::clearTrack(int track) {
   t->active = false;
   emit(AnimationEvent::Type::End, track, t->current);
   ended_.push_back(t->current.animation);
+  for (const Entry& f : t->fading) ended_.push_back(f.animation);
+  t->fading.clear();
   drain();
 }
 
@@ -97,48 +138,101 @@ bool AnimationState::hasQueued(int track) const {
   return current(track) && !tracks_[static_cast<size_t>(track)].queue.empty();
 }
 
+bool AnimationState::isMixing(int track) const {
+  return current(track) && !tracks_[static_cast<size_t>(track)].fading.empty();
+}
+
+void AnimationState::fireEvents(int track, Entry& e, float from, float to, bool fromInclusive) {
+  e.fresh = false;
+  if (to < from) return;
+  e.animation->forEachEvent(from, to, fromInclusive,
+                            [&](const SkeletonEvent& ev) { emit(AnimationEvent::Type::Event, track, e, &ev); });
+  for (const PhysicsResetTimeline& r : e.animation->physicsResets)
+    for (float t : r.times)
+      if ((t > from || (fromInclusive && t == from)) && t <= to) physicsResets_.push_back(r.constraint);
+}
+
+void AnimationState::finishMixes(Track& t) {
+  // Once an entry has fully blended in, everything under it is gone.
+  if (t.fading.empty()) return;
+  if (t.current.mixTime >= t.current.mixDuration) {
+    for (const Entry& f : t.fading) ended_.push_back(f.animation);
+    t.fading.clear();
+    return;
+  }
+  for (size_t i = t.fading.size(); i-- > 1;) {
+    if (t.fading[i].mixTime >= t.fading[i].mixDuration) {
+      for (size_t k = 0; k < i; ++k) ended_.push_back(t.fading[k].animation);
+      t.fading.erase(t.fading.begin(), t.fading.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+}
+
 void AnimationState::update(float dt) {
   dt *= timeScale_;
   for (size_t i = 0; i < tracks_.size(); ++i) {
     Track& t = tracks_[i];
     if (!t.active) continue;
     int track = static_cast<int>(i);
+    for (Entry& f : t.fading) {
+      f.time += dt;
+      f.mixTime += dt;
+    }
+    t.current.mixTime += dt;
     float prev = t.current.time, next = prev + dt;
     // Each pass handles one entry; a queued entry inherits the time past its predecessor's end.
     for (int guard = 0; guard < 64; ++guard) {
       Entry& e = t.current;
       float d = e.animation->duration;
       e.time = next;
-      bool ended = false;
+      bool ended = false, complete = false;
       float overflow = 0;
       if (e.loop) {
         if (d <= 0) {
-          ended = true;
+          ended = complete = true;
         } else if (std::floor(next / d) > std::floor(prev / d)) {
-          ended = true;
+          ended = complete = true;
           overflow = next - (std::floor(prev / d) + 1) * d;
-        }
-        if (ended) {
-          ++e.loops;
-          emit(AnimationEvent::Type::Complete, track, e);
         }
       } else if (!e.completed && next >= d) {
         e.completed = true;
-        e.loops = 1;
-        emit(AnimationEvent::Type::Complete, track, e);
-        ended = true;
+        complete = ended = true;
         overflow = next - d;
       } else if (e.completed) {
         ended = true;
         overflow = next - std::max(prev, d);
       }
-      if (!ended || t.queue.empty()) break;
+      const bool leaves = ended && !t.queue.empty();
+      const float end = leaves ? next - overflow : next;
+      if (e.loop && d > 0) {
+        // Keys up to this loop's end, its completion, then the keys of the loops begun.
+        float loopStart = std::floor(prev / d) * d, boundary = loopStart + d;
+        fireEvents(track, e, prev - loopStart, std::min(end, boundary) - loopStart,
+                   e.fresh || (prev == loopStart && prev > 0));
+        if (complete) {
+          ++e.loops;
+          emit(AnimationEvent::Type::Complete, track, e);
+        }
+        int loops = 0;
+        for (float at = boundary; at < end && loops < 100; at += d, ++loops)
+          fireEvents(track, e, 0, std::min(end - at, d), true);
+      } else {
+        fireEvents(track, e, prev, std::min(end, std::max(d, 0.f)), e.fresh);
+        if (complete) {
+          e.loops = e.loop ? e.loops + 1 : 1;
+          emit(AnimationEvent::Type::Complete, track, e);
+        }
+      }
+      if (!leaves) break;
       Entry n = t.queue.front();
       t.queue.pop_front();
       start(track, n);
+      t.current.mixTime = overflow;
       prev = 0;
       next = overflow;
     }
+    finishMixes(t);
   }
   drain();
 }
@@ -150,12 +244,24 @@ void AnimationState::apply(Skeleton& sk) {
     for (const SkeletonClip* a : ended_) a->resetSlots(sk);
   }
   ended_.clear();
+  std::vector<int> resets;
+  resets.swap(physicsResets_);
   if (&sk.data() != data_.get()) return;  // timelines index this data's bones and slots
+  for (int c : resets) sk.resetPhysics(c);
   for (const Track& t : tracks_) {
     if (!t.active) continue;
-    float d = t.current.animation->duration;
-    float time = t.current.loop ? (d > 0 ? std::fmod(t.current.time, d) : 0.f) : std::min(t.current.time, d);
-    t.current.animation->apply(sk, time);
+    if (t.fading.empty()) {
+      t.current.animation->apply(sk, poseTime(t.current.animation, t.current.loop, t.current.time));
+      continue;
+    }
+    // Oldest first at full weight, each newer one blended over it by how far its mix has come.
+    for (size_t i = 1; i < t.fading.size(); ++i) t.fading[i].animation->resetSlotColors(sk);
+    t.current.animation->resetSlotColors(sk);
+    for (size_t i = 0; i <= t.fading.size(); ++i) {
+      const Entry& e = i < t.fading.size() ? t.fading[i] : t.current;
+      float alpha = i == 0 || e.mixDuration <= 0 ? 1.f : std::min(1.f, e.mixTime / e.mixDuration);
+      e.animation->apply(sk, poseTime(e.animation, e.loop, e.time), alpha);
+    }
   }
 }
 

@@ -1,55 +1,22 @@
 #include "engine/skeleton/skeleton.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/base/log.h"
+#include "engine/skeleton/bone_math.h"
 
 namespace vel {
 namespace {
-
-constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
 const std::shared_ptr<const SkeletonData>& emptyData() {
   static const auto empty = std::make_shared<const SkeletonData>();
   return empty;
 }
 
-// Counter-clockwise rotation by `rad`.
-Affine rotationCcw(float rad) {
-  float c = std::cos(rad), s = std::sin(rad);
-  return {c, s, -s, c, 0, 0};
-}
-
-Affine localLinear(const Bone& b) {
-  float rx = (b.rotation + b.shearX) * kDegToRad;
-  float ry = (b.rotation + 90.f + b.shearY) * kDegToRad;
-  return {std::cos(rx) * b.scaleX, std::sin(rx) * b.scaleX, std::cos(ry) * b.scaleY, std::sin(ry) * b.scaleY, 0, 0};
-}
-
-Color4F multiply(Color4F a, Color4F b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-// Positions of the slot's attachment in skeleton space.
-void attachmentVertices(const Attachment& att, const Bone& slotBone, const std::vector<Bone>& bones,
-                        std::vector<Vec2>& out) {
-  out.clear();
-  if (att.type == Attachment::Type::Region) {
-    for (const Vec2& c : att.corners) out.push_back(slotBone.world.apply(c));
-    return;
-  }
-  if (!att.weighted()) {
-    for (const Vec2& p : att.positions) out.push_back(slotBone.world.apply(p));
-    return;
-  }
-  size_t k = 0;
-  for (uint8_t count : att.influenceCounts) {
-    Vec2 sum;
-    for (uint8_t i = 0; i < count; ++i, ++k) {
-      const BoneInfluence& inf = att.influences[k];
-      sum += bones[static_cast<size_t>(inf.bone)].world.apply({inf.x, inf.y}) * inf.weight;
-    }
-    out.push_back(sum);
-  }
+template <class C>
+bool listed(const std::vector<int>& list, C index) {
+  return std::find(list.begin(), list.end(), static_cast<int>(index)) != list.end();
 }
 
 }  // namespace
@@ -59,7 +26,28 @@ Skeleton::Skeleton() : Skeleton(emptyData()) {}
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(data ? std::move(data) : emptyData()) {
   bones_.resize(data_->bones.size());
   slots_.resize(data_->slots.size());
+  darks_.resize(data_->slots.size());
+  deforms_.resize(data_->slots.size());
+  ik_.resize(data_->ik.size());
+  transform_.resize(data_->transform.size());
+  path_.resize(data_->path.size());
+  physics_.resize(data_->physics.size());
+  dirty_.assign(bones_.size(), 0);
+  for (size_t i = 0; i < ik_.size(); ++i) order_.push_back({0, static_cast<int>(i)});
+  for (size_t i = 0; i < transform_.size(); ++i) order_.push_back({1, static_cast<int>(i)});
+  for (size_t i = 0; i < path_.size(); ++i) order_.push_back({2, static_cast<int>(i)});
+  for (size_t i = 0; i < physics_.size(); ++i) order_.push_back({3, static_cast<int>(i)});
+  auto orderOf = [this](const Step& s) {
+    switch (s.kind) {
+      case 0: return data_->ik[static_cast<size_t>(s.index)].order;
+      case 1: return data_->transform[static_cast<size_t>(s.index)].order;
+      case 2: return data_->path[static_cast<size_t>(s.index)].order;
+      default: return data_->physics[static_cast<size_t>(s.index)].order;
+    }
+  };
+  std::stable_sort(order_.begin(), order_.end(), [&](const Step& a, const Step& b) { return orderOf(a) < orderOf(b); });
   skin_ = -1;
+  updateActive();
   setToSetupPose();
   updateWorldTransform();
 }
@@ -80,13 +68,57 @@ void Skeleton::setBonesToSetupPose() {
     b.scaleY = d.scaleY;
     b.shearX = d.shearX;
     b.shearY = d.shearY;
+    b.inherit = d.inherit;
   }
+  for (size_t i = 0; i < ik_.size(); ++i) {
+    const IkConstraintData& d = data_->ik[i];
+    IkConstraint& c = ik_[i];
+    c.mix = d.mix;
+    c.softness = d.softness;
+    c.bendDirection = d.bendDirection;
+    c.compress = d.compress;
+    c.stretch = d.stretch;
+  }
+  for (size_t i = 0; i < transform_.size(); ++i) {
+    const TransformConstraintData& d = data_->transform[i];
+    TransformConstraint& c = transform_[i];
+    c.mixRotate = d.mixRotate;
+    c.mixX = d.mixX;
+    c.mixY = d.mixY;
+    c.mixScaleX = d.mixScaleX;
+    c.mixScaleY = d.mixScaleY;
+    c.mixShearY = d.mixShearY;
+  }
+  for (size_t i = 0; i < path_.size(); ++i) {
+    const PathConstraintData& d = data_->path[i];
+    PathConstraint& c = path_[i];
+    c.position = d.position;
+    c.spacing = d.spacing;
+    c.mixRotate = d.mixRotate;
+    c.mixX = d.mixX;
+    c.mixY = d.mixY;
+  }
+  for (size_t i = 0; i < physics_.size(); ++i) {
+    const PhysicsConstraintData& d = data_->physics[i];
+    PhysicsConstraint& c = physics_[i];
+    c.inertia = d.inertia;
+    c.strength = d.strength;
+    c.damping = d.damping;
+    c.massInverse = d.massInverse;
+    c.wind = d.wind;
+    c.gravity = d.gravity;
+    c.mix = d.mix;
+  }
+  if (anyDeform_)
+    for (SlotDeform& d : deforms_) d.offsets.clear();
+  anyDeform_ = false;
 }
 
 void Skeleton::setSlotsToSetupPose() {
   for (size_t i = 0; i < slots_.size(); ++i) {
     setSlotColorToSetup(static_cast<int>(i));
     setSlotAttachmentToSetup(static_cast<int>(i));
+    slots_[i].sequenceIndex = -1;
   }
   setDrawOrderToSetupPose();
 }
@@ -97,51 +129,155 @@ void Skeleton::setDrawOrderToSetupPose() {
 }
 
 void Skeleton::setSlotColorToSetup(int slot) {
-  slots_[static_cast<size_t>(slot)].color = data_->slots[static_cast<size_t>(slot)].color;
+  const SlotData& d = data_->slots[static_cast<size_t>(slot)];
+  slots_[static_cast<size_t>(slot)].color = d.color;
+  darks_[static_cast<size_t>(slot)] = d.dark;
 }
 
 void Skeleton::setSlotAttachmentToSetup(int slot) {
   const std::string& name = data_->slots[static_cast<size_t>(slot)].attachment;
-  slots_[static_cast<size_t>(slot)].attachment = name.empty() ? -1 : findAttachment(slot, name);
+  setSlotAttachment(slot, name.empty() ? -1 : findAttachment(slot, name));
+}
+
+void Skeleton::setSlotAttachment(int slot, int attachment) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.attachment == attachment) return;
+  s.attachment = attachment;
+  s.sequenceIndex = -1;
+  int timeline = attachment < 0 ? -1 : data_->attachments[static_cast<size_t>(attachment)].timelineAttachment;
+  // A deform stays with attachments that share the same timelines (linked meshes).
+  SlotDeform& d = deforms_[static_cast<size_t>(slot)];
+  if (timeline != d.attachment) d.offsets.clear();
+}
+
+std::vector<float>& Skeleton::deformFor(int slot, int timelineAttachment, size_t n) {
+  SlotDeform& d = deforms_[static_cast<size_t>(slot)];
+  if (d.offsets.size() != n || d.attachment != timelineAttachment) {
+    d.offsets.assign(n, 0.f);
+    d.attachment = timelineAttachment;
+  }
+  anyDeform_ = true;
+  return d.offsets;
+}
+
+void Skeleton::updateActive() {
+  const Skin* skin = skin_ >= 0 ? &data_->skins[static_cast<size_t>(skin_)] : nullptr;
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    const BoneData& d = data_->bones[i];
+    bool active = !d.skinRequired || (skin && listed(skin->bones, i));
+    if (d.parent >= 0 && !bones_[static_cast<size_t>(d.parent)].active) active = false;
+    bones_[i].active = active;
+  }
+  auto bonesActive = [this](const std::vector<int>& list) {
+    return std::all_of(list.begin(), list.end(), [this](int b) { return bones_[static_cast<size_t>(b)].active; });
+  };
+  auto skinHas = [skin](const std::vector<int> Skin::*member, size_t i) { return skin && listed(skin->*member, i); };
+  for (size_t i = 0; i < ik_.size(); ++i) {
+    const IkConstraintData& d = data_->ik[i];
+    ik_[i].active = (!d.skinRequired || skinHas(&Skin::ik, i)) && bonesActive(d.bones) &&
+                    bones_[static_cast<size_t>(d.target)].active;
+  }
+  for (size_t i = 0; i < transform_.size(); ++i) {
+    const TransformConstraintData& d = data_->transform[i];
+    transform_[i].active = (!d.skinRequired || skinHas(&Skin::transform, i)) && bonesActive(d.bones) &&
+                           bones_[static_cast<size_t>(d.target)].active;
+  }
+  for (size_t i = 0; i < path_.size(); ++i) {
+    const PathConstraintData& d = data_->path[i];
+    path_[i].active = (!d.skinRequired || skinHas(&Skin::path, i)) && bonesActive(d.bones) &&
+                      bones_[static_cast<size_t>(data_->slots[static_cast<size_t>(d.target)].bone)].active;
+  }
+  for (size_t i = 0; i < physics_.size(); ++i) {
+    const PhysicsConstraintData& d = data_->physics[i];
+    physics_[i].active =
+        (!d.skinRequired || skinHas(&Skin::physics, i)) && bones_[static_cast<size_t>(d.bone)].active;
+  }
+}
+
+void Skeleton::updateBoneWorld(size_t i) {
+  Bone& b = bones_[i];
+  const BoneData& d = data_->bones[i];
+  Affine local = bonemath::localLinear(b.arotation, b.ascaleX, b.ascaleY, b.ashearX, b.ashearY);
+  if (d.parent < 0) {
+    b.world = local;
+    b.world.tx = b.ax;
+    b.world.ty = b.ay;
+    return;
+  }
+  const Affine& p = bones_[static_cast<size_t>(d.parent)].world;
+  Vec2 origin = p.apply({b.ax, b.ay});
+  b.world = bonemath::inheritedLinear(p, b.inherit) * local;
+  b.world.tx = origin.x;
+  b.world.ty = origin.y;
+}
+
+void Skeleton::updateWorldFrom(size_t first) {
+  // Parents come first, so one pass carries a change down to every descendant.
+  bool any = false;
+  for (size_t j = first; j < bones_.size(); ++j) {
+    int parent = data_->bones[j].parent;
+    if (!dirty_[j] && (parent < 0 || !dirty_[static_cast<size_t>(parent)])) continue;
+    updateBoneWorld(j);
+    dirty_[j] = 1;
+    any = true;
+  }
+  if (any) std::fill(dirty_.begin() + static_cast<std::ptrdiff_t>(first), dirty_.end(), uint8_t{0});
+}
+
+void Skeleton::setWorldAndApplied(size_t i, const Affine& world) {
+  Bone& b = bones_[i];
+  const BoneData& d = data_->bones[i];
+  Affine linear = bonemath::linearOf(world);
+  if (d.parent < 0) {
+    b.ax = world.tx;
+    b.ay = world.ty;
+  } else {
+    const Affine& p = bones_[static_cast<size_t>(d.parent)].world;
+    std::optional<Affine> pi = p.inverted();
+    std::optional<Affine> inh = bonemath::inheritedLinear(p, b.inherit).inverted();
+    if (!pi || !inh) return;  // a parent scaled to nothing: nothing can be derived
+    Vec2 local = pi->apply({world.tx, world.ty});
+    b.ax = local.x;
+    b.ay = local.y;
+    linear = *inh * linear;
+  }
+  bonemath::decompose(linear, b.arotation, b.ascaleX, b.ascaleY, b.ashearX, b.ashearY);
+  b.world = world;  // children placed next in the same pass see it
+  dirty_[i] = 1;
 }
 
 void Skeleton::updateWorldTransform() {
   for (size_t i = 0; i < bones_.size(); ++i) {
     Bone& b = bones_[i];
-    const BoneData& d = data_->bones[i];
-    Affine local = localLinear(b);
-    if (d.parent < 0) {
-      b.world = local;
-      b.world.tx = b.x;
-      b.world.ty = b.y;
-      continue;
+    b.ax = b.x;
+    b.ay = b.y;
+    b.arotation = b.rotation;
+    b.ascaleX = b.scaleX;
+    b.ascaleY = b.scaleY;
+    b.ashearX = b.shearX;
+    b.ashearY = b.shearY;
+    updateBoneWorld(i);
+  }
+  float steps = physicsTime_;
+  physicsTime_ = 0;
+  for (const Step& s : order_) {
+    size_t i = static_cast<size_t>(s.index);
+    switch (s.kind) {
+      case 0: applyIk(i); break;
+      case 1: applyTransform(i); break;
+      case 2: applyPath(i); break;
+      default: applyPhysics(i, steps); break;
     }
-    const Affine& p = bones_[static_cast<size_t>(d.parent)].world;
-    Vec2 origin = p.apply({b.x, b.y});
-    Affine parentLinear{p.a, p.b, p.c, p.d, 0, 0};
-    switch (d.inherit) {
-      case BoneInherit::Normal: b.world = parentLinear * local; break;
-      case BoneInherit::OnlyTranslation: b.world = local; break;
-      case BoneInherit::NoRotationOrReflection: {
-        // Keep the parent's scale and shear, drop its rotation and any mirroring.
-        Affine q = rotationCcw(-std::atan2(p.b, p.a)) * parentLinear;
-        if (q.d < 0) {
-          q.c = -q.c;
-          q.d = -q.d;
-        }
-        b.world = q * local;
-        break;
-      }
-      case BoneInherit::NoScale:
-      case BoneInherit::NoScaleOrReflection: {
-        Affine r = rotationCcw(std::atan2(p.b, p.a));
-        if (d.inherit == BoneInherit::NoScale && p.a * p.d - p.b * p.c < 0) r = r * Affine::scaling(1, -1);
-        b.world = r * local;
-        break;
-      }
-    }
-    b.world.tx = origin.x;
-    b.world.ty = origin.y;
+  }
+}
+
+void Skeleton::resetPhysics(int constraint) {
+  for (size_t i = 0; i < physics_.size(); ++i) {
+    if (constraint >= 0 && static_cast<size_t>(constraint) != i) continue;
+    PhysicsConstraint& c = physics_[i];
+    c.started = false;
+    c.offsetX = c.offsetY = c.velocityX = c.velocityY = c.rotateOffset = c.rotateVelocity = c.remaining = 0;
+    c.scaleOffset = c.scaleVelocity = 0;
   }
 }
 
@@ -153,12 +289,13 @@ bool Skeleton::setSkin(std::string_view name) {
     return false;
   }
   skin_ = s;
+  updateActive();
   // Slots showing their setup attachment pick up the new skin's version of it.
   for (size_t i = 0; i < slots_.size(); ++i) {
     const std::string& setup = data_->slots[i].attachment;
     if (!setup.empty()) {
       int a = findAttachment(static_cast<int>(i), setup);
-      if (a >= 0) slots_[i].attachment = a;
+      if (a >= 0) setSlotAttachment(static_cast<int>(i), a);
     }
   }
   return true;
@@ -194,7 +331,7 @@ bool Skeleton::setAttachment(std::string_view slot, std::string_view attachment)
       return false;
     }
   }
-  slots_[static_cast<size_t>(s)].attachment = a;
+  setSlotAttachment(s, a);
   return true;
 }
 
@@ -206,56 +343,6 @@ bool Skeleton::setSlotColor(std::string_view slot, Color4F c) {
   }
   slots_[static_cast<size_t>(s)].color = c;
   return true;
-}
-
-void Skeleton::buildDrawData(SkeletonDrawData& out) const {
-  out.clear();
-  for (int s : drawOrder_) {
-    const Slot& slot = slots_[static_cast<size_t>(s)];
-    if (slot.attachment < 0) continue;
-    const Attachment& att = data_->attachments[static_cast<size_t>(slot.attachment)];
-    if (att.page < 0) continue;
-    Color4F c = multiply(multiply(color, slot.color), att.color);
-    if (c.a <= 0) continue;
-    const SlotData& sd = data_->slots[static_cast<size_t>(s)];
-    attachmentVertices(att, bones_[static_cast<size_t>(sd.bone)], bones_, scratch_);
-    SkeletonDrawItem item;
-    item.slot = s;
-    item.page = att.page;
-    item.blend = sd.blend;
-    item.color = c;
-    item.firstVertex = static_cast<uint32_t>(out.vertices.size());
-    item.vertexCount = static_cast<uint32_t>(scratch_.size());
-    item.firstIndex = static_cast<uint32_t>(out.indices.size());
-    for (size_t i = 0; i < scratch_.size(); ++i)
-      out.vertices.push_back({scratch_[i].x, scratch_[i].y, att.uvs[i].x, att.uvs[i].y});
-    if (att.type == Attachment::Type::Region) {
-      out.indices.insert(out.indices.end(), {0, 1, 2, 2, 3, 0});
-    } else {
-      out.indices.insert(out.indices.end(), att.triangles.begin(), att.triangles.end());
-    }
-    item.indexCount = static_cast<uint32_t>(out.indices.size()) - item.firstIndex;
-    out.items.push_back(item);
-  }
-}
-
-Rect Skeleton::bounds() const {
-  float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
-  for (int s : drawOrder_) {
-    const Slot& slot = slots_[static_cast<size_t>(s)];
-    if (slot.attachment < 0) continue;
-    const Attachment& att = data_->attachments[static_cast<size_t>(slot.attachment)];
-    if (att.page < 0 || color.a * slot.color.a * att.color.a <= 0) continue;
-    attachmentVertices(att, bones_[static_cast<size_t>(data_->slots[static_cast<size_t>(s)].bone)], bones_, scratch_);
-    for (const Vec2& p : scratch_) {
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
-  }
-  if (x0 > x1) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace vel

@@ -65,7 +65,12 @@ bool SkeletonAnimation::setSkin(std::string_view name) {
 
 void SkeletonAnimation::installListener() {
   // The listener holds copies, not `this`, so the object stays movable.
-  state_.setListener([start = onStart_, complete = onComplete_, end = onEnd_](const AnimationEvent& e) {
+  state_.setListener([start = onStart_, complete = onComplete_, end = onEnd_, event = onEvent_](
+                         const AnimationEvent& e) {
+    if (e.type == AnimationEvent::Type::Event) {
+      if (event && e.event) event(e.track, *e.event);
+      return;
+    }
     const TrackListener* l = e.type == AnimationEvent::Type::Start      ? &start
                              : e.type == AnimationEvent::Type::Complete ? &complete
                                                                         : &end;
@@ -88,8 +93,14 @@ void SkeletonAnimation::setStartListener(TrackListener listener) {
   installListener();
 }
 
+void SkeletonAnimation::setEventListener(EventListener listener) {
+  onEvent_ = std::move(listener);
+  installListener();
+}
+
 void SkeletonAnimation::update(float dt) {
   state_.update(dt);
+  skeleton_.update(dt);
   poseDirty_ = true;
 }
 

@@ -14,6 +14,7 @@ namespace vel {
 class SkeletonAnimation {
  public:
   using TrackListener = std::function<void(int track, std::string_view animation)>;
+  using EventListener = std::function<void(int track, const SkeletonEvent& event)>;
 
   SkeletonAnimation();  // empty skeleton
   explicit SkeletonAnimation(std::shared_ptr<const SkeletonAsset> asset);
@@ -37,6 +38,13 @@ class SkeletonAnimation {
   // When an entry is replaced, cleared or left for the next queued one.
   void setEndListener(TrackListener listener);
   void setStartListener(TrackListener listener);
+  // Every keyed event an animation passes (a footstep, a sound to play), in time order.
+  void setEventListener(EventListener listener);
+
+  // Seconds over which changing animation blends the old pose into the new: the pair's own, else
+  // the default (0: switch at once).
+  void setDefaultMix(float seconds) { state_.setDefaultMix(seconds); }
+  bool setMix(std::string_view from, std::string_view to, float seconds) { return state_.setMix(from, to, seconds); }
 
   void update(float dt);
   // Triangles of the current pose in skeleton space.
@@ -58,6 +66,7 @@ class SkeletonAnimation {
   AnimationState state_;
   SkeletonDrawData draw_;
   TrackListener onStart_, onComplete_, onEnd_;
+  EventListener onEvent_;
   bool poseDirty_ = true, drawDirty_ = true;
 };
 

@@ -34,6 +34,7 @@ void Skin::add(int slot, std::string attName, int attachment) {
 int SkeletonData::findBone(std::string_view n) const { return indexByName(bones, n); }
 int SkeletonData::findSlot(std::string_view n) const { return indexByName(slots, n); }
 int SkeletonData::findSkin(std::string_view n) const { return indexByName(skins, n); }
+int SkeletonData::findEvent(std::string_view n) const { return indexByName(events, n); }
 
 const SkeletonClip* SkeletonData::findAnimation(std::string_view n) const {
   int i = indexByName(animations, n);

@@ -18,6 +18,8 @@ struct SkeletonDrawItem {
   int page = 0;  // atlas page index
   SkeletonBlend blend = SkeletonBlend::Normal;
   Color4F color;  // straight alpha: skeleton x slot x attachment colour
+  Color4F dark{0, 0, 0, 1};  // two-colour tint's dark colour, when hasDark
+  bool hasDark = false;
   uint32_t firstVertex = 0, vertexCount = 0;
   uint32_t firstIndex = 0, indexCount = 0;  // indices count from the item's first vertex
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_json.h"
@@ -117,5 +118,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     anim.resetSlots(sk);
   }
+  // Tracks with mixes, events and physics time, the way a node plays them.
+  AnimationState state(parsed);
+  state.setDefaultMix(0.2f);
+  state.setListener([](const AnimationEvent& e) {
+    if (e.type == AnimationEvent::Type::Event) fuzz::check(e.event != nullptr, "an event carries its key");
+  });
+  for (size_t i = 0; i < count; ++i) {
+    state.setAnimation(static_cast<int>(i % 2), parsed->animations[i].name, i % 3 != 0);
+    for (int f = 0; f < 3; ++f) {
+      state.update(0.1f);
+      state.apply(sk);
+      sk.update(0.1f);
+      sk.updateWorldTransform();
+      checkDraw(sk);
+    }
+  }
+  (void)sk.hitBoundingBox({0, 0});
   return 0;
 }

@@ -19,6 +19,7 @@ TEST(SkeletonJson, ReadsBothVersionsStructure) {
     test::WarningLog log;
     SkeletonData d = parseSkeletonJson(test::fixture(file), &atlas, 1, file);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(d.unsupported.empty());
     ASSERT_EQ(d.bones.size(), 4u);
     EXPECT_EQ(d.bones[2].parent, 1);
     EXPECT_EQ(d.bones[3].inherit, BoneInherit::OnlyTranslation);
@@ -28,12 +29,14 @@ TEST(SkeletonJson, ReadsBothVersionsStructure) {
     EXPECT_FLOAT_EQ(d.width, 100);
   }
   SkeletonData v38 = parseSkeletonJson(test::fixture("rig38.json"), &atlas, 1, "rig38");
-  // Bounding boxes and clipping are not kept.
+  // Bounding boxes and clipping are kept.
   int hat = v38.findSlot("hat");
   const Skin& skin = v38.skins[static_cast<size_t>(v38.defaultSkin)];
   EXPECT_GE(skin.find(hat, "hat2"), 0);
-  EXPECT_EQ(skin.find(hat, "hitbox"), -1);
-  EXPECT_EQ(skin.find(hat, "cut"), -1);
+  ASSERT_GE(skin.find(hat, "hitbox"), 0);
+  EXPECT_EQ(v38.attachments[static_cast<size_t>(skin.find(hat, "hitbox"))].type, Attachment::Type::BoundingBox);
+  ASSERT_GE(skin.find(hat, "cut"), 0);
+  EXPECT_EQ(v38.attachments[static_cast<size_t>(skin.find(hat, "cut"))].type, Attachment::Type::Clipping);
   EXPECT_EQ(v38.slots[1].color, (Color4F{1, 0, 0, 1}));
 }
 

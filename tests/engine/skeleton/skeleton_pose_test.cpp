@@ -220,7 +220,7 @@ TEST(SkeletonPose, SlotColourAttachmentAndDrawOrderKeys) {
   rig.pose("reorder", 0.5f);
   rig.skeleton.buildDrawData(d);
   EXPECT_EQ(slotsDrawn(), (std::vector<int>{1, 2, 0}));
-  // Event keys count for the length even though events are not used.
+  // Event keys count for the length.
   EXPECT_FLOAT_EQ(rig.data->findAnimation("reorder")->duration, 1.5f);
 }
 
