@@ -78,6 +78,7 @@ bool PetDressUp::build() {
   dog_ = &addChild(vel::SkeletonNode::create(kSkeletonFile, kAtlasFile, 1), kDogZ);
   dog_->setName("dog");
   dog_->setPosition(kDogPosition);
+  dog_->setDefaultMix(0.2f);  // idle and action poses blend instead of snapping
   dog_->setAnimation(0, "Ideal 1", true);
   for (int kind = 0; kind < kKinds; ++kind)
     for (int n = 1; n <= kDesigns; ++n) showDesign(kind, n, false);

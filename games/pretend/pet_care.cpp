@@ -59,6 +59,7 @@ bool PetCare::build() {
   puppy_ = &addChild(vel::SkeletonNode::create("Pat care.json", "Pat care.atlas", 1));
   puppy_->setPosition(kPuppyHome);
   puppy_->setName("puppy");
+  puppy_->setDefaultMix(0.2f);  // idle and action poses blend instead of snapping
   puppy_->setAnimation(0, "1_dirt body Bath", true);
 
   bubble_ = &placeSprite(*this, kBubble);
