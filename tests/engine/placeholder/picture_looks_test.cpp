@@ -14,6 +14,7 @@
 #include "engine/placeholder/level_screens.h"
 #include "engine/placeholder/picture_colors.h"
 #include "engine/placeholder/placeholder_images.h"
+#include "tests/engine/placeholder/shipped_placeholders.h"
 
 namespace vel {
 namespace {
@@ -30,21 +31,7 @@ Color4B over(Color4B top, Color4B bottom) {
   return {m(top.r, bottom.r), m(top.g, bottom.g), m(top.b, bottom.b), 255};
 }
 
-class ShippedLooks : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Files::instance().setResourceRoot(std::string(VELMIRA_SOURCE_DIR) + "/resources");
-    auto text = Files::readWholeFile(std::string(VELMIRA_SOURCE_DIR) + "/resources/placeholders.json");
-    auto parsed = PlaceholderManifest::parse(text.value_or(""));
-    ASSERT_TRUE(parsed.manifest);
-    PlaceholderManifest manifest = *parsed.manifest;
-    PlaceholderImages::mergeManifestFolder(manifest);
-    images = std::make_unique<PlaceholderImages>(std::move(manifest));
-  }
-  static void TearDownTestSuite() { images.reset(); }
-  static std::unique_ptr<PlaceholderImages> images;
-};
-std::unique_ptr<PlaceholderImages> ShippedLooks::images;
+class ShippedLooks : public ShippedPlaceholderSuite {};
 
 // The hint hand as the hint shows it: turned 45 degrees anticlockwise, its anchor (0.3898, 0.81538)
 // (the fingertip) on the middle of a button whose word a child is shown. Where the hand lies over

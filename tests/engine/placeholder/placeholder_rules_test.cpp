@@ -14,6 +14,7 @@
 #include "engine/placeholder/picture_colors.h"
 #include "engine/placeholder/picture_kinds.h"
 #include "engine/placeholder/placeholder_images.h"
+#include "tests/engine/placeholder/shipped_placeholders.h"
 
 namespace vel {
 namespace {
@@ -87,21 +88,7 @@ std::vector<std::pair<std::string, std::string>> shippedNames() {
   return names;
 }
 
-class ShippedPlaceholders : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Files::instance().setResourceRoot(std::string(VELMIRA_SOURCE_DIR) + "/resources");
-    auto text = Files::readWholeFile(std::string(VELMIRA_SOURCE_DIR) + "/resources/placeholders.json");
-    auto parsed = PlaceholderManifest::parse(text.value_or(""));
-    ASSERT_TRUE(parsed.manifest);
-    PlaceholderManifest manifest = *parsed.manifest;
-    PlaceholderImages::mergeManifestFolder(manifest);
-    images = std::make_unique<PlaceholderImages>(std::move(manifest));
-  }
-  static void TearDownTestSuite() { images.reset(); }
-  static std::unique_ptr<PlaceholderImages> images;
-};
-std::unique_ptr<PlaceholderImages> ShippedPlaceholders::images;
+class ShippedPlaceholders : public ShippedPlaceholderSuite {};
 
 TEST_F(ShippedPlaceholders, StandOutFromTheirScenesBackground) {
   size_t checked = 0;

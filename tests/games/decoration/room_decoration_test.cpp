@@ -87,14 +87,7 @@ class RoomDecorationTest : public scenetest::SceneFixture {
   // Finger 0 down at `from`, moved there in `steps` frames, lifted; then waits out the touch
   // pause that follows a drop.
   void drag(Vec2 from, Vec2 to, int steps = 6, double settle = 0.35) {
-    down(from);
-    frames(1);
-    for (int i = 1; i <= steps; ++i) {
-      move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-      frames(1);
-    }
-    up(to);
-    frames(1);
+    SceneFixture::drag(from, to, steps);
     wait(settle);
   }
   // `moves` move events wobbling one unit about `at`, one a frame.
