@@ -76,16 +76,11 @@ void KeyValueStore::reopen(std::string path) {
 }
 
 void KeyValueStore::removeStaleTemporaries() const {
-  // A write killed half way leaves its temporary file ("<file>.tmp-XXXXXX"); only this store
-  // writes those names, so any found before the first write of a run are stale.
+  // A write killed half way leaves its temporary file; only this store writes those names, so
+  // any found before the first write of a run are stale.
   const fs::path target(path_);
-  const std::string prefix = target.filename().string() + ".tmp-";
-  std::error_code ec;
-  fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlink(it->path().c_str());
-  }
+  Files::removeStaleTemporaries(target.has_parent_path() ? target.parent_path().string() : std::string(),
+                                target.filename().string());
 }
 
 void KeyValueStore::load() {
