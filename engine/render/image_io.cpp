@@ -69,13 +69,21 @@ std::optional<Image> loadImageFile(const std::string& path, std::string* reason)
     if (reason) *reason = read.reason;
     return std::nullopt;
   }
-  auto img = decodeImage(read.text.data(), read.text.size(), reason);
-  // The caller says what stands in for the picture; this only keeps the decoder's reason.
-  if (!img) log::debug(log::format("image: cannot decode %s: %s", path.c_str(), IMG_GetError()));
+  std::string why;
+  auto img = decodeImage(read.text.data(), read.text.size(), &why);
+  if (!img) {
+    // The caller says what stands in for the picture; this only keeps the decoder's reason.
+    // Most refusals come before the decoder runs, so its error text alone is often empty.
+    const std::string detail = SDL_GetError();
+    log::debug(log::format("image: cannot decode %s: %s%s%s", path.c_str(), why.c_str(), detail.empty() ? "" : ": ",
+                           detail.c_str()));
+    if (reason) *reason = why;
+  }
   return img;
 }
 
 std::optional<Image> decodeImage(const void* data, size_t size, std::string* reason) {
+  SDL_ClearError();  // what SDL says after this is about this picture only
   auto refuse = [reason](std::string why) -> std::optional<Image> {
     if (reason) *reason = std::move(why);
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "engine/render/main_thread_queue.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_types.h"
+#include "tests/engine/base/test_support.h"
 #include "tests/engine/render/gl_test_env.h"
 
 namespace vel {
@@ -42,6 +43,27 @@ TEST(ImageIo, PngKeepsPixelsAndJpegDecodes) {
   EXPECT_FALSE(decodeImage("not a picture", 13));
   std::filesystem::remove(png);
   std::filesystem::remove(jpg);
+}
+
+// The debug line for a picture that cannot be used says why, whether or not the decoder ran.
+TEST(ImageIo, AnUndecodablePictureIsLoggedWithItsReason) {
+  test::TempDir dir;
+  const std::string pngHeader("\x89PNG\r\n\x1a\n", 8);
+  const std::pair<std::string, const char*> cases[] = {
+      {"plain text, not a picture", "is not a PNG, JPEG, GIF or BMP picture"},
+      {pngHeader + std::string(40, '\0'), "cannot be decoded"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    SCOPED_TRACE(reason);
+    const std::string path = dir.file("bad.png");
+    std::string why;
+    ASSERT_TRUE(Files::writeAtomically(path, bytes, why));
+    test::LogRecorder logs;
+    EXPECT_FALSE(loadImageFile(path, &why));
+    EXPECT_EQ(why, reason);
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_EQ(logs.lines[0].rfind("image: cannot decode " + path + ": " + reason, 0), 0u) << logs.lines[0];
+  }
 }
 
 TEST(ImageIo, PremultiplyRoundTripsWithinRounding) {
