@@ -66,6 +66,24 @@ TEST(ImageIo, AnUndecodablePictureIsLoggedWithItsReason) {
   }
 }
 
+// A 1 x 1 GIF whose frame descriptor asks for 20000 x 20000 (after a stray byte and an
+// extension, which decoders step over) is refused by its header, before any decoder allocates.
+TEST(ImageIo, AGifFrameClaimingMoreThanAPictureMayHaveIsRefusedUndecoded) {
+  std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
+  gif += std::string("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);  // graphic control extension
+  gif += std::string("\xAA", 1);                                 // a stray byte
+  gif += std::string("\x2C\x00\x00\x00\x00\x20\x4E\x20\x4E\x00\x02\x02\x44\x01\x00\x3B", 16);
+  std::string why;
+  EXPECT_FALSE(decodeImage(gif.data(), gif.size(), &why));
+  EXPECT_EQ(why, "claims 20000 x 20000 pixels, more than a picture may have");
+
+  // The same frame at 2 x 2 is an ordinary picture.
+  gif[27] = 2, gif[28] = 0, gif[29] = 2, gif[30] = 0;
+  auto small = decodeImage(gif.data(), gif.size(), &why);
+  ASSERT_TRUE(small) << why;
+  EXPECT_EQ(small->width, 2);
+}
+
 TEST(ImageIo, PremultiplyRoundTripsWithinRounding) {
   Image img = Image::blank(4, 1);
   img.pixels = {255, 128, 0, 128, 200, 100, 50, 0, 9, 9, 9, 255, 255, 255, 255, 1};
