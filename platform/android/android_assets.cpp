@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "platform/android/asset_list_names.h"
 
 namespace vel {
 namespace {
@@ -47,12 +47,8 @@ bool extractAssets(const std::string& destination) {
   const std::filesystem::path stamp = root / kAssetListName;
   if (Files::readWholeFile(stamp.string()) == *list) return true;  // already copied from this list
 
-  std::istringstream lines(*list);
-  std::string line;
-  std::getline(lines, line);  // the stamp
   bool ok = true;
-  while (std::getline(lines, line)) {
-    if (line.empty()) continue;
+  for (const std::string& line : listedAssetNames(*list)) {
     const std::optional<std::string> data = readAsset(line);
     if (!data || !writeFile(root / line, *data)) {
       log::error("android: cannot copy the asset " + line);

@@ -1,10 +1,23 @@
 #include "platform/desktop/runner/options.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
+
+#include "engine/base/utf8.h"
 
 namespace vel::runner {
 namespace {
+
+// An argument in an error line: its start only when long, control characters as '?', so the
+// reason stays one short line whatever was typed or passed.
+std::string shown(std::string_view arg) {
+  constexpr size_t kShown = 40;
+  const std::string_view start = utf8::truncate(arg, kShown);
+  std::string out;
+  for (const char c : start) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return start.size() < arg.size() ? out + "..." : out;
+}
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -66,9 +79,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
                       flag == "--level" || flag == "--script" || flag == "--log" || flag == "--tour";
     std::string value;
     if (takesValue) {
-      if (i + 1 >= args.size()) return fail(flag + " needs a value");
+      if (i + 1 >= args.size()) return fail(shown(flag) + " needs a value");
       value = args[++i];
-      if (value.empty()) return fail(flag + " needs a non-empty value");
+      if (value.empty()) return fail(shown(flag) + " needs a non-empty value");
     }
     if (flag == "--help" || flag == "-h") {
       o.help = true;
@@ -79,18 +92,18 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
     } else if (flag == "--demo") {
       o.demo = true;
     } else if (flag == "--window") {
-      if (!parseWindow(value, o.width, o.height)) return fail("--window wants WxH, 16 to 8192 each: " + value);
+      if (!parseWindow(value, o.width, o.height)) return fail("--window wants WxH, 16 to 8192 each: " + shown(value));
     } else if (flag == "--data-dir") {
       o.dataDir = value;
     } else if (flag == "--resources") {
       o.resourcesDir = value;
     } else if (flag == "--seed") {
       uint32_t seed = 0;
-      if (!parseNumber(value, seed)) return fail("--seed wants a whole number from 0 to 4294967295: " + value);
+      if (!parseNumber(value, seed)) return fail("--seed wants a whole number from 0 to 4294967295: " + shown(value));
       o.seed = seed;
     } else if (flag == "--level") {
       int level = 0;
-      if (!parseNumber(value, level) || level < 1 || level > 28) return fail("--level wants 1 to 28: " + value);
+      if (!parseNumber(value, level) || level < 1 || level > 28) return fail("--level wants 1 to 28: " + shown(value));
       o.level = level;
     } else if (flag == "--script") {
       o.scriptFile = value;
@@ -99,7 +112,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
     } else if (flag == "--tour") {
       o.tourDir = value;
     } else {
-      return fail("unknown option: " + flag);
+      return fail("unknown option: " + shown(flag));
     }
   }
   if (!o.scriptFile.empty() && !o.tourDir.empty()) return fail("--script and --tour do not go together");
