@@ -70,7 +70,12 @@ SoundBank::Entry& SoundBank::entryFor(std::string_view name) {
 
 const Sound* SoundBank::load(const std::string& path) {
   if (auto it = sounds_.find(path); it != sounds_.end()) return it->second.get();
-  auto sound = Sound::adopt(Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
+  // Closed here, not by the mixer: on some refusals (a channel count no device has) it leaves
+  // the file open.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return nullptr;
+  auto sound = Sound::adopt(Mix_LoadWAV_RW(file, 0));
+  SDL_RWclose(file);
   if (!sound || sound->samples().empty()) return nullptr;
   return sounds_.emplace(path, std::move(sound)).first->second.get();
 }

@@ -1,6 +1,5 @@
-// Font files through the label's font cache (read from memory by SDL_ttf): any bytes give a face
-// (the file's, or the fallback one) that measures and draws text without harm.
-#include <SDL_ttf.h>
+// Font files through a label's text path (the font cache, read from memory by SDL_ttf, then the
+// layout and the pixels): any bytes give text laid out and drawn, in the file's face or the fallback.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "engine/nodes/font_cache.h"
+#include "engine/nodes/text_layout.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -33,16 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     fuzz::check(static_cast<bool>(out), "the scratch file is written");
   }
-  FontCache& fonts = FontCache::instance();
-  fonts.clear();
-  const int points = 8 + (size > 0 ? data[size - 1] % 64 : 0);
-  TTF_Font* font = fonts.font(path, points, size > 1 ? data[size - 2] % 3 : 0);
-  fuzz::check(font != nullptr, "a face to draw with, the file's or the fallback");
+  FontCache::instance().clear();
+  // The label's own path: its layout at the font's size, then its pixels at a scale.
+  const uint8_t last = size > 0 ? data[size - 1] : 0;
+  TextStyle style;
+  style.fontPath = path;
+  style.fontSize = 8.f + static_cast<float>(last % 64);
+  style.outline = last % 3;
+  style.dimensions = {last & 0x40 ? 120.f : 0.f, 0};
+  style.hAlign = static_cast<TextHAlign>(last % 3);
   // Latin, a combining mark, CJK, an emoji and a lone replacement: glyphs the face may lack.
-  const char* text = "Velmira \xC3\x84\xCC\x81 \xE6\xBC\xA2 \xF0\x9F\x98\x80 \xEF\xBF\xBD";
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, text, &w, &h) == 0) fuzz::check(w >= 0 && h >= 0, "a size is not negative");
-  if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(s);
-  if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text, SDL_Color{0, 0, 0, 255}, 60)) SDL_FreeSurface(s);
+  const std::string text = "Velmira \xC3\x84\xCC\x81\n\xE6\xBC\xA2 \xF0\x9F\x98\x80 \xEF\xBF\xBD";
+  const TextLayout layout = layoutText(text, style);
+  fuzz::check(!layout.lines.empty(), "a file that is no font reads as the fallback face");
+  fuzz::check(layout.size.width >= 0 && layout.size.height >= 0, "a size is not negative");
+  const TextPixels px = renderText(layout, style, last & 0x80 ? 2.f : 1.f);
+  fuzz::check(px.image.pixels.size() == static_cast<size_t>(px.image.width) * px.image.height * 4, "pixels match their size");
+  fuzz::check(px.image.empty() || px.maskWidth == px.image.width, "one mask wide");
   return 0;
 }

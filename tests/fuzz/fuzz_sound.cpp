@@ -13,6 +13,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/sound_bank.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/sdl_mixer_hooks.h"
 
 namespace {
 

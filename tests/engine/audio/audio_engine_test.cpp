@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/base/files.h"
 #include "tests/engine/audio/audio_fixture.h"
 
 namespace vel {
@@ -213,6 +215,28 @@ TEST_F(AudioEngineTest, UnusableFilesFallBackToPlaceholdersWithOneWarning) {
   const Sound* note = engine_.bank().get("MN_Notes_5.mp3");
   ASSERT_NE(note, nullptr);
   EXPECT_NEAR(test::zeroCrossingHz(note->samples(), 44100, 2), 783.99, 15.0);
+}
+
+// A sound file the mixer refuses after reading it (an AIFF claiming 34,305 channels, found by the
+// sound fuzzer) is a placeholder, and leaves no file open behind it.
+TEST_F(AudioEngineTest, ARefusedSoundFileIsClosed) {
+  ASSERT_TRUE(engine_.init());
+  const auto hostile = Files::readWholeFile(std::string(VELMIRA_SOURCE_DIR) +
+                                            "/tests/fuzz/regressions/sound/aiff_34305_channels.aiff");
+  ASSERT_TRUE(hostile);
+  auto openFiles = [] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  const size_t before = openFiles();
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "channels_" + std::to_string(i) + ".aiff";
+    writeFile(name, *hostile);
+    EXPECT_NE(engine_.bank().get(name), nullptr);
+    EXPECT_TRUE(engine_.bank().isPlaceholder(name));
+  }
+  EXPECT_EQ(openFiles(), before);
 }
 
 TEST_F(AudioEngineTest, PitchedVariantsAreResampledOnceAndCached) {
