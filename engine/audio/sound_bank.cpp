@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/audio/pcm.h"
@@ -19,6 +20,30 @@ bool isEmptyFile(const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   return !ec && size == 0;
+}
+
+// SDL's WAV and AIFF readers allocate the sample data a header claims before reading it: a
+// 100-byte file claiming gigabytes would get them. One allocation beyond what any sound effect
+// (or picture: the same limit as the picture decoder's) needs fails instead, and so does the load.
+constexpr size_t kMaxMixerAllocation = size_t{512} << 20;
+SDL_malloc_func gMalloc = nullptr;
+SDL_calloc_func gCalloc = nullptr;
+SDL_realloc_func gRealloc = nullptr;
+SDL_free_func gFree = nullptr;
+void* cappedMalloc(size_t n) { return n > kMaxMixerAllocation ? nullptr : gMalloc(n); }
+void* cappedCalloc(size_t count, size_t n) {
+  if (n != 0 && count > kMaxMixerAllocation / n) return nullptr;
+  return gCalloc(count, n);
+}
+void* cappedRealloc(void* p, size_t n) { return n > kMaxMixerAllocation ? nullptr : gRealloc(p, n); }
+
+void capMixerAllocations() {
+  // The capped functions call the ones before them, so what was handed out before is freed as before.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
+    SDL_SetMemoryFunctions(cappedMalloc, cappedCalloc, cappedRealloc, gFree);
+  });
 }
 
 void warnPlaceholder(std::string_view name, const char* why) {
@@ -72,6 +97,7 @@ const Sound* SoundBank::load(const std::string& path) {
   if (auto it = sounds_.find(path); it != sounds_.end()) return it->second.get();
   // Closed here, not by the mixer: on some refusals (a channel count no device has) it leaves
   // the file open.
+  capMixerAllocations();
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) return nullptr;
   auto sound = Sound::adopt(Mix_LoadWAV_RW(file, 0));

@@ -69,7 +69,7 @@ std::vector<Run> runsOf(const Faces& faces, std::string_view text) {
 int widthOf(TTF_Font* f, const std::string& s) {
   if (s.empty()) return 0;
   int w = 0, h = 0;
-  return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
+  return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? std::max(0, w) : 0;
 }
 
 int widthOf(const Faces& faces, const std::string& s) {
@@ -171,7 +171,9 @@ TextLayout layoutText(std::string_view text, const TextStyle& style) {
   int widest = 0;
   for (const auto& l : out.lines) widest = std::max(widest, widthOf(f, l));
   const int n = static_cast<int>(out.lines.size());
-  const float tall = static_cast<float>((n - 1) * TTF_FontLineSkip(f.main()) + TTF_FontHeight(f.main()));
+  // A broken font can give negative heights and skips; a label is never less than empty.
+  const float tall = static_cast<float>(
+      std::max(0, (n - 1) * std::max(0, TTF_FontLineSkip(f.main())) + std::max(0, TTF_FontHeight(f.main()))));
   out.box = {style.dimensions.width > 0 ? style.dimensions.width : static_cast<float>(widest),
              style.dimensions.height > 0 ? style.dimensions.height : tall};
   const float o = 2.f * static_cast<float>(style.outline);

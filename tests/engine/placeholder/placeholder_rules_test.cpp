@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/files.h"
+#include "engine/base/picture_budget.h"
 #include "engine/placeholder/picture_colors.h"
 #include "engine/placeholder/picture_kinds.h"
 #include "engine/placeholder/placeholder_images.h"
@@ -97,9 +99,16 @@ class ShippedPlaceholders : public ::testing::Test {
     PlaceholderManifest manifest = *parsed.manifest;
     PlaceholderImages::mergeManifestFolder(manifest);
     images = std::make_unique<PlaceholderImages>(std::move(manifest));
+    // Every game's pictures in one cache, which no scene ever holds: beyond the picture budget.
+    savedBudget = PictureBudget::instance().limit();
+    PictureBudget::instance().setLimit(SIZE_MAX);
   }
-  static void TearDownTestSuite() { images.reset(); }
+  static void TearDownTestSuite() {
+    images.reset();
+    PictureBudget::instance().setLimit(savedBudget);
+  }
   static std::unique_ptr<PlaceholderImages> images;
+  static inline size_t savedBudget = 0;
 };
 std::unique_ptr<PlaceholderImages> ShippedPlaceholders::images;
 
