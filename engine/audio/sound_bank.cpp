@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -44,6 +45,24 @@ void capMixerAllocations() {
     SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
     SDL_SetMemoryFunctions(cappedMalloc, cappedCalloc, cappedRealloc, gFree);
   });
+}
+
+// What sounds ship as: WAV, Ogg, MP3 (an ID3 tag or a frame header) and FLAC. The mixer's other
+// readers are old; its VOC reader writes past its buffer on a few crafted bytes (found by the
+// sound fuzzer) and its AIFF reader keeps what it read on refusal, so the bank never hands them
+// anything, whatever the file's name says.
+bool isShippedSoundFormat(SDL_RWops* file) {
+  unsigned char b[12] = {};
+  const size_t n = SDL_RWread(file, b, 1, sizeof b);
+  SDL_RWseek(file, 0, RW_SEEK_SET);
+  auto starts = [&](size_t at, const char* magic) {
+    const size_t len = std::strlen(magic);
+    return n >= at + len && std::memcmp(b + at, magic, len) == 0;
+  };
+  if (starts(0, "RIFF") && starts(8, "WAVE")) return true;
+  if (starts(0, "OggS") || starts(0, "fLaC") || starts(0, "ID3")) return true;
+  // An MPEG audio frame: eleven sync bits, then a layer other than the reserved one.
+  return n >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x06) != 0;
 }
 
 void warnPlaceholder(std::string_view name, const char* why) {
@@ -95,12 +114,11 @@ SoundBank::Entry& SoundBank::entryFor(std::string_view name) {
 
 const Sound* SoundBank::load(const std::string& path) {
   if (auto it = sounds_.find(path); it != sounds_.end()) return it->second.get();
-  // Closed here, not by the mixer: on some refusals (a channel count no device has) it leaves
-  // the file open.
+  // Closed here, not by the mixer: on some refusals it leaves the file open.
   capMixerAllocations();
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) return nullptr;
-  auto sound = Sound::adopt(Mix_LoadWAV_RW(file, 0));
+  auto sound = isShippedSoundFormat(file) ? Sound::adopt(Mix_LoadWAV_RW(file, 0)) : nullptr;
   SDL_RWclose(file);
   if (!sound || sound->samples().empty()) return nullptr;
   return sounds_.emplace(path, std::move(sound)).first->second.get();

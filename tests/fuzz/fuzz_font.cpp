@@ -16,24 +16,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string scratchPath() {
-  std::error_code ec;
-  const fs::path dir = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-  return (dir / ("velmira-fuzz-font-" + std::to_string(::getpid()) + ".ttf")).string();
-}
+// A new name each run, so the cache never serves the last input; the cache is emptied only now
+// and then, so the fallback files it also holds are not read again every run.
+struct Scratch {
+  std::string folder;
+  uint64_t runs = 0;
+  std::string last;
+  Scratch() {
+    std::error_code ec;
+    folder = (fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path()).string();
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove(last, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  // Writes the input under a fresh name; true when the cache should be emptied first.
+  bool write(const uint8_t* data, size_t size) {
+    std::error_code ec;
+    if (!last.empty()) fs::remove(last, ec);
+    last = folder + "/velmira-fuzz-font-" + std::to_string(::getpid()) + "-" + std::to_string(runs) + ".ttf";
+    std::ofstream out(last, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    vel::fuzz::check(static_cast<bool>(out), "the scratch file is written");
+    return runs++ % 64 == 0;
+  }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vel;
   fuzz::quietLogs();
-  static const std::string path = scratchPath();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    fuzz::check(static_cast<bool>(out), "the scratch file is written");
-  }
-  FontCache::instance().clear();
+  log::resetWarnOnce();  // its names would pile up, one per run
+  static Scratch scratch;
+  const bool emptyCache = scratch.write(data, size);
+  const std::string& path = scratch.last;
+  if (emptyCache) FontCache::instance().clear();
   // The label's own path: its layout at the font's size, then its pixels at a scale.
   const uint8_t last = size > 0 ? data[size - 1] : 0;
   TextStyle style;
