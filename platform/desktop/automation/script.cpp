@@ -21,7 +21,10 @@ bool isSpace(char c) { return c == ' ' || c == '\t'; }
 std::string quote(std::string_view word) {
   constexpr size_t kShown = 40;
   std::string_view shown = utf8::truncate(word, kShown);
-  return "'" + std::string(shown) + (shown.size() < word.size() ? "...'" : "'");
+  std::string out(1, '\'');
+  out.append(shown);
+  out.append(shown.size() < word.size() ? "...'" : "'");
+  return out;
 }
 
 // Splits a line into words and quoted strings; '#' outside quotes ends the line.
