@@ -50,6 +50,7 @@ std::optional<Image> fromSurface(SDL_Surface* raw) {
   SurfacePtr src(raw);
   if (!src) return std::nullopt;
   SurfacePtr rgba(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  src.reset();  // a large picture is then in memory twice at most, not three times
   // Some loaders hand back a surface with no pixels at all.
   if (!rgba || rgba->w <= 0 || rgba->h <= 0 || !rgba->pixels) return std::nullopt;
   Image img = Image::blank(rgba->w, rgba->h);
