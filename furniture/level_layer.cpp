@@ -55,10 +55,10 @@ void LevelLayer::deliver(std::span<const vel::Touch> touches, Handler handler) {
   (this->*handler)(list);
 }
 
-void LevelLayer::replaceRunningScene(std::unique_ptr<vel::Scene> scene) {
-  if (scene) vel::Director::instance().replaceScene(std::move(scene));
+void LevelLayer::replaceRunningScene(vel::Director::SceneFactory make) {
+  vel::Director::instance().replaceSceneWhenFree(std::move(make));
 }
 
-void LevelLayer::replaceRunningScene(std::unique_ptr<vel::Scene> scene, float fadeSeconds, vel::Color3B colour) {
-  if (scene) vel::Director::instance().replaceScene(std::move(scene), vel::TransitionFade{fadeSeconds, colour});
+void LevelLayer::replaceRunningScene(vel::Director::SceneFactory make, float fadeSeconds, vel::Color3B colour) {
+  vel::Director::instance().replaceSceneWhenFree(std::move(make), vel::TransitionFade{fadeSeconds, colour});
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/director.h"
 #include "engine/core/event_listener.h"
 #include "engine/core/scene.h"
 #include "engine/math/geometry.h"
@@ -74,9 +75,10 @@ class LevelLayer : public vel::Layer {
   void buildContract(const ContractOptions& options);
   void buildContract(const std::string& screenName) { buildContract(ContractOptions{screenName}); }
 
-  // Replaces the running scene at the end of the frame (nothing when scene is null).
-  static void replaceRunningScene(std::unique_ptr<vel::Scene> scene);
-  static void replaceRunningScene(std::unique_ptr<vel::Scene> scene, float fadeSeconds, vel::Color3B colour);
+  // Replaces the running scene at the end of the frame (nothing when make gives null). The scene is
+  // built only when the change can happen: while the exit pop-up holds changes, not before No.
+  static void replaceRunningScene(vel::Director::SceneFactory make);
+  static void replaceRunningScene(vel::Director::SceneFactory make, float fadeSeconds, vel::Color3B colour);
 
   // Every finger of the event; never empty.
   virtual void onTouchBegan(const std::vector<LayerTouch>&) {}

@@ -56,12 +56,12 @@ class LevelScene : public LevelLayer {
 
 template <class Game>
 void LevelScene<Game>::restartNow() {
-  replaceRunningScene(createScene());
+  replaceRunningScene(&createScene);
 }
 
 template <class Game>
 void LevelScene<Game>::restartWithFade(float seconds, vel::Color3B colour) {
-  replaceRunningScene(createScene(), seconds, colour);
+  replaceRunningScene(&createScene, seconds, colour);
 }
 
 // The game's row of the level table.

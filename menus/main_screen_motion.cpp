@@ -94,7 +94,8 @@ void MainScreen::pressPlay() {
   vel::AudioEngine::instance().playEffect("button_tap_5.mp3", false, 1, 0, 1);
   playBtn_->runAction(Sequence::create(
       ScaleTo::create(0.1f, 0.9f), DelayTime::create(0.2f), ScaleTo::create(0.1f, 1), vel::CallFunc::create([] {
-        vel::Director::instance().replaceScene(LevelScreen::createScene(),
-                                               vel::TransitionFade{kFadeSeconds, vel::Color3B::black()});
+        // Built only when it can show: not behind an exit pop-up the back key opened meanwhile.
+        vel::Director::instance().replaceSceneWhenFree(&LevelScreen::createScene,
+                                                       vel::TransitionFade{kFadeSeconds, vel::Color3B::black()});
       })));
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/audio/pcm.h"
@@ -21,6 +23,48 @@ bool isEmptyFile(const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   return !ec && size == 0;
+}
+
+// SDL's WAV and AIFF readers allocate the sample data a header claims before reading it: a
+// 100-byte file claiming gigabytes would get them. One allocation beyond what any sound effect
+// (or picture: the same limit as the picture decoder's) needs fails instead, and so does the load.
+constexpr size_t kMaxMixerAllocation = size_t{512} << 20;
+SDL_malloc_func gMalloc = nullptr;
+SDL_calloc_func gCalloc = nullptr;
+SDL_realloc_func gRealloc = nullptr;
+SDL_free_func gFree = nullptr;
+void* cappedMalloc(size_t n) { return n > kMaxMixerAllocation ? nullptr : gMalloc(n); }
+void* cappedCalloc(size_t count, size_t n) {
+  if (n != 0 && count > kMaxMixerAllocation / n) return nullptr;
+  return gCalloc(count, n);
+}
+void* cappedRealloc(void* p, size_t n) { return n > kMaxMixerAllocation ? nullptr : gRealloc(p, n); }
+
+void capMixerAllocations() {
+  // The capped functions call the ones before them, so what was handed out before is freed as before.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
+    SDL_SetMemoryFunctions(cappedMalloc, cappedCalloc, cappedRealloc, gFree);
+  });
+}
+
+// What sounds ship as: WAV, Ogg, MP3 (an ID3 tag or a frame header) and FLAC. The mixer's other
+// readers are old; its VOC reader writes past its buffer on a few crafted bytes (found by the
+// sound fuzzer) and its AIFF reader keeps what it read on refusal, so the bank never hands them
+// anything, whatever the file's name says.
+bool isShippedSoundFormat(SDL_RWops* file) {
+  unsigned char b[12] = {};
+  const size_t n = SDL_RWread(file, b, 1, sizeof b);
+  SDL_RWseek(file, 0, RW_SEEK_SET);
+  auto starts = [&](size_t at, const char* magic) {
+    const size_t len = std::strlen(magic);
+    return n >= at + len && std::memcmp(b + at, magic, len) == 0;
+  };
+  if (starts(0, "RIFF") && starts(8, "WAVE")) return true;
+  if (starts(0, "OggS") || starts(0, "fLaC") || starts(0, "ID3")) return true;
+  // An MPEG audio frame: eleven sync bits, then a layer other than the reserved one.
+  return n >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x06) != 0;
 }
 
 void warnPlaceholder(std::string_view name, const char* why) {
@@ -73,7 +117,12 @@ SoundBank::Entry& SoundBank::entryFor(std::string_view name) {
 
 const Sound* SoundBank::load(const std::string& path) {
   if (auto it = sounds_.find(path); it != sounds_.end()) return it->second.get();
-  auto sound = Sound::adopt(Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
+  // Closed here, not by the mixer: on some refusals it leaves the file open.
+  capMixerAllocations();
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return nullptr;
+  auto sound = isShippedSoundFormat(file) ? Sound::adopt(Mix_LoadWAV_RW(file, 0)) : nullptr;
+  SDL_RWclose(file);
   if (!sound || sound->samples().empty()) return nullptr;
   return sounds_.emplace(path, std::move(sound)).first->second.get();
 }

@@ -11,6 +11,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/base/log.h"
+#include "engine/base/user_folders.h"
+
 namespace vel {
 namespace fs = std::filesystem;
 
@@ -175,6 +178,16 @@ bool Files::writeAtomically(const std::string& path, std::string_view data, std:
   return true;
 }
 
+void Files::removeStaleTemporaries(const std::string& folder, const std::string& fileName) {
+  const std::string prefix = fileName + ".tmp-";
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlink(it->path().c_str());
+  }
+}
+
 std::optional<std::string> Files::readFile(std::string_view name) const {
   std::string p = fullPathForFilename(name);
   if (p.empty()) return std::nullopt;
@@ -183,11 +196,12 @@ std::optional<std::string> Files::readFile(std::string_view name) const {
 
 std::string Files::writablePath() const {
   if (!writable_.empty()) return writable_;
-  std::string base;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
-  else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
-  else base = "/tmp";
-  std::string dir = base + "/velmira/";
+  const UserFolder base = userFolder("XDG_DATA_HOME", ".local/share");
+  if (!base.ok()) {
+    log::warnOnce("writable-folder", "no folder for the game's files: " + base.problem);
+    return {};
+  }
+  std::string dir = base.path + "/velmira/";
   std::error_code ec;
   fs::create_directories(dir, ec);
   return dir;

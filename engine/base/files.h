@@ -24,8 +24,9 @@ class Files {
   bool isFileExist(std::string_view name) const;
   std::optional<std::string> readFile(std::string_view name) const;
 
-  // Desktop default: $XDG_DATA_HOME/velmira, else ~/.local/share/velmira. Ends with '/'; a
-  // relative folder given to setWritablePath is made absolute against the current folder.
+  // Desktop default: $XDG_DATA_HOME/velmira, else ~/.local/share/velmira, else velmira in this
+  // user's private folder (user_folders.h); empty, with one warning, when there is none. Ends
+  // with '/'; a relative folder given to setWritablePath is made absolute against the current folder.
   std::string writablePath() const;
   void setWritablePath(std::string path);
 
@@ -47,6 +48,9 @@ class Files {
   // planted link), flushed to the disk and renamed over `path`: readers see the old file or the
   // whole new one, and a failed write leaves nothing behind. False with a reason on any error.
   static bool writeAtomically(const std::string& path, std::string_view data, std::string& reason);
+  // Removes the temporary files a killed writeAtomically of `folder`/`fileName` left behind
+  // ("<fileName>.tmp-XXXXXX"); for the start of a run, before anything writes that name.
+  static void removeStaleTemporaries(const std::string& folder, const std::string& fileName);
 
  private:
   std::string root_;

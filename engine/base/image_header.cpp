@@ -1,5 +1,6 @@
 #include "engine/base/image_header.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -51,10 +52,34 @@ std::optional<ClaimedSize> jpeg(const Bytes& b) {
   return std::nullopt;
 }
 
-// The logical screen; a frame claiming more is caught by the allocation cap in image_io.
+// The logical screen and every frame: a decoder that fails on one frame goes on to the next,
+// and a few bytes of frame descriptor can ask for a frame far larger than the screen.
 std::optional<ClaimedSize> gif(const Bytes& b) {
   if (!(b.starts(0, "GIF87a") || b.starts(0, "GIF89a")) || !b.has(6, 4)) return std::nullopt;
-  return ClaimedSize{b.le16(6), b.le16(8)};
+  ClaimedSize claim{b.le16(6), b.le16(8)};
+  if (!b.has(10, 1)) return claim;
+  auto colourTable = [&b](size_t flagsAt) { return (b.p[flagsAt] & 0x80) ? size_t{3} << ((b.p[flagsAt] & 7) + 1) : 0; };
+  // Sub-blocks up to and past the empty one.
+  auto skipBlocks = [&b](size_t at) {
+    while (b.has(at, 1) && b.p[at] != 0) at += 1 + size_t{b.p[at]};
+    return at + 1;
+  };
+  size_t at = 13 + colourTable(10);
+  while (b.has(at, 1)) {
+    const unsigned char block = b.p[at];
+    if (block == 0x3B) break;  // the trailer
+    if (block == 0x2C) {       // image descriptor: left, top, width, height, flags
+      if (!b.has(at + 1, 9)) break;
+      claim.width = std::max(claim.width, b.le16(at + 5));
+      claim.height = std::max(claim.height, b.le16(at + 7));
+      at = skipBlocks(at + 10 + colourTable(at + 9) + 1);  // past the LZW code size and the data
+    } else if (block == 0x21) {  // an extension: its label, then sub-blocks
+      at = skipBlocks(at + 2);
+    } else {
+      ++at;  // decoders step over stray bytes between blocks
+    }
+  }
+  return claim;
 }
 
 std::optional<ClaimedSize> bmp(const Bytes& b) {

@@ -25,6 +25,11 @@ using nlohmann::json;
 
 std::string errnoText(int e) { return std::error_code(e, std::generic_category()).message(); }
 
+std::string sizeText(size_t bytes) {
+  if (bytes >= (size_t{1} << 20)) return log::format("%.1f MB", static_cast<double>(bytes) / (1 << 20));
+  return log::format("%zu KB", (bytes + 1023) >> 10);
+}
+
 // The shortest decimal that reads back as the same float, so the file says 0.3, not 0.30000001192092896.
 double floatForFile(float f) {
   char buf[32];
@@ -58,7 +63,9 @@ KeyValueStore& KeyValueStore::instance() {
   return store;
 }
 
-KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { load(); }
+KeyValueStore::KeyValueStore(std::string path, size_t maxFileBytes) : path_(std::move(path)), maxFileBytes_(maxFileBytes) {
+  load();
+}
 
 const KeyValueStore::Map& KeyValueStore::values() const {
   if (!loaded_) const_cast<KeyValueStore*>(this)->load();
@@ -76,27 +83,23 @@ void KeyValueStore::reopen(std::string path) {
 }
 
 void KeyValueStore::removeStaleTemporaries() const {
-  // A write killed half way leaves its temporary file ("<file>.tmp-XXXXXX"); only this store
-  // writes those names, so any found before the first write of a run are stale.
+  // A write killed half way leaves its temporary file; only this store writes those names, so
+  // any found before the first write of a run are stale.
   const fs::path target(path_);
-  const std::string prefix = target.filename().string() + ".tmp-";
-  std::error_code ec;
-  fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlink(it->path().c_str());
-  }
+  Files::removeStaleTemporaries(target.has_parent_path() ? target.parent_path().string() : std::string(),
+                                target.filename().string());
 }
 
 void KeyValueStore::load() {
   loaded_ = true;
   removeStaleTemporaries();
   values_.clear();
+  carried_.clear();
   dirty_ = false;
   failureReported_ = false;
   unreadable_ = false;
 
-  Files::Read read = Files::readRegularFile(path_, kMaxFileBytes);
+  Files::Read read = Files::readRegularFile(path_, maxFileBytes_);
   if (read.status == Files::Read::Status::Missing) {
     log::warn("store: no saved values in " + path_ + " yet; starting empty");
     return;
@@ -113,7 +116,8 @@ void KeyValueStore::load() {
     log::warn("store: " + path_ + " is corrupt" + aside);
     return;
   }
-  int skipped = 0;
+  // What no Value can hold is kept as it is and written back unchanged: the host shares this file.
+  auto carry = [this](const std::string& key, const json& v) { carried_[key] = v.dump(); };
   for (const auto& [key, v] : doc.items()) {
     if (v.is_boolean()) {
       values_[key] = v.get<bool>();
@@ -122,19 +126,20 @@ void KeyValueStore::load() {
       bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
                                          : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX;
       if (fits) values_[key] = static_cast<int>(v.get<int64_t>());
-      else ++skipped;
+      else carry(key, v);
     } else if (v.is_number_float()) {
       // Beyond float's range the value would turn into infinity, which the file cannot hold.
       double d = v.get<double>();
       if (std::fabs(d) <= FLT_MAX) values_[key] = static_cast<float>(d);
-      else ++skipped;
+      else carry(key, v);
     } else if (v.is_string()) {
       values_[key] = v.get<std::string>();
-    } else if (!v.is_null()) {  // null is how a non-finite float was written
-      ++skipped;
+    } else {
+      carry(key, v);
     }
   }
-  if (skipped > 0) log::warn(log::format("store: ignored %d entries of unknown type in ", skipped) + path_);
+  if (!carried_.empty())
+    log::warn(log::format("store: keeping %zu entries it cannot read, unchanged, in ", carried_.size()) + path_);
 }
 
 bool KeyValueStore::contains(std::string_view key) const {
@@ -176,14 +181,17 @@ void KeyValueStore::set(std::string_view key, Value value) {
   auto it = values().find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), std::move(value)).first;
   else it->second = std::move(value);
+  if (auto c = carried_.find(key); c != carried_.end()) carried_.erase(c);
   dirty_ = true;
   if (observer_) observer_(it->first, it->second);
 }
 
 void KeyValueStore::erase(std::string_view key) {
   auto it = values().find(key);
-  if (it == values_.end()) return;
-  values_.erase(it);
+  auto c = carried_.find(key);
+  if (it == values_.end() && c == carried_.end()) return;
+  if (it != values_.end()) values_.erase(it);
+  if (c != carried_.end()) carried_.erase(c);
   dirty_ = true;
 }
 
@@ -219,10 +227,17 @@ bool KeyValueStore::flush() {
     else if (const float* f = std::get_if<float>(&v)) doc[key] = std::isfinite(*f) ? json(floatForFile(*f)) : json(nullptr);
     else doc[key] = std::get<std::string>(v);
   }
+  for (const auto& [key, text] : carried_) doc[key] = json::parse(text, nullptr, false);
   // replace: a string with invalid UTF-8 must not abort the write.
   std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  // Never a file the next start would refuse: compact when indenting would pass the limit,
+  // and the old file kept when even that does not fit.
+  if (text.size() > maxFileBytes_) text = doc.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
   std::string reason;
-  if (Files::writeAtomically(path_, text, reason)) {
+  if (text.size() > maxFileBytes_) {
+    reason = "the values would take " + sizeText(text.size()) + ", more than the " + sizeText(maxFileBytes_) +
+             " a store may hold, so " + path_ + " keeps its last values";
+  } else if (Files::writeAtomically(path_, text, reason)) {
     dirty_ = false;
     failureReported_ = false;
     return true;

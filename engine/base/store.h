@@ -27,8 +27,9 @@ class KeyValueStore {
   // writable folder before that (or call reopen(), which reads at once).
   static KeyValueStore& instance();
 
-  // A store on its own file; loads it now.
-  explicit KeyValueStore(std::string path);
+  // A store on its own file; loads it now. `maxFileBytes` is the read and write limit (smaller
+  // ones let tests reach it quickly).
+  explicit KeyValueStore(std::string path, size_t maxFileBytes = kMaxFileBytes);
 
   // Drops what is in memory and loads `path` instead (runner's --data-dir, tests).
   void reopen(std::string path);
@@ -52,7 +53,11 @@ class KeyValueStore {
 
   // Writes the file atomically; false when it could not be written (the previous
   // file is then left whole, and the values stay in memory). A file that could not be read is
-  // moved aside first, so its values are never lost to the new one.
+  // moved aside first, so its values are never lost to the new one. The file is never written
+  // larger than the reader takes (kMaxFileBytes): it goes compact when the indented form would
+  // not fit, and is not written at all when neither fits. Entries of the file that are none of
+  // the four types (a long the host wrote, a large double, null, a list, an object) are carried
+  // through every rewrite as they were, until the game sets or erases that key.
   bool flush();
 
   // Called after every set, e.g. for the automation log.
@@ -73,9 +78,12 @@ class KeyValueStore {
   void removeStaleTemporaries() const;
 
   std::string path_;
+  size_t maxFileBytes_ = kMaxFileBytes;
   bool loaded_ = false;
   bool unreadable_ = false;  // the file at path_ exists but could not be taken in
   Map values_;
+  // What the file held that no Value can: key -> its JSON text, written back unchanged.
+  std::map<std::string, std::string, std::less<>> carried_;
   WriteObserver observer_;
   bool dirty_ = false;
   bool failureReported_ = false;  // one warning per run of failed flushes

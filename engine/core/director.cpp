@@ -31,6 +31,7 @@ Director::~Director() {
   scheduler_.clear();
   dispatcher_.removeAllListeners();
   pending_.reset();
+  heldFactory_.reset();
   transition_ = nullptr;
   scene_.reset();
   pool_.drain();
@@ -39,6 +40,8 @@ Director::~Director() {
 void Director::shutdown() {
   if (pending_) pool_.add(std::move(pending_->scene));
   pending_.reset();
+  heldFactory_.reset();
+  held_ = false;
   if (scene_) retireScene(std::move(scene_));
   transition_ = nullptr;
   pool_.drain();
@@ -58,14 +61,30 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
 
 void Director::replaceScene(std::unique_ptr<Scene> scene) {
   if (!scene) return;
+  heldFactory_.reset();
   if (pending_) pool_.add(std::move(pending_->scene));
   pending_ = PendingScene{std::move(scene), std::nullopt};
 }
 
 void Director::replaceScene(std::unique_ptr<Scene> scene, TransitionFade fade) {
   if (!scene) return;
+  heldFactory_.reset();
   if (pending_) pool_.add(std::move(pending_->scene));
   pending_ = PendingScene{std::move(scene), fade, inputAsked_.value_or(true)};
+}
+
+void Director::replaceSceneWhenFree(SceneFactory make, std::optional<TransitionFade> fade) {
+  if (!make) return;
+  if (held_) {
+    // The latest change asked for wins, built or not.
+    if (pending_) pool_.add(std::move(pending_->scene));
+    pending_.reset();
+    heldFactory_ = HeldFactory{std::move(make), fade};
+    return;
+  }
+  std::unique_ptr<Scene> scene = make();
+  if (fade) replaceScene(std::move(scene), *fade);
+  else replaceScene(std::move(scene));
 }
 
 Scene* Director::activeScene() const { return transition_ ? transition_->incoming() : scene_.get(); }
@@ -163,10 +182,14 @@ void Director::finishTransition() {
 void Director::releaseSceneChanges(bool apply) {
   if (!held_) return;
   held_ = false;
-  if (!apply && pending_) {
-    pool_.add(std::move(pending_->scene));
+  std::optional<HeldFactory> later = std::move(heldFactory_);
+  heldFactory_.reset();
+  if (!apply) {
+    if (pending_) pool_.add(std::move(pending_->scene));
     pending_.reset();
+    return;
   }
+  if (later) replaceSceneWhenFree(std::move(later->make), later->fade);
 }
 
 void Director::applyPendingScene() {

@@ -43,10 +43,15 @@ class Director {
   void runWithScene(std::unique_ptr<Scene> scene);
   void replaceScene(std::unique_ptr<Scene> scene);
   void replaceScene(std::unique_ptr<Scene> scene, TransitionFade fade);
+  // The same, with the scene built only when the change can happen: at once, or, while changes are
+  // held, when they are released to go ahead (dropped unbuilt otherwise). A scene built early would
+  // already have told the host and the store it is showing.
+  using SceneFactory = std::function<std::unique_ptr<Scene>()>;
+  void replaceSceneWhenFree(SceneFactory make, std::optional<TransitionFade> fade = std::nullopt);
   // The root being shown: the transition itself while a fade runs.
   Scene* runningScene() const { return scene_.get(); }
   FadeTransitionScene* transition() const { return transition_; }
-  bool hasPendingScene() const { return pending_.has_value(); }
+  bool hasPendingScene() const { return pending_.has_value() || heldFactory_.has_value(); }
   // While held, a scene change waits (the latest one asked for is kept) instead of happening
   // at the end of the frame; releasing with apply true lets it go ahead, false drops it.
   void holdSceneChanges() { held_ = true; }
@@ -154,6 +159,12 @@ class Director {
   std::unique_ptr<Scene> scene_;
   FadeTransitionScene* transition_ = nullptr;
   std::optional<PendingScene> pending_;
+  struct HeldFactory {
+    SceneFactory make;
+    std::optional<TransitionFade> fade;
+  };
+  // A change asked for while held, not built yet.
+  std::optional<HeldFactory> heldFactory_;
   // The last TouchOn/TouchOff of this frame: how a scene being built says what it wants.
   std::optional<bool> inputAsked_;
   bool inputAfterFade_ = true;

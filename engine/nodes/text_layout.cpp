@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "engine/base/log.h"
 #include "engine/base/utf8.h"
 #include "engine/nodes/font_cache.h"
 #include "engine/placeholder/placeholder_fonts.h"
 
 namespace vel {
 namespace {
+
+// A label's pixels never exceed this (a 600 x 400 text box drawn at 4x takes half): a
+// font whose metrics claim glyphs miles high must not make SDL_ttf allocate gigabytes.
+constexpr int64_t kMaxTextPixels = int64_t{8} << 20;
 
 int points(const TextStyle& s, float scale) { return std::max(1, static_cast<int>(std::lround(s.fontSize * scale))); }
 
@@ -63,7 +69,7 @@ std::vector<Run> runsOf(const Faces& faces, std::string_view text) {
 int widthOf(TTF_Font* f, const std::string& s) {
   if (s.empty()) return 0;
   int w = 0, h = 0;
-  return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
+  return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? std::max(0, w) : 0;
 }
 
 int widthOf(const Faces& faces, const std::string& s) {
@@ -108,6 +114,8 @@ void wrapParagraph(const Faces& f, std::string_view para, int maxWidth, std::vec
 // Alpha of blended white text, maxed into `mask` at (x, y).
 void stampRun(TTF_Font* f, const std::string& text, Image& mask, int x0, int y0, int rowOffset, int rows) {
   if (text.empty()) return;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0 || static_cast<int64_t>(w) * h > kMaxTextPixels) return;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return;
   if (s->format->BytesPerPixel == 4 && s->format->Amask != 0) {
@@ -163,7 +171,9 @@ TextLayout layoutText(std::string_view text, const TextStyle& style) {
   int widest = 0;
   for (const auto& l : out.lines) widest = std::max(widest, widthOf(f, l));
   const int n = static_cast<int>(out.lines.size());
-  const float tall = static_cast<float>((n - 1) * TTF_FontLineSkip(f.main()) + TTF_FontHeight(f.main()));
+  // A broken font can give negative heights and skips; a label is never less than empty.
+  const float tall = static_cast<float>(
+      std::max(0, (n - 1) * std::max(0, TTF_FontLineSkip(f.main())) + std::max(0, TTF_FontHeight(f.main()))));
   out.box = {style.dimensions.width > 0 ? style.dimensions.width : static_cast<float>(widest),
              style.dimensions.height > 0 ? style.dimensions.height : tall};
   const float o = 2.f * static_cast<float>(style.outline);
@@ -186,6 +196,13 @@ TextPixels renderText(const TextLayout& layout, const TextStyle& style, float sc
   px.maskHeight = boxH + 2 * o;
   const bool ringed = !ring.list.empty();
   px.outlineRow = ringed ? px.maskHeight + 2 : 0;
+  const int64_t rows = ringed ? int64_t{px.outlineRow} + px.maskHeight : px.maskHeight;
+  if (boxW <= 0 || boxH <= 0 || int64_t{px.maskWidth} * rows > kMaxTextPixels) {
+    log::warnOnce("label-too-large:" + style.fontPath,
+                  log::format("label: text in %s would be %d x %lld pixels; not drawn", style.fontPath.c_str(),
+                              px.maskWidth, static_cast<long long>(rows)));
+    return {};
+  }
   px.image = Image::blank(px.maskWidth, ringed ? px.outlineRow + px.maskHeight : px.maskHeight);
   for (size_t i = 0; i < px.image.pixels.size(); i += 4) std::memset(&px.image.pixels[i], 255, 3);
 

@@ -14,8 +14,6 @@
 namespace vel {
 namespace {
 
-constexpr int kMaxParticlesCap = 10000;
-
 // Key name -> value element of the top-level dict.
 class Dict {
  public:
@@ -99,8 +97,10 @@ ParticleParse parseParticleDescription(std::string_view text, std::string_view s
   if (auto v = d.number("positionType"); v && *v >= 0 && *v <= 2)
     p.positionType = static_cast<PositionType>(static_cast<int>(*v));
   d.read("duration", p.duration);
-  if (auto v = d.number("maxParticles"))
-    p.maxParticles = static_cast<int>(std::clamp(*v, 0.0, static_cast<double>(kMaxParticlesCap)));
+  if (auto v = d.number("maxParticles")) {
+    p.maxParticles = static_cast<int>(std::clamp(*v, 0.0, static_cast<double>(kMaxParticlesPerEffect)));
+    if (*v > kMaxParticlesPerEffect) result.askedParticles = static_cast<int>(std::min(*v, static_cast<double>(INT_MAX)));
+  }
 
   d.read("particleLifespan", p.lifespan);
   d.read("particleLifespanVariance", p.lifespanVariance);

@@ -58,10 +58,14 @@ struct ParticleDescription {
   int yCoordFlipped = 0;  // the exporter's flag, passed on as read
 };
 
+// One effect never holds more than this, whatever its file asks.
+inline constexpr int kMaxParticlesPerEffect = 10000;
+
 struct ParticleParse {
   std::optional<ParticleDescription> description;
   std::string error;                  // why there is no description
   std::vector<std::string> problems;  // non-fatal: a texture that could not be decoded
+  int askedParticles = 0;             // maxParticles as the file gave it, when above kMaxParticlesPerEffect
   explicit operator bool() const { return description.has_value(); }
 };
 

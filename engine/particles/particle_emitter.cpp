@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
+
 namespace vel {
 namespace {
 
@@ -19,7 +21,16 @@ ParticleEmitter::ParticleEmitter(std::shared_ptr<const ParticleDescription> desc
       emissionRate_(description_->emissionRate),
       maxParticles_(std::max(0, description_->maxParticles)),
       positionType_(description_->positionType) {
-  particles_.reserve(static_cast<size_t>(maxParticles_));
+  // The pool grows as particles come: a file asking for thousands costs nothing up front.
+  particles_.reserve(static_cast<size_t>(std::min(maxParticles_, 256)));
+}
+
+ParticleEmitter::~ParticleEmitter() { live_ -= particles_.size(); }
+
+void ParticleEmitter::removeParticles(size_t count) {
+  count = std::min(count, particles_.size());
+  particles_.resize(particles_.size() - count);
+  live_ -= count;
 }
 
 float ParticleEmitter::spread() {
@@ -28,7 +39,7 @@ float ParticleEmitter::spread() {
 
 void ParticleEmitter::setMaxParticles(int n) {
   maxParticles_ = std::max(0, n);
-  if (particles_.size() > static_cast<size_t>(maxParticles_)) particles_.resize(static_cast<size_t>(maxParticles_));
+  if (particles_.size() > static_cast<size_t>(maxParticles_)) removeParticles(particles_.size() - static_cast<size_t>(maxParticles_));
 }
 
 void ParticleEmitter::stop() {
@@ -37,7 +48,7 @@ void ParticleEmitter::stop() {
 }
 
 void ParticleEmitter::reset() {
-  particles_.clear();
+  removeParticles(particles_.size());
   active_ = true;
   emitCounter_ = 0;
   elapsed_ = 0;
@@ -94,6 +105,7 @@ void ParticleEmitter::emit(Vec2 emitterPosition) {
     p.offset = p.origin + Vec2(-std::cos(angle), -std::sin(angle)) * startRadius;
   }
   particles_.push_back(p);
+  ++live_;
 }
 
 void ParticleEmitter::advance(Particle& p, float dt) const {
@@ -124,7 +136,7 @@ void ParticleEmitter::update(float dt, Vec2 emitterPosition) {
     p.timeToLive -= dt;
     if (p.timeToLive <= 0) {
       p = particles_.back();
-      particles_.pop_back();
+      removeParticles(1);
       continue;
     }
     advance(p, dt);
@@ -139,6 +151,12 @@ void ParticleEmitter::update(float dt, Vec2 emitterPosition) {
       if (particles_.size() < cap) emitCounter_ += dt;
       else emitCounter_ = std::min(emitCounter_, interval);
       while (particles_.size() < cap && emitCounter_ >= interval) {
+        if (live_ >= kMaxLiveParticles) {
+          log::warnOnce("particles-total", log::format("particles: %zu alive across every effect; new ones wait for "
+                                                       "some to end", kMaxLiveParticles));
+          emitCounter_ = std::min(emitCounter_, interval);
+          break;
+        }
         emit(emitterPosition);
         emitCounter_ -= interval;
       }

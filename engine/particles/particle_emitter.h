@@ -31,8 +31,17 @@ struct Particle {
 
 class ParticleEmitter {
  public:
+  // Every effect together never holds more live particles than this: many endless effects (a
+  // sparkle per touch from a careless file) wait for particles to end instead of slowing the game.
+  static constexpr size_t kMaxLiveParticles = 20000;
+  // Live particles of every emitter; main thread only, as the emitters are.
+  static size_t liveParticles() { return live_; }
+
   // The random engine must outlive the emitter (the program's shared engine).
   ParticleEmitter(std::shared_ptr<const ParticleDescription> description, std::mt19937& random);
+  ~ParticleEmitter();
+  ParticleEmitter(const ParticleEmitter&) = delete;
+  ParticleEmitter& operator=(const ParticleEmitter&) = delete;
 
   // Advances by dt seconds. `emitterPosition` is where the emitter is now, in the space the
   // position type refers to (world for Free, the parent's space for Relative; Grouped ignores it).
@@ -66,6 +75,9 @@ class ParticleEmitter {
   float spread();  // uniform in [-1, 1]
   void emit(Vec2 emitterPosition);
   void advance(Particle& p, float dt) const;
+  void removeParticles(size_t count);
+
+  static inline size_t live_ = 0;
 
   std::shared_ptr<const ParticleDescription> description_;
   std::mt19937* random_;

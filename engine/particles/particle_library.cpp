@@ -44,6 +44,9 @@ std::shared_ptr<const ParticleDescription> ParticleLibrary::read(const std::stri
   }
 
   ParticleDescription d = std::move(*parsed.description);
+  if (parsed.askedParticles > 0)
+    log::warnOnce("particles-cap:" + name, log::format("particle description %s asks for %d particles; an effect holds at most %d",
+                                                       name.c_str(), parsed.askedParticles, kMaxParticlesPerEffect));
   if (!d.textureFileName.empty() && files.isFileExist(d.textureFileName)) {
     d.texture.reset();
     d.textureKey.clear();

@@ -7,6 +7,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/base/placeholder_notices.h"
+#include "engine/base/picture_budget.h"
 #include "engine/placeholder/label_font.h"
 #include "engine/placeholder/level_screens.h"
 #include "engine/placeholder/paint.h"
@@ -153,8 +154,9 @@ PictureEntry PlaceholderImages::entryFor(std::string_view name) {
   return e;
 }
 
-Image PlaceholderImages::generate(std::string_view name) {
-  const PictureEntry s = entryFor(name);
+Image PlaceholderImages::generate(std::string_view name) { return generate(name, entryFor(name)); }
+
+Image PlaceholderImages::generate(std::string_view name, const PictureEntry& s) {
   if (s.look == PictureLook::Transparent) return Image::blank(s.width, s.height);
 
   const PictureColor named = pictureColor(name, s);
@@ -298,7 +300,15 @@ Image PlaceholderImages::generate(std::string_view name) {
 std::shared_ptr<const Image> PlaceholderImages::image(std::string_view name) {
   std::string key(name);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  auto img = std::make_shared<const Image>(generate(name));
+  // Made at the budget's size straight away: a manifest asking 8192 x 8192 for every name
+  // never has all of them drawn at full size.
+  PictureEntry entry = entryFor(name);
+  size_t kept = 0;
+  for (const auto& [n, picture] : cache_) kept += PictureBudget::bytesOf(picture->width, picture->height);
+  const PictureBudget::Fit fit = PictureBudget::instance().fit(name, entry.width, entry.height, kept);
+  entry.width = fit.width;
+  entry.height = fit.height;
+  auto img = std::make_shared<const Image>(generate(name, entry));
   cache_.emplace(std::move(key), img);
   return img;
 }

@@ -47,6 +47,7 @@ class PlaceholderImages {
   struct LoadOnFirstUse {};
   explicit PlaceholderImages(LoadOnFirstUse);
   void ensureManifest();
+  Image generate(std::string_view name, const PictureEntry& entry);
 
   PlaceholderManifest manifest_;
   bool manifestPending_ = false;

@@ -50,6 +50,7 @@ std::optional<Image> fromSurface(SDL_Surface* raw) {
   SurfacePtr src(raw);
   if (!src) return std::nullopt;
   SurfacePtr rgba(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  src.reset();  // a large picture is then in memory twice at most, not three times
   // Some loaders hand back a surface with no pixels at all.
   if (!rgba || rgba->w <= 0 || rgba->h <= 0 || !rgba->pixels) return std::nullopt;
   Image img = Image::blank(rgba->w, rgba->h);
@@ -69,13 +70,21 @@ std::optional<Image> loadImageFile(const std::string& path, std::string* reason)
     if (reason) *reason = read.reason;
     return std::nullopt;
   }
-  auto img = decodeImage(read.text.data(), read.text.size(), reason);
-  // The caller says what stands in for the picture; this only keeps the decoder's reason.
-  if (!img) log::debug(log::format("image: cannot decode %s: %s", path.c_str(), IMG_GetError()));
+  std::string why;
+  auto img = decodeImage(read.text.data(), read.text.size(), &why);
+  if (!img) {
+    // The caller says what stands in for the picture; this only keeps the decoder's reason.
+    // Most refusals come before the decoder runs, so its error text alone is often empty.
+    const std::string detail = SDL_GetError();
+    log::debug(log::format("image: cannot decode %s: %s%s%s", path.c_str(), why.c_str(), detail.empty() ? "" : ": ",
+                           detail.c_str()));
+    if (reason) *reason = why;
+  }
   return img;
 }
 
 std::optional<Image> decodeImage(const void* data, size_t size, std::string* reason) {
+  SDL_ClearError();  // what SDL says after this is about this picture only
   auto refuse = [reason](std::string why) -> std::optional<Image> {
     if (reason) *reason = std::move(why);
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/base/placeholder_notices.h"
 #include "engine/base/resource_requests.h"
+#include "engine/base/picture_budget.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture_atlas.h"
 
@@ -39,7 +40,8 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
   bool onDisk = key != name || Files::existsOnDisk(key);
   std::string why;
   if (onDisk) {
-    if (std::optional<Image> img = loadImageFile(key, &why)) tex = TextureAtlas::instance().add(*img, key);
+    if (std::optional<Image> img = loadImageFile(key, &why))
+      tex = TextureAtlas::instance().add(PictureBudget::instance().keep(key, std::move(*img), keptBytes()), key);
   }
   if (!tex) {
     std::string n(name);
@@ -54,7 +56,7 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
     // One warning per name, whether the file is absent or broken.
     placeholders::notice(placeholders::Kind::Picture, n, "texture:" + n,
                          "texture: " + what + log::format("; using a %d x %d placeholder", img->width, img->height));
-    tex = TextureAtlas::instance().add(*img, n);
+    tex = TextureAtlas::instance().add(PictureBudget::instance().keep(n, std::move(*img), keptBytes()), n);
     if (!tex) return nullptr;
     key = n;  // placeholders live under the asked name
     keyByName_[n] = n;
@@ -62,6 +64,13 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
   tex->setName(key);
   textures_[key] = tex;
   return tex;
+}
+
+size_t TextureCache::keptBytes() const {
+  size_t bytes = 0;
+  for (const auto& [key, tex] : textures_)
+    if (tex) bytes += PictureBudget::bytesOf(tex->pixelWidth(), tex->pixelHeight());
+  return bytes;
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const Image& image, const std::string& key) {

@@ -44,6 +44,8 @@ class TextureCache {
   void setMissingImageProvider(MissingImageProvider provider) { provider_ = std::move(provider); }
 
  private:
+  // What the cached pictures take, for the picture budget (engine/base/picture_budget.h).
+  size_t keptBytes() const;
   // Cache key for a requested name, remembered per name so cached lookups skip the file system.
   std::string keyFor(std::string_view name);
 

@@ -145,7 +145,7 @@ void HairDoPlay::switchScene(vel::Sprite& button, std::unique_ptr<vel::Scene> (*
   // A second tap during the fade would start a second switch.
   if (switching_) return;
   switching_ = true;
-  switchTo_(make());
+  switchTo_(make);
   setting_penal::PlaySound(kSwitchSound);
   bounce(button);
 }

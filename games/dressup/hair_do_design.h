@@ -29,7 +29,7 @@ class HairDoPlay {
   static constexpr float kCompleteAt = 95;
   static constexpr const char* kSpeech = VEL_TEXT("Design Hair as per instructions");
 
-  using SceneSwitch = std::function<void(std::unique_ptr<vel::Scene>)>;
+  using SceneSwitch = std::function<void(std::unique_ptr<vel::Scene> (*)())>;
 
   HairDoPlay(const HairDoPlan& plan, LevelLayer& layer, setting_penal& panel, SceneSwitch switchTo);
 
@@ -89,8 +89,8 @@ template <class Game>
 class HairDoScene : public LevelScene<Game> {
  protected:
   bool build() override {
-    play_ = std::make_unique<HairDoPlay>(Game::plan(), *this, this->panel(), [](std::unique_ptr<vel::Scene> scene) {
-      LevelLayer::replaceRunningScene(std::move(scene), 0.5f, vel::Color3B::black());
+    play_ = std::make_unique<HairDoPlay>(Game::plan(), *this, this->panel(), [](std::unique_ptr<vel::Scene> (*make)()) {
+      LevelLayer::replaceRunningScene(make, 0.5f, vel::Color3B::black());
     });
     play_->build();
     return true;

@@ -114,7 +114,7 @@ void Lvl_ShopView::paidBegan(Vec2 p) {
                                              if (replay) {
                                                restartWithFade(0.3f);
                                              } else {
-                                               replaceRunningScene(MenuScenes::levelScreen(), 0.3f,
+                                               replaceRunningScene(&MenuScenes::levelScreen, 0.3f,
                                                                    vel::Color3B::black());
                                              }
                                            })));

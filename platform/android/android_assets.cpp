@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "platform/android/jni_local_frame.h"
+#include "platform/android/asset_list_names.h"
 
 namespace vel {
 namespace {
@@ -66,13 +66,9 @@ bool extractAssets(AAssetManager& assets, const std::string& destination) {
     return true;
   }
 
-  std::istringstream lines(*list);
-  std::string line;
-  std::getline(lines, line);  // the stamp
   bool ok = true;
   int copied = 0;
-  while (std::getline(lines, line)) {
-    if (line.empty()) continue;
+  for (const std::string& line : listedAssetNames(*list)) {
     // The list comes with the APK, but a name must never write outside the resource folder.
     if (!isSafeAssetName(line)) {
       log::error("assets: refused the name \"" + line + "\" in " + kAssetListName);

@@ -128,5 +128,43 @@ TEST_F(ExitPopUpModalTest, SceneChangesWaitWhileItIsOpenYesDropsThemNoLetsThemGo
   EXPECT_EQ(sceneName(), "LevelScreen");
 }
 
+// A game's restart falls due behind the pop-up: nothing of the new scene may exist, reach the host
+// or the store before No; Yes drops it without building it.
+TEST_F(ExitPopUpModalTest, AHeldRestartIsBuiltOnlyAfterNo) {
+  for (bool answerNo : {true, false}) {
+    SCOPED_TRACE(answerNo ? "No" : "Yes");
+    startLevel();
+    int built = 0;
+    level().scheduleOnce(
+        [&built](float) {
+          TestLevel::replaceWith(
+              [&built] {
+                ++built;
+                return TestLevel::createScene(TestLevel::Setup{ContractOptions{"Restarted"}});
+              },
+              0.5f);
+        },
+        0.2f, "restart");
+    openPopUp();
+    run(0.5);
+    EXPECT_EQ(built, 0) << "built behind the pop-up";
+    EXPECT_EQ(hostCalls("storeScreenName", "Restarted"), 0);
+    EXPECT_TRUE(rectadsOnDisk());
+    EXPECT_TRUE(isExitShow);
+    tap(answerNo ? kNo : kYes);
+    run(1.2);
+    if (answerNo) {
+      EXPECT_EQ(built, 1);
+      EXPECT_EQ(hostCalls("storeScreenName", "Restarted"), 1);
+      EXPECT_FALSE(rectadsOnDisk());
+    } else {
+      EXPECT_EQ(built, 0) << "Yes drops the restart unbuilt";
+      EXPECT_EQ(hostCalls("storeScreenName", "Restarted"), 0);
+      EXPECT_EQ(sceneName(), "LevelScreen");
+    }
+    host->clearCalls();
+  }
+}
+
 }  // namespace
 }  // namespace furniture_test

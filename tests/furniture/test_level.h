@@ -22,6 +22,10 @@ class TestLevel : public LevelLayer {
   }
 
   bool init() override;
+  // A scene change the way a game's own timer asks for one (a restart).
+  static void replaceWith(vel::Director::SceneFactory make, float fadeSeconds) {
+    replaceRunningScene(std::move(make), fadeSeconds, vel::Color3B::black());
+  }
   // Only for setups with the settings panel.
   setting_penal& panel() const { return *panelIfAny(); }
 

@@ -10,9 +10,20 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/sdl_image_hooks.h"
 
+namespace {
+constexpr int64_t kLargestFuzzedPixels = 256 * 256;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vel;
   fuzz::quietLogs();
+  // A header may claim any size up to the limits (64 M pixels) and the decoders allocate and clear
+  // all of it before they find the data short: nearly every run then went to page faults (about
+  // 350 runs a second). Large legal pictures take the same code as small ones, so they are left
+  // out; claims beyond the limits still reach decodeImage, which must refuse them unallocated.
+  if (auto claimed = claimedImageSize(data, size);
+      claimed && withinImageLimits(*claimed) && claimed->width * claimed->height > kLargestFuzzedPixels)
+    return 0;
   std::string reason;
   std::optional<Image> img = decodeImage(data, size, &reason);
   if (!img) {

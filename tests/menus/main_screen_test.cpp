@@ -79,6 +79,24 @@ TEST_F(MainScreenTest, BackKeyTwiceOpensOnePopUpWhoseYesQuits) {
   EXPECT_TRUE(director().shouldQuit());
 }
 
+// Play, then the back key before the fade starts: the level list is not built (nor reported)
+// behind the pop-up; No lets it come.
+TEST_F(MainScreenTest, ALevelListDueBehindTheExitPopUpWaitsForNo) {
+  start(MainScreen::createScene());
+  runTo(5.4);
+  tap(kPlay);
+  backKey();
+  ASSERT_EQ(popUps(), 1);
+  run(1);
+  EXPECT_EQ(hostCalls("storeScreenName", "LevelScreen"), 0);
+  EXPECT_EQ(sceneName(), "MainScreen");
+  EXPECT_TRUE(isExitShow);
+  tap(kNo);
+  run(1);
+  EXPECT_EQ(hostCalls("storeScreenName", "LevelScreen"), 1);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+}
+
 TEST_F(MainScreenTest, StripsScrollWithoutAGapAndStarsComeBackAtTheTop) {
   namespace L = main_screen_layout;
   start(MainScreen::createScene());

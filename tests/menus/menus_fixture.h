@@ -33,6 +33,7 @@ namespace menus_test {
 
 inline constexpr vel::Vec2 kPlay{392, 1008};
 inline constexpr vel::Vec2 kYes{247, 214};
+inline constexpr vel::Vec2 kNo{518, 214};
 
 class MenusTest : public ::testing::Test {
  protected:

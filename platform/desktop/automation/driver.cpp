@@ -97,8 +97,9 @@ bool Driver::execute(const script::Step& step) {
           runner_.drawFrame();
           std::string text = dumpRunningScene();
           if (c.file == "-") {
-            std::fwrite(text.data(), 1, text.size(), stdout_);
-            std::fflush(stdout_);
+            const bool ok = std::fwrite(text.data(), 1, text.size(), stdout_) == text.size() &&
+                            std::fflush(stdout_) == 0 && !std::ferror(stdout_);
+            if (!ok) return fail(step, "cannot write the dump to standard output");
           } else {
             std::FILE* f = std::fopen(c.file.c_str(), "w");
             bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();

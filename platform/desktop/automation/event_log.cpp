@@ -1,5 +1,7 @@
 #include "platform/desktop/automation/event_log.h"
 
+#include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include "engine/audio/audio_engine.h"
@@ -21,19 +23,41 @@ std::unique_ptr<EventLog> EventLog::toFile(const std::string& path) {
   if (!f) return nullptr;
   // Line by line, so a run that crashes keeps what it logged.
   setvbuf(f, nullptr, _IOLBF, 1 << 16);
-  auto log = std::make_unique<EventLog>([f](const std::string& line) {
+  auto firstErrno = std::make_shared<int>(0);
+  auto log = std::make_unique<EventLog>([f, firstErrno](const std::string& line) {
+    errno = 0;
     std::fwrite(line.data(), 1, line.size(), f);
     std::fputc('\n', f);
+    if (std::ferror(f) && *firstErrno == 0) *firstErrno = errno ? errno : EIO;
   });
+  log->stream_ = f;
+  log->firstErrno_ = std::move(firstErrno);
   if (f != stdout) log->file_ = f;
   return log;
 }
 
-EventLog::~EventLog() {
-  detach();
-  if (file_) std::fclose(file_);
-  else std::fflush(stdout);
+bool EventLog::finish(std::string* reason) {
+  if (!finished_) {
+    finished_ = true;
+    detach();
+    int err = *firstErrno_;
+    if (stream_) {
+      errno = 0;
+      if (std::fflush(stream_) != 0 && err == 0) err = errno ? errno : EIO;
+      if (std::ferror(stream_) && err == 0) err = EIO;
+    }
+    if (file_) {
+      errno = 0;
+      if (std::fclose(file_) != 0 && err == 0) err = errno ? errno : EIO;
+      file_ = nullptr;
+    }
+    if (err != 0) failure_ = std::error_code(err, std::generic_category()).message();
+  }
+  if (!failure_.empty() && reason) *reason = failure_;
+  return failure_.empty();
 }
+
+EventLog::~EventLog() { finish(nullptr); }
 
 std::string EventLog::sceneName(const Scene& scene) { return vel::sceneName(scene); }
 

@@ -34,6 +34,10 @@ class EventLog {
   // After each frame: one "quit" record once the game has asked to end.
   void afterFrame();
 
+  // Flushes and closes the file; false with the reason when any line of it did not reach the disk
+  // (a full disk, /dev/full), so a cut log never passes for a whole one. Once; later calls repeat the answer.
+  bool finish(std::string* reason);
+
   // Engine log lines also go to standard error (warnings and errors only).
   void setEchoWarnings(bool on) { echoWarnings_ = on; }
   // Placeholder notices among them too (--verbose); else the console counts them per scene.
@@ -54,6 +58,10 @@ class EventLog {
 
   LineSink sink_;
   std::FILE* file_ = nullptr;  // owned unless it is stdout
+  std::FILE* stream_ = nullptr;  // what the lines go to, stdout included
+  bool finished_ = false;
+  std::string failure_;  // the first write error
+  std::shared_ptr<int> firstErrno_ = std::make_shared<int>(0);
   std::thread::id mainThread_;
   bool attached_ = false;
   bool quitWritten_ = false;

@@ -16,6 +16,17 @@ struct Token {
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
+// A word of the script in an error line: quoted, and only its start when it is long, so a
+// hostile script cannot make the error line as long as itself.
+std::string quote(std::string_view word) {
+  constexpr size_t kShown = 40;
+  std::string_view shown = utf8::truncate(word, kShown);
+  std::string out(1, '\'');
+  out.append(shown);
+  out.append(shown.size() < word.size() ? "...'" : "'");
+  return out;
+}
+
 // Splits a line into words and quoted strings; '#' outside quotes ends the line.
 std::optional<std::string> tokenize(std::string_view line, std::vector<Token>& out) {
   size_t i = 0;
@@ -88,7 +99,7 @@ bool numbers(const Args& a, size_t from, size_t n, double* out, std::string& err
   for (size_t k = 0; k < n; ++k) {
     auto v = number(a.at(from + k));
     if (!v) {
-      err = std::string(a.name) + ": '" + a.at(from + k).text + "' is not a finite number";
+      err = std::string(a.name) + ": " + quote(a.at(from + k).text) + " is not a finite number";
       return false;
     }
     out[k] = *v;
@@ -111,7 +122,7 @@ LineResult finger(const Args& a) {
   if (std::string e = expectCount(a, 3, std::string(a.name) + " ID X Y"); !e.empty()) return {std::nullopt, e};
   const std::string& id = a.at(0).text;
   if (a.at(0).quoted || id.size() != 1 || id[0] < '0' || id[0] > '9')
-    return {std::nullopt, std::string(a.name) + ": finger id '" + id + "' is not 0 to 9"};
+    return {std::nullopt, std::string(a.name) + ": finger id " + quote(id) + " is not 0 to 9"};
   double xy[2];
   std::string err;
   if (!numbers(a, 1, 2, xy, err)) return {std::nullopt, err};
@@ -136,8 +147,8 @@ LineResult hostMethods(const Args& a) {
   while (true) {
     size_t comma = rest.find(',');
     std::string_view name = rest.substr(0, comma);
-    if (name.empty()) return {std::nullopt, "host-methods: empty method name in '" + list + "'"};
-    if (!host::signatureOf(name)) return {std::nullopt, "host-methods: unknown host method '" + std::string(name) + "'"};
+    if (name.empty()) return {std::nullopt, "host-methods: empty method name in " + quote(list)};
+    if (!host::signatureOf(name)) return {std::nullopt, "host-methods: unknown host method " + quote(name)};
     hm.names.emplace_back(name);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
@@ -152,7 +163,7 @@ LineResult fileArgument(const Args& a, bool png) {
   if (file.empty()) return {std::nullopt, std::string(a.name) + ": empty file name"};
   if (png) {
     if (file.size() <= 4 || !file.ends_with(".png"))
-      return {std::nullopt, "screenshot: '" + file + "' does not end in .png"};
+      return {std::nullopt, "screenshot: " + quote(file) + " does not end in .png"};
     return {Screenshot{file}, std::nullopt};
   }
   return {Dump{file}, std::nullopt};
@@ -199,7 +210,7 @@ LineResult parseLine(std::string_view line) {
   }
   if (cmd == "key") {
     if (err = expectCount(a, 1, "key back"); !err.empty()) return {std::nullopt, err};
-    if (a.at(0).text != "back") return {std::nullopt, "key: unknown key '" + a.at(0).text + "' (only back)"};
+    if (a.at(0).text != "back") return {std::nullopt, "key: unknown key " + quote(a.at(0).text) + " (only back)"};
     return {KeyBack{}, std::nullopt};
   }
   if (cmd == "text") {
@@ -211,7 +222,7 @@ LineResult parseLine(std::string_view line) {
   if (cmd == "permission") {
     if (err = expectCount(a, 1, "permission grant|deny"); !err.empty()) return {std::nullopt, err};
     const std::string& p = a.at(0).text;
-    if (p != "grant" && p != "deny") return {std::nullopt, "permission: '" + p + "' is neither grant nor deny"};
+    if (p != "grant" && p != "deny") return {std::nullopt, "permission: " + quote(p) + " is neither grant nor deny"};
     return {Permission{p == "grant"}, std::nullopt};
   }
   if (cmd == "host-methods") return hostMethods(a);
@@ -221,7 +232,7 @@ LineResult parseLine(std::string_view line) {
     if (err = expectCount(a, 0, "quit"); !err.empty()) return {std::nullopt, err};
     return {Quit{}, std::nullopt};
   }
-  return {std::nullopt, "unknown command '" + cmd + "'"};
+  return {std::nullopt, "unknown command " + quote(cmd)};
 }
 
 ParseResult parse(std::string_view text) {

@@ -81,6 +81,7 @@ bool DesktopHost::callBool(std::string_view, std::string_view method, std::strin
 
 void DesktopHost::openGalleryFolder() {
   const std::string folder = desktop::galleryFolder();
+  if (folder.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!desktop::findInPath("xdg-open")) {

@@ -1,11 +1,13 @@
 #include "platform/desktop/runner/options.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #ifdef VELMIRA_HAVE_GAMES
 #include "games/level_table.h"
 #endif
+#include "engine/base/utf8.h"
 
 namespace vel::runner {
 namespace {
@@ -15,6 +17,16 @@ constexpr int kLevels = kGameLevelCount;
 #else
 constexpr int kLevels = 0;  // a build without the games has no level to start in
 #endif
+
+// An argument in an error line: its start only when long, control characters as '?', so the
+// reason stays one short line whatever was typed or passed.
+std::string shown(std::string_view arg) {
+  constexpr size_t kShown = 40;
+  const std::string_view start = utf8::truncate(arg, kShown);
+  std::string out;
+  for (const char c : start) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return start.size() < arg.size() ? out + "..." : out;
+}
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -80,9 +92,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
                       flag == "--lang" || flag == "--art-report";
     std::string value;
     if (takesValue) {
-      if (i + 1 >= args.size()) return fail(flag + " needs a value");
+      if (i + 1 >= args.size()) return fail(shown(flag) + " needs a value");
       value = args[++i];
-      if (value.empty()) return fail(flag + " needs a non-empty value");
+      if (value.empty()) return fail(shown(flag) + " needs a non-empty value");
     }
     if (flag == "--help" || flag == "-h") {
       o.help = true;
@@ -97,19 +109,19 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
     } else if (flag == "--art-report") {
       o.artReportDir = value;
     } else if (flag == "--window") {
-      if (!parseWindow(value, o.width, o.height)) return fail("--window wants WxH, 16 to 8192 each: " + value);
+      if (!parseWindow(value, o.width, o.height)) return fail("--window wants WxH, 16 to 8192 each: " + shown(value));
     } else if (flag == "--data-dir") {
       o.dataDir = value;
     } else if (flag == "--resources") {
       o.resourcesDir = value;
     } else if (flag == "--seed") {
       uint32_t seed = 0;
-      if (!parseNumber(value, seed)) return fail("--seed wants a whole number from 0 to 4294967295: " + value);
+      if (!parseNumber(value, seed)) return fail("--seed wants a whole number from 0 to 4294967295: " + shown(value));
       o.seed = seed;
     } else if (flag == "--level") {
       int level = 0;
       if (!parseNumber(value, level) || level < 1 || level > kLevels)
-        return fail("--level wants 1 to " + std::to_string(kLevels) + ": " + value);
+        return fail("--level wants 1 to " + std::to_string(kLevels) + ": " + shown(value));
       o.level = level;
     } else if (flag == "--script") {
       o.scriptFile = value;
@@ -120,7 +132,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, std::string def
     } else if (flag == "--tour") {
       o.tourDir = value;
     } else {
-      return fail("unknown option: " + flag);
+      return fail("unknown option: " + shown(flag));
     }
   }
   if (!o.scriptFile.empty() && !o.tourDir.empty()) return fail("--script and --tour do not go together");

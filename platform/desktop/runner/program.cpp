@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
 #include <memory>
 
 #include "engine/base/translation.h"
@@ -20,6 +24,26 @@
 #endif
 
 namespace vel::runner {
+namespace {
+
+// A resource root that is not a folder would run with every picture a placeholder, unsaid.
+std::optional<std::string> resourcesProblem(const std::string& dir) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(dir, ec);
+  if (!std::filesystem::exists(status)) return "the resources folder " + dir + " does not exist";
+  if (!std::filesystem::is_directory(status)) return "the resources folder " + dir + " is not a folder";
+  return std::nullopt;
+}
+
+// A log that did not reach the disk whole must not read as a pass.
+int finishLog(automation::EventLog& log, const std::string& file, int status) {
+  std::string reason;
+  if (log.finish(&reason)) return status;
+  std::fprintf(stderr, "velmira: cannot write the log %s: %s\n", file.c_str(), reason.c_str());
+  return status != 0 ? status : 1;
+}
+
+}  // namespace
 
 int runProgram(const std::vector<std::string>& args) {
   OptionsResult parsed = parseOptions(args, VELMIRA_DEFAULT_RESOURCES);
@@ -31,6 +55,11 @@ int runProgram(const std::vector<std::string>& args) {
   if (options.help) {
     std::printf("%s", usageText().c_str());
     return 0;
+  }
+
+  if (auto problem = resourcesProblem(options.resourcesDir)) {
+    std::fprintf(stderr, "velmira: %s\n", problem->c_str());
+    return 2;
   }
 
   // A malformed script stops here, before anything has run.
@@ -86,7 +115,7 @@ int runProgram(const std::vector<std::string>& args) {
     status = runner.runWindow();
   }
   runner.setAfterFrame({});
-  if (log) log->detach();
+  if (log) status = finishLog(*log, options.logFile, status);
   return status;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/widgets/text_input.h"
 #include "platform/desktop/host/desktop_host.h"
+#include "platform/desktop/host/gallery.h"
 #include "platform/desktop/runner/display_check.h"
 #include "platform/desktop/runner/game_hooks.h"
 #include "platform/desktop/runner/window_input.h"
@@ -178,8 +179,13 @@ void Runner::setFolders() {
     files.setWritablePath(withSlash(dir));
   }
   writable_ = files.writablePath();
+  if (writable_.empty()) {
+    std::fprintf(stderr, "velmira: no safe folder for the game's files (set HOME, or give --data-dir DIR)\n");
+    return;
+  }
   std::error_code ec;
   std::filesystem::create_directories(writable_, ec);
+  desktop::removeStaleTemporaryPictures(writable_);
   KeyValueStore::instance().reopen(writable_ + KeyValueStore::kFileName);
 }
 

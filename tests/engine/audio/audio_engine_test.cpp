@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/base/files.h"
 #include "tests/engine/audio/audio_fixture.h"
 
 namespace vel {
@@ -213,6 +215,34 @@ TEST_F(AudioEngineTest, UnusableFilesFallBackToPlaceholdersWithOneWarning) {
   const Sound* note = engine_.bank().get("MN_Notes_5.mp3");
   ASSERT_NE(note, nullptr);
   EXPECT_NEAR(test::zeroCrossingHz(note->samples(), 44100, 2), 783.99, 15.0);
+}
+
+// Files the sound fuzzer found: a VOC whose reader writes past its buffer, an AIFF claiming
+// 34,305 channels, a WAV claiming 2.6 GB of samples. Each is a placeholder, read without harm
+// and closed again, under any name; sounds in the shipped formats still decode.
+TEST_F(AudioEngineTest, HostileSoundFilesArePlaceholdersAndLeaveNoFileOpen) {
+  ASSERT_TRUE(engine_.init());
+  const std::string regressions = std::string(VELMIRA_SOURCE_DIR) + "/tests/fuzz/regressions/sound/";
+  auto openFiles = [] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  const size_t before = openFiles();
+  for (const char* file : {"voc_overflows_its_buffer.voc", "aiff_34305_channels.aiff", "wav_claims_2600_mb.wav"}) {
+    SCOPED_TRACE(file);
+    const auto bytes = Files::readWholeFile(regressions + file);
+    ASSERT_TRUE(bytes);
+    for (int i = 0; i < 5; ++i) {
+      const std::string name = std::to_string(i) + "_" + file + ".mp3";
+      writeFile(name, *bytes);
+      EXPECT_NE(engine_.bank().get(name), nullptr);
+      EXPECT_TRUE(engine_.bank().isPlaceholder(name));
+    }
+  }
+  EXPECT_EQ(openFiles(), before);
+  writeWav("fine.mp3", 0.2, 440);  // a WAV under an MP3 name, as resources sometimes are
+  EXPECT_FALSE(engine_.bank().isPlaceholder("fine.mp3"));
 }
 
 TEST_F(AudioEngineTest, PitchedVariantsAreResampledOnceAndCached) {

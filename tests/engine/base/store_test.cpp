@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/base/files.h"
 #include "tests/engine/base/test_support.h"
@@ -228,16 +229,75 @@ TEST(StoreTest, ThingsPlantedAtTemporaryNamesAreNeverWrittenThrough) {
   EXPECT_EQ(entries, 4);
 }
 
-TEST(StoreTest, EntriesOfUnknownTypeAreDroppedWithOneWarning) {
+// The host shares the file and may write what the store cannot hold (a long, a large double,
+// null, a list, an object): those entries come through every rewrite unchanged, with one warning.
+TEST(StoreTest, EntriesOfUnknownTypeAreCarriedThroughRewritesUnchanged) {
   test::TempDir dir;
-  writeText(dir.file("s.json"),
-            R"({"keep": 1, "list": [1], "obj": {}, "toolarge": 99999999999, "neg": -99999999999, "nan": null, "s": "x"})");
+  const std::string path = dir.file("s.json");
+  const nlohmann::json foreign = nlohmann::json::parse(
+      R"({"list": [1, "a"], "obj": {"x": {"y": null}}, "long": 9007199254740993, "ulong": 18446744073709551615,
+          "neg": -99999999999, "big": 1e300, "none": null})");
+  nlohmann::json file = foreign;
+  file["keep"] = 1;
+  file["s"] = "x";
+  writeText(path, file.dump());
   test::LogRecorder logs;
-  KeyValueStore store(dir.file("s.json"));
+  KeyValueStore store(path);
   EXPECT_EQ(store.getInt("keep"), 1);
   EXPECT_EQ(store.getString("s"), "x");
-  EXPECT_EQ(store.size(), 2u);
+  EXPECT_EQ(store.size(), 2u) << "only what the game can read is a value";
+  EXPECT_FALSE(store.contains("long"));
   EXPECT_EQ(logs.warnings.size(), 1u);
+
+  store.setInt("keep", 2);
+  ASSERT_TRUE(store.flush());
+  nlohmann::json back = nlohmann::json::parse(readText(path));
+  for (const auto& [key, value] : foreign.items()) EXPECT_EQ(back[key], value) << key;
+  EXPECT_EQ(back["long"].get<int64_t>(), 9007199254740993);
+  EXPECT_EQ(back["keep"], 2);
+
+  // The game's own writes and erases of such a key win.
+  store.setString("list", "mine");
+  store.erase("obj");
+  ASSERT_TRUE(store.flush());
+  back = nlohmann::json::parse(readText(path));
+  EXPECT_EQ(back["list"], "mine");
+  EXPECT_FALSE(back.contains("obj"));
+  EXPECT_EQ(back["ulong"], foreign["ulong"]);
+}
+
+// The writer never makes what the reader refuses: many small entries fit compact but not indented.
+TEST(StoreTest, TheFileIsNeverWrittenBeyondWhatItsReaderTakes) {
+  test::TempDir dir;
+  const std::string path = dir.file("store.json");
+  constexpr size_t kLimit = 64 << 10;  // the same rule as the 16 MB of the program's store, reached sooner
+  std::string compact = "{";
+  for (int i = 0; compact.size() < kLimit - 1000; ++i)
+    compact += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"" + std::string(20, 'v') + "\"";
+  compact += "}";
+  writeText(path, compact);
+  {
+    KeyValueStore store(path, kLimit);
+    ASSERT_GT(store.size(), 2000u);
+    store.setInt("1Rew", 1);
+    ASSERT_TRUE(store.flush());
+  }
+  EXPECT_LE(std::filesystem::file_size(path), kLimit);
+  test::LogRecorder logs;
+  KeyValueStore again(path, kLimit);
+  EXPECT_TRUE(logs.warnings.empty()) << logs.warnings.front();
+  EXPECT_EQ(again.getInt("1Rew"), 1);
+  EXPECT_EQ(again.getString("k0"), std::string(20, 'v'));
+
+  // Too much even compact: the old file stays, the value in memory, one warning.
+  const auto before = std::filesystem::file_size(path);
+  again.setString("pad", std::string(kLimit, 'x'));
+  EXPECT_FALSE(again.flush());
+  EXPECT_FALSE(again.flush());
+  EXPECT_EQ(std::filesystem::file_size(path), before);
+  ASSERT_EQ(logs.warnings.size(), 1u);
+  EXPECT_NE(logs.warnings[0].find("more than the 64 KB"), std::string::npos) << logs.warnings[0];
+  EXPECT_EQ(again.getString("pad").size(), kLimit);
 }
 
 TEST(StoreTest, FailedWriteKeepsTheOldFileWhole) {

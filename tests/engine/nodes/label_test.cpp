@@ -155,6 +155,22 @@ TEST_F(LabelTest, CharactersTheFontLacksComeFromTheNextFontThatHasThem) {
   EXPECT_EQ(l.contentSize().width, width(smile, emoji));
 }
 
+// A font file whose metrics claim glyphs hundreds of times their size (found by the font fuzzer):
+// the label measures what the font says but is never drawn from gigabytes of pixels.
+TEST_F(LabelTest, AFontClaimingGiantGlyphsIsNotDrawnFromGiantPictures) {
+  TextStyle style;
+  style.fontPath = std::string(VELMIRA_SOURCE_DIR) + "/tests/fixtures/fonts/huge_metrics.ttf";
+  style.fontSize = 40;
+  const TextLayout layout = layoutText("Velmira", style);
+  ASSERT_FALSE(layout.lines.empty());
+  const TextPixels px = renderText(layout, style, 2);
+  EXPECT_LE(static_cast<double>(px.image.width) * px.image.height, 8.0 * (1 << 20));
+  EXPECT_EQ(px.image.pixels.size(), static_cast<size_t>(px.image.width) * px.image.height * 4);
+  // An ordinary font is drawn as before.
+  style.fontPath = PlaceholderFonts::fallbackFontPath();
+  EXPECT_FALSE(renderText(layoutText("Velmira", style), style, 2).image.empty());
+}
+
 // Text in a stand-in face is wider than its own font's would be; it must not run off the window.
 TEST_F(LabelTest, StandInTextStaysInsideTheWindowsSides) {
   const float kWindow = static_cast<float>(test::kSize);

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "engine/base/files.h"
 #include "engine/particles/builtin_particles.h"
@@ -115,6 +118,44 @@ TEST_F(ParticleLibraryTest, CorruptFileFallsBackWithAWarning) {
   EXPECT_EQ(d->maxParticles, builtInParticleDescription(BuiltInParticle::Burst).maxParticles);
   ASSERT_EQ(log.warnings.size(), 1u);
   EXPECT_NE(log.warnings[0].find("unreadable"), std::string::npos);
+}
+
+// A touch-effect file asking for 2 million endless particles of 100 s: one effect holds 10,000,
+// and all of them together at most the engine's total, each limit said once.
+TEST_F(ParticleLibraryTest, HugeParticleCountsAreCappedPerEffectAndInTotalWithOneWarningEach) {
+  write("fx/VelmiraTouchEffect.plist",
+        "<plist><dict><key>maxParticles</key><real>2000000</real><key>particleLifespan</key><real>100</real>"
+        "<key>duration</key><real>-1</real><key>speed</key><real>10</real></dict></plist>");
+  LogCapture log;
+  auto d = ParticleLibrary::instance().load("VelmiraTouchEffect.plist");
+  EXPECT_EQ(d->maxParticles, kMaxParticlesPerEffect);
+  std::mt19937 rng(3);
+  std::vector<std::unique_ptr<ParticleEmitter>> touches;
+  // A tap a second for half a minute, each leaving an endless sparkle (half-second steps).
+  for (int tap = 0; tap < 30; ++tap) {
+    touches.push_back(std::make_unique<ParticleEmitter>(ParticleLibrary::instance().load("VelmiraTouchEffect.plist"), rng));
+    for (int step = 0; step < 2; ++step)
+      for (auto& e : touches) e->update(0.5f);
+    EXPECT_LE(ParticleEmitter::liveParticles(), ParticleEmitter::kMaxLiveParticles);
+  }
+  EXPECT_EQ(ParticleEmitter::liveParticles(), ParticleEmitter::kMaxLiveParticles) << "the total is reached";
+  for (const auto& e : touches) EXPECT_LE(e->particleCount(), static_cast<size_t>(kMaxParticlesPerEffect));
+  int perEffect = 0, total = 0;
+  for (const std::string& w : log.warnings) {
+    perEffect += w.find("asks for 2000000 particles") != std::string::npos;
+    total += w.find("alive across every effect") != std::string::npos;
+  }
+  EXPECT_EQ(perEffect, 1);
+  EXPECT_EQ(total, 1);
+
+  // Room again once effects go: the live count follows them.
+  touches.erase(touches.begin(), touches.begin() + 4);
+  EXPECT_LE(ParticleEmitter::liveParticles(), ParticleEmitter::kMaxLiveParticles);
+  const size_t before = ParticleEmitter::liveParticles();
+  for (auto& e : touches) e->update(0.5f);
+  EXPECT_GT(ParticleEmitter::liveParticles(), before);
+  touches.clear();
+  EXPECT_EQ(ParticleEmitter::liveParticles(), 0u);
 }
 
 TEST_F(ParticleLibraryTest, NoUsableTextureGetsTheSoftDot) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/base/picture_budget.h"
 #include "engine/placeholder/placeholder_images.h"
 #include "tests/support/log_capture.h"
 
@@ -163,6 +164,38 @@ TEST(PlaceholderImages, CachesAndWarnsOncePerName) {
   images.setManifest({});
   EXPECT_EQ(images.cacheSize(), 0u);
   EXPECT_EQ(images.image("MT_Stickers_4.png")->width, 100);
+}
+
+// A manifest asking 8192 x 8192 for every name: the pictures kept together stay within the budget
+// (a small one here, the same rule as the program's), keep their shape, and it is said once.
+TEST(PlaceholderImages, HugeSizesForEveryNameStayWithinThePictureBudget) {
+  PictureBudget& budget = PictureBudget::instance();
+  const size_t saved = budget.limit();
+  budget.setLimit(size_t{4} << 20);
+  PlaceholderManifest m;
+  m.add("Huge_%d.png", entry(8192, 8192));
+  m.add("Wide_%d.png", entry(8192, 2048, PictureLook::Circle));
+  PlaceholderImages images(m);
+  LogCapture log;
+  size_t kept = 0;
+  for (int i = 1; i <= 6; ++i)
+    for (const char* pattern : {"Huge_%d.png", "Wide_%d.png"}) {
+      const std::string name = log::format(pattern, i);
+      auto img = images.substitute(name);
+      const bool wide = name.starts_with("Wide");
+      EXPECT_NEAR(static_cast<double>(img->width) / img->height, wide ? 4.0 : 1.0, 0.02) << name;
+      EXPECT_EQ(img->pixels.size(), PictureBudget::bytesOf(img->width, img->height)) << name;
+      kept += img->pixels.size();
+    }
+  EXPECT_LE(kept, budget.limit() + 12 * PictureBudget::kSmallestBytes);
+  int said = 0;
+  for (const std::string& w : log.warnings) said += w.find("kept scaled down") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  budget.setLimit(saved);
+
+  // Within the budget nothing changes.
+  PlaceholderImages plain(sample());
+  EXPECT_EQ(plain.image("MemoryGame_Card.png")->width, 200);
 }
 
 }  // namespace

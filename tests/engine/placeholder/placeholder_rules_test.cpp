@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/files.h"
+#include "engine/base/picture_budget.h"
 #include "engine/placeholder/picture_colors.h"
 #include "engine/placeholder/picture_kinds.h"
 #include "engine/placeholder/placeholder_images.h"
@@ -88,7 +90,20 @@ std::vector<std::pair<std::string, std::string>> shippedNames() {
   return names;
 }
 
-class ShippedPlaceholders : public ShippedPlaceholderSuite {};
+// Every game's pictures in one cache, which no scene ever holds: beyond the picture budget.
+class ShippedPlaceholders : public ShippedPlaceholderSuite {
+ protected:
+  static void SetUpTestSuite() {
+    ShippedPlaceholderSuite::SetUpTestSuite();
+    savedBudget = PictureBudget::instance().limit();
+    PictureBudget::instance().setLimit(SIZE_MAX);
+  }
+  static void TearDownTestSuite() {
+    ShippedPlaceholderSuite::TearDownTestSuite();
+    PictureBudget::instance().setLimit(savedBudget);
+  }
+  static inline size_t savedBudget = 0;
+};
 
 TEST_F(ShippedPlaceholders, StandOutFromTheirScenesBackground) {
   size_t checked = 0;

@@ -9,6 +9,7 @@
 #include "engine/render/main_thread_queue.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_types.h"
+#include "tests/engine/base/test_support.h"
 #include "tests/engine/render/gl_test_env.h"
 
 namespace vel {
@@ -42,6 +43,45 @@ TEST(ImageIo, PngKeepsPixelsAndJpegDecodes) {
   EXPECT_FALSE(decodeImage("not a picture", 13));
   std::filesystem::remove(png);
   std::filesystem::remove(jpg);
+}
+
+// The debug line for a picture that cannot be used says why, whether or not the decoder ran.
+TEST(ImageIo, AnUndecodablePictureIsLoggedWithItsReason) {
+  test::TempDir dir;
+  const std::string pngHeader("\x89PNG\r\n\x1a\n", 8);
+  const std::pair<std::string, const char*> cases[] = {
+      {"plain text, not a picture", "is not a PNG, JPEG, GIF or BMP picture"},
+      {pngHeader + std::string(40, '\0'), "cannot be decoded"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    SCOPED_TRACE(reason);
+    const std::string path = dir.file("bad.png");
+    std::string why;
+    ASSERT_TRUE(Files::writeAtomically(path, bytes, why));
+    test::LogRecorder logs;
+    EXPECT_FALSE(loadImageFile(path, &why));
+    EXPECT_EQ(why, reason);
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_EQ(logs.lines[0].rfind("image: cannot decode " + path + ": " + reason, 0), 0u) << logs.lines[0];
+  }
+}
+
+// A 1 x 1 GIF whose frame descriptor asks for 20000 x 20000 (after a stray byte and an
+// extension, which decoders step over) is refused by its header, before any decoder allocates.
+TEST(ImageIo, AGifFrameClaimingMoreThanAPictureMayHaveIsRefusedUndecoded) {
+  std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
+  gif += std::string("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);  // graphic control extension
+  gif += std::string("\xAA", 1);                                 // a stray byte
+  gif += std::string("\x2C\x00\x00\x00\x00\x20\x4E\x20\x4E\x00\x02\x02\x44\x01\x00\x3B", 16);
+  std::string why;
+  EXPECT_FALSE(decodeImage(gif.data(), gif.size(), &why));
+  EXPECT_EQ(why, "claims 20000 x 20000 pixels, more than a picture may have");
+
+  // The same frame at 2 x 2 is an ordinary picture.
+  gif[27] = 2, gif[28] = 0, gif[29] = 2, gif[30] = 0;
+  auto small = decodeImage(gif.data(), gif.size(), &why);
+  ASSERT_TRUE(small) << why;
+  EXPECT_EQ(small->width, 2);
 }
 
 TEST(ImageIo, PremultiplyRoundTripsWithinRounding) {

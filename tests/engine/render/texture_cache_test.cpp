@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "engine/base/files.h"
+#include "engine/base/picture_budget.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture_cache.h"
 #include "tests/engine/render/gl_test_env.h"
+#include "tests/support/log_capture.h"
 
 namespace vel {
 namespace {
@@ -89,6 +91,37 @@ TEST_F(TextureCacheTest, MissingNamesGoToTheProviderOnce) {
   ASSERT_TRUE(real);
   EXPECT_EQ(real->size(), Size(1, 1));
   EXPECT_EQ(calls, 2);
+}
+
+// Valid large pictures: what the cache keeps together stays within the picture budget (small
+// here, the same rule as the program's), each keeping its shape, with one warning.
+TEST_F(TextureCacheTest, LargePicturesBeyondTheBudgetAreKeptScaledDown) {
+  PictureBudget& budget = PictureBudget::instance();
+  const size_t saved = budget.limit();
+  budget.setLimit(size_t{3} << 20);  // room for three 512 x 512 pictures
+  for (int i = 1; i <= 6; ++i)
+    ASSERT_TRUE(savePngFile(test::solidImage(512, 512, {200, 40, 40, 255}), root_ + "pics/big" + std::to_string(i) + ".png"));
+  LogCapture log;
+  std::vector<std::shared_ptr<Texture>> kept;
+  size_t bytes = 0;
+  for (int i = 1; i <= 6; ++i) {
+    auto tex = cache().addImage("big" + std::to_string(i) + ".png");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->pixelWidth(), tex->pixelHeight());
+    EXPECT_EQ(tex->pixelWidth() == 512, i <= 3) << i;
+    bytes += PictureBudget::bytesOf(tex->pixelWidth(), tex->pixelHeight());
+    kept.push_back(std::move(tex));
+  }
+  EXPECT_LE(bytes, budget.limit() + 3 * PictureBudget::kSmallestBytes);
+  int said = 0;
+  for (const std::string& w : log.warnings) said += w.find("kept scaled down") != std::string::npos;
+  EXPECT_EQ(said, 1);
+
+  // Released pictures give their room back.
+  kept.clear();
+  cache().removeAllTextures();
+  EXPECT_EQ(cache().addImage("big6.png")->pixelWidth(), 512);
+  budget.setLimit(saved);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "furniture/menu_scenes.h"
 #include "furniture/particle.h"
 #include "furniture/settings_panel.h"
 #include "furniture/hint.h"
@@ -256,6 +257,54 @@ TEST_F(SkatingGameTest, TheInstructionIsSpokenOnlyWhenTheHintFlagIsSet) {
       EXPECT_EQ(speech[0].args.at(0), "Tap on Arrow Button to Move Girl");
     }
   }
+}
+
+// The child opens the exit pop-up just before the finish and the restart falls due behind it:
+// the new level is not built (no screen report, "rectads" stays true) until No; Yes drops it.
+TEST_F(SkatingGameTest, ARestartDueBehindTheExitPopUpWaitsForTheAnswer) {
+  constexpr Vec2 kYes{247, 214};
+  constexpr Vec2 kNo{518, 214};
+  MenuScenes::setLevelScreenFactory([] {
+    auto s = vel::Scene::create();
+    s->setName("LevelScreen");
+    return s;
+  });
+  for (bool answerNo : {true, false}) {
+    SCOPED_TRACE(answerNo ? "No" : "Yes");
+    start();
+    SkatingGame* first = game();
+    for (int f = 0; f < 200 * 60 && progress() < 95; ++f) {
+      if (isStone() && obstacleLane() == girlLane() && obstacle().position().x > 450)
+        press(girlLane() == 1 ? kUp : kDown);
+      frames(1);
+    }
+    ASSERT_FLOAT_EQ(progress(), 95);
+    director().keyPressed(vel::KeyCode::Back);
+    director().keyReleased(vel::KeyCode::Back);
+    frames(1);
+    ASSERT_TRUE(isExitShow);
+    host->clearCalls();
+    for (int f = 0; f < 120 * 60 && progress() < 100; ++f) frames(1);
+    ASSERT_FLOAT_EQ(progress(), 100) << "she skates on behind the pop-up";
+    wait(8);  // the restart was due 6 s after the finish
+    EXPECT_EQ(game(), first);
+    EXPECT_TRUE(isExitShow);
+    EXPECT_TRUE(vel::KeyValueStore(dir.file("store.json")).getBool("rectads", false));
+    EXPECT_TRUE(hostCalls("storeScreenName").empty()) << "no scene the child cannot see is reported";
+
+    tap(answerNo ? kNo : kYes);
+    wait(3);
+    if (answerNo) {
+      ASSERT_NE(game(), nullptr);
+      EXPECT_NE(game(), first);
+      EXPECT_EQ(hostCalls("storeScreenName").size(), 1u);
+      EXPECT_FALSE(vel::KeyValueStore(dir.file("store.json")).getBool("rectads", true));
+    } else {
+      EXPECT_EQ(director().runningScene()->name(), "LevelScreen");
+      EXPECT_TRUE(hostCalls("storeScreenName").empty());
+    }
+  }
+  MenuScenes::setLevelScreenFactory({});
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/desktop/host/desktop_host.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -168,6 +171,57 @@ TEST_F(DesktopHostTest, GalleryHandlesSpacesAndMissingFiles) {
   EXPECT_TRUE(save(dir.path() + "/no such.png"));  // found and called; the copy fails quietly
   EXPECT_EQ(logs.warnings.size(), 1u);
   EXPECT_EQ(filesIn(gallery()).size(), 1u);
+}
+
+// The copy killed half way (here by the file size limit, as a full disk or a kill would stop it)
+// leaves no short picture under a gallery name, and the next start clears what it left.
+TEST_F(DesktopHostTest, ACopyKilledHalfWayLeavesNoPictureAndItsLeftoversGoAtStart) {
+  std::ofstream(source, std::ios::binary) << std::string(64 * 1024, 'p');
+  fs::create_directories(gallery());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    rlimit small{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &small);  // SIGXFSZ ends the process mid-write
+    desktop::saveToGallery(source);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the copy was not cut short";
+  for (const std::string& name : filesIn(gallery()))
+    EXPECT_FALSE(name.starts_with("Velmira_")) << name << " is a short picture";
+
+  const std::string data = dir.path() + "/data";
+  fs::create_directories(data);
+  std::ofstream(data + "/Velmira.png.tmp-Ab12Cd") << "half";
+  std::ofstream(data + "/Velmira.png") << "kept";
+  std::ofstream(gallery() + "/Velmira_20260101_101010.png") << "kept";
+  desktop::removeStaleTemporaryPictures(data);
+  EXPECT_EQ(filesIn(gallery()), std::set<std::string>{"Velmira_20260101_101010.png"});
+  EXPECT_EQ(filesIn(data), std::set<std::string>{"Velmira.png"});
+}
+
+// With no HOME and no XDG folder, pictures go to this user's private folder, never to a fixed
+// shared one, and a link planted there is not followed.
+TEST_F(DesktopHostTest, WithoutAHomePicturesGoOnlyToAPrivateFolder) {
+  test::ScopedVariable noPictures("XDG_PICTURES_DIR", std::nullopt);
+  test::ScopedVariable noHome("HOME", std::nullopt);
+  test::ScopedVariable noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  test::ScopedVariable tmp("TMPDIR", dir.path());
+  const std::string privateFolder = dir.path() + "/velmira-" + std::to_string(::geteuid());
+  EXPECT_EQ(desktop::galleryFolder(), privateFolder + "/Velmira");
+
+  fs::remove_all(privateFolder);
+  fs::create_directory(dir.path() + "/victim");
+  fs::create_directory_symlink(dir.path() + "/victim", privateFolder);
+  test::LogRecorder logs;
+  EXPECT_EQ(desktop::galleryFolder(), "");
+  EXPECT_FALSE(desktop::saveToGallery(source).has_value());
+  EXPECT_TRUE(fs::is_empty(dir.path() + "/victim"));
+  EXPECT_EQ(logs.warnings.size(), 1u);
 }
 
 TEST_F(DesktopHostTest, GalleryFolderFallsBackToHomePictures) {

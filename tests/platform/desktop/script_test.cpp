@@ -118,6 +118,22 @@ TEST(ScriptTest, BadLinesSayWhy) {
   }
 }
 
+// A script word echoed in an error is cut to its start: a 4 MB word gives a short line.
+TEST(ScriptTest, LongWordsAreQuotedByTheirStartOnly) {
+  const std::string word(4 << 20, 'x');
+  for (const std::string& line : {word, "key " + word, "wait " + word, "host-methods " + word, "down " + word + " 1 2"}) {
+    SCOPED_TRACE(line.substr(0, 16));
+    LineResult r = parseLine(line);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_LT(r.error->size(), 120u);
+    EXPECT_NE(r.error->find("'" + std::string(40, 'x') + "...'"), std::string::npos) << *r.error;
+  }
+  // Cut on a character, never inside one.
+  LineResult r = parseLine(std::string(39, 'a') + "\xC3\xA9\xC3\xA9tail");
+  ASSERT_TRUE(r.error.has_value());
+  EXPECT_NE(r.error->find("'" + std::string(39, 'a') + "\xC3\xA9...'"), std::string::npos) << *r.error;
+}
+
 TEST(ScriptTest, ANulByteIsReportedAsSuchWithItsColumn) {
   for (std::string_view line : {std::string_view("wait\0 1", 7), std::string_view("text \"a\0b\"", 10)}) {
     SCOPED_TRACE(testing::PrintToString(std::string(line)));

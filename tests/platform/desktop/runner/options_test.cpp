@@ -62,12 +62,17 @@ TEST(RunnerOptions, BadFlagsGiveOneLineReasons) {
       {{"--art-report", "a", "--tour", "b"}, "--art-report goes with neither"},
       {{"--art-report"}, "--art-report needs a value"},
       {{"headless"}, "unknown option: headless"},
+      // What was passed is quoted by its start, on one line, however long or odd.
+      {{std::string(4 << 20, 'x')}, "unknown option: " + std::string(40, 'x') + "..."},
+      {{"--level", "1\n2"}, "--level wants 1 to 28: 1?2"},
+      {{"--bo\ngus"}, "unknown option: --bo?gus"},
   };
   for (const auto& [args, reason] : cases) {
     OptionsResult r = parse(args);
     ASSERT_FALSE(r.ok()) << args.front();
     EXPECT_NE(r.error->find(reason), std::string::npos) << *r.error;
     EXPECT_EQ(r.error->find('\n'), std::string::npos) << *r.error;
+    EXPECT_LT(r.error->size(), 120u);
   }
 }
 

@@ -74,6 +74,54 @@ TEST(Program, WithoutADisplayItSaysHowToSeeTheGameAndExitsOne) {
   EXPECT_NE(lines[0].find("--headless --script"), std::string::npos);
 }
 
+// Output that does not reach the disk is said in one line and fails the run, so a cut log or
+// dump never reads as a pass.
+TEST(Program, ALogOrDumpThatCannotBeWrittenFailsTheRunInOneLine) {
+  test::TempDir dir;
+  writeText(dir.file("s.vsc"), "wait 0.5\ntap 192 900\nwait 0.5\n");
+  writeText(dir.file("dump.vsc"), "wait 0.2\ndump -\n");
+  struct Case {
+    std::string args, expect;
+  };
+  const Case cases[] = {
+      {"--log /dev/full", "velmira: cannot write the log /dev/full: No space left on device"},
+      {"--log - >/dev/full", "velmira: cannot write the log -: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string cmd = std::string(VELMIRA_BINARY) + " --demo --script " + dir.file("s.vsc") + " " + c.args +
+                            " 2>" + dir.file("err.txt") + (c.args.find('>') == std::string::npos ? " >/dev/null" : "");
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    // The engine's own warnings come first; the run's verdict is its one line of its own.
+    std::vector<std::string> own;
+    for (const std::string& line : splitLines(readText(dir.file("err.txt"))))
+      if (line.rfind("velmira: ", 0) == 0) own.push_back(line);
+    ASSERT_EQ(own.size(), 1u) << readText(dir.file("err.txt"));
+    EXPECT_EQ(own[0], c.expect);
+  }
+  const std::string cmd = std::string(VELMIRA_BINARY) + " --demo --script " + dir.file("dump.vsc") +
+                          " >/dev/full 2>" + dir.file("err.txt");
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_NE(readText(dir.file("err.txt")).find("line 2: cannot write the dump to standard output"), std::string::npos)
+      << readText(dir.file("err.txt"));
+}
+
+// A resource root that is missing or a file would run with every picture a placeholder, unsaid.
+TEST(Program, AResourcesFolderThatIsNoFolderStopsTheRun) {
+  test::TempDir dir;
+  writeText(dir.file("file"), "x");
+  for (const auto& [folder, why] : {std::pair{dir.file("missing"), "does not exist"}, std::pair{dir.file("file"), "is not a folder"}}) {
+    SCOPED_TRACE(folder);
+    Exit e = runBinary(dir, "--headless --resources " + folder);
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.err, "velmira: the resources folder " + folder + " " + why + "\n");
+  }
+}
+
 TEST(Program, AMalformedScriptStopsWithItsLineBeforeAnythingRuns) {
   test::TempDir dir;
   writeText(dir.file("bad.vsc"), "wait 1\n# fine\ntap 10\nwait 2\n");
