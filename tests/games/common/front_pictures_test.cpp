@@ -11,6 +11,7 @@
 #include "app/screen_fit.h"
 #include "engine/nodes/sprite.h"
 #include "engine/placeholder/placeholder_images.h"
+#include "engine/render/texture_cache.h"
 #include "menus/level_screen.h"
 #include "menus/loading_screen.h"
 #include "menus/main_screen.h"
@@ -112,6 +113,9 @@ TEST_F(FrontPictures, RunOnToTheWindowsEdgeInTheTallestAndWidestWindows) {
   for (const Window& w : kWindows) {
     for (const Scene& scene : everyScene()) {
       vel::Director::resetInstance();
+      // What a scene change frees in the game, so 62 scenes in a row stay inside the picture budget.
+      vel::TextureCache::instance().removeUnusedTextures();
+      vel::PlaceholderImages::instance().clearCache();
       vel::Director& d = director();
       d.setWindowSize({w.width, w.height});
       d.setDesignResolution({w.width, w.height});
