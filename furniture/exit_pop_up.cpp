@@ -75,6 +75,7 @@ void ExitPopUp::build() {
   addEventListener(std::move(keys));
 
   isExitShow = true;
+  quits_ = whichVelmiraLevelSelected == -1;
   createSprite(*this, "EPU_BG.png", 1, 1, {384, 683});
   createSprite(*this, "EPU_Glitter.png", 1, 1, {344, 558});
   vel::Sprite& character = createSprite(*this, "EPU_Ch1.png", 1, 1, {368, 567});
@@ -121,7 +122,7 @@ void ExitPopUp::answerYes() {
   sendLevelCompleteStatus("ExitY");
   playEffectOnce("button_tap_1.mp3");
   yes_->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), DelayTime::create(0.2f), ScaleTo::create(0.1f, 1)));
-  if (whichVelmiraLevelSelected == -1) {
+  if (quits_) {
     vel::Director::instance().end();
     return;
   }

@@ -36,5 +36,8 @@ class ExitPopUp : public vel::Layer {
   vel::Sprite* yes_ = nullptr;
   vel::Sprite* no_ = nullptr;
   bool answered_ = false;
+  // Asked on the main screen: yes quits. Decided when it opens, since a scene waiting behind it
+  // may change the selected level meanwhile.
+  bool quits_ = false;
   bool modal_ = false;
 };

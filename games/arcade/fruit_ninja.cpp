@@ -1,5 +1,6 @@
 #include "games/arcade/fruit_ninja.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/globals.h"
@@ -163,6 +164,7 @@ void Lvl_FruitNinja::parkBlade() { blade_->setPosition(kParked, kParked); }
 
 void Lvl_FruitNinja::onTouchBegan(const std::vector<LayerTouch>& touches) {
   const Vec2 p = touches.front().point;
+  bladeFinger_ = touches.front().id;
   resetMotionStreak();
   moveTrail(p);
   for (int k = 1; k <= kFruits; ++k)
@@ -170,7 +172,17 @@ void Lvl_FruitNinja::onTouchBegan(const std::vector<LayerTouch>& touches) {
 }
 
 void Lvl_FruitNinja::onTouchMoved(const std::vector<LayerTouch>& touches) {
-  const Vec2 p = touches.front().point;
+  // Only one finger slices; another finger moving must not pull the trail across the screen.
+  // A finger still down after the slicing one lifted takes over with a trail of its own.
+  auto finger =
+      std::find_if(touches.begin(), touches.end(), [this](const LayerTouch& t) { return t.id == bladeFinger_; });
+  if (finger == touches.end()) {
+    if (bladeFinger_ != -1) return;
+    finger = touches.begin();
+    bladeFinger_ = finger->id;
+    resetMotionStreak();
+  }
+  const Vec2 p = finger->point;
   blade_->setPosition(p);
   panel().PlaySound("FruitNinjaBladeSound.mp3", 1.0);
   for (int k = 1; k <= kFruits; ++k) fruitRects_[k] = whole_[k]->boundingBox();
@@ -180,6 +192,10 @@ void Lvl_FruitNinja::onTouchMoved(const std::vector<LayerTouch>& touches) {
   moveTrail(p);
 }
 
-void Lvl_FruitNinja::onTouchEnded(const std::vector<LayerTouch>&) {
-  parkBlade();
+void Lvl_FruitNinja::onTouchEnded(const std::vector<LayerTouch>& touches) {
+  for (const LayerTouch& t : touches)
+    if (t.id == bladeFinger_) {
+      bladeFinger_ = -1;
+      parkBlade();
+    }
 }

@@ -52,6 +52,8 @@ class Lvl_FruitNinja : public LevelScene<Lvl_FruitNinja> {
   OneBased<bool, kFruits> cut_{};
   OneBased<vel::Rect, kFruits> fruitRects_{};
   vel::Sprite* blade_ = nullptr;
+  // The finger the blade and trail follow: the last to touch down, or -1 when it has lifted.
+  int bladeFinger_ = -1;
   int fruitsPerWave_ = 3;
   std::string instruction_ = VEL_TEXT("Cut fruits and Vegetables");
 };

@@ -97,6 +97,24 @@ TEST_F(MainScreenTest, ALevelListDueBehindTheExitPopUpWaitsForNo) {
   EXPECT_EQ(sceneName(), "LevelScreen");
 }
 
+// Play, then the back key while the button still presses: whatever waits behind the pop-up,
+// the question asked is the main screen's, and its yes quits.
+TEST_F(MainScreenTest, YesQuitsEvenWhenThePlayButtonWasPressedJustBefore) {
+  start(MainScreen::createScene());
+  runTo(5.4);  // popped in
+  tap(kPlay);
+  run(0.2);  // the button's own 0.4 s press is still running
+  backKey();
+  ASSERT_EQ(popUps(), 1);
+  run(1.1);
+  ASSERT_EQ(popUps(), 1) << "the pop-up is still open";
+  tap(kYes);
+  EXPECT_EQ(hostCalls("sendLevelCompleteStatus", "ExitY"), 1);
+  EXPECT_TRUE(director().shouldQuit()) << "yes on the main screen quits at once";
+  run(1);
+  EXPECT_NE(sceneName(), "LevelScreen");
+}
+
 TEST_F(MainScreenTest, StripsScrollWithoutAGapAndStarsComeBackAtTheTop) {
   namespace L = main_screen_layout;
   start(MainScreen::createScene());

@@ -16,6 +16,11 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libespeak\n";
 }
 
+// LeakSanitizer's tracking of dynamic TLS blocks misreads one of the GL stack's with this glibc
+// and crashes the exit check ("Tracer caught signal 11"), turning a finished run into exit 1
+// depending on how the heap happened to be laid out. Static TLS is still scanned.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 static void pinGraphicsLibraries() {
   for (const char* lib : {"libEGL.so.1", "libGLESv2.so.2", "libGL.so.1", "libEGL_mesa.so.0",
                           "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
