@@ -6,6 +6,7 @@
 #include "engine/nodes/sprite.h"
 #include "menus/main_screen.h"
 #include "toolkit/drawable_helpers.h"
+#include "furniture/scene_pictures.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ bool LoadingScreen::init() {
   options.settingsPanel = false;  // and no screen report
   buildContract(options);
   build();
+  // Five fixed seconds: time to make the menus' pictures and those of the first levels.
+  preparePictures({"MainScreen", pictureClass(1), pictureClass(2), pictureClass(3)});
   scheduleOnce([](float) { vel::Director::instance().replaceScene(MainScreen::createScene()); }, kSeconds,
                "toMainScreen");
   return true;

@@ -1,18 +1,33 @@
-// bench_scene_suite [--write FILE] [--seconds S] [--only TEXT]: every scene of the real game, headless at
-// 1080 x 1920, measured in one run; the table goes to standard output (and FILE).
+// bench_scene_suite [--write FILE] [--seconds S] [--only TEXT] [--png-dir DIR] [--no-journey]: every
+// scene of the real game, headless at 1080 x 1920, measured in one run, then the journey through
+// every level (in child processes, so each has its own peak memory) with placeholder pictures and
+// with real PNG files of the same pictures, and an empty window's memory for comparison. The
+// tables go to standard output (and FILE).
 #include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/globals.h"
 #include "bench/scene_suite/bare_floor.h"
+#include "bench/scene_suite/journey.h"
 #include "bench/scene_suite/report.h"
 #include "bench/scene_suite/scene_measure.h"
+#include "engine/base/files.h"
+#include "engine/placeholder/placeholder_images.h"
+#include "engine/render/gl_api.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/image_io.h"
+#include "engine/render/picture_prefetch.h"
 #include "engine/render/renderer.h"
 #include "furniture/level_router.h"
 #include "menus/level_screen.h"
@@ -22,8 +37,11 @@
 #include "platform/desktop/runner/options.h"
 #include "platform/desktop/runner/runner.h"
 
+extern char** environ;
+
 namespace {
 
+namespace fs = std::filesystem;
 using GetStringFn = const unsigned char* (*)(unsigned);
 constexpr unsigned kGlRenderer = 0x1F01;
 
@@ -33,6 +51,121 @@ std::string glRendererName() {
   return s ? reinterpret_cast<const char*>(s) : "unknown";
 }
 
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// This program again with `args`; its exit status.
+int runSelf(const std::vector<std::string>& args) {
+  std::vector<std::string> all{"/proc/self/exe"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A scratch store, so every run is a first launch and nothing of the user's is touched.
+std::string makeDataDir() {
+  std::string dataDir = (fs::temp_directory_path() / "velmira-bench-XXXXXX").string();
+  return mkdtemp(dataDir.data()) ? dataDir : std::string();
+}
+
+// The whole journey in this process (a child of the suite), its figures into `outPath`.
+int journeyChild(const std::string& resources, const std::string& outPath) {
+  const std::string dataDir = makeDataDir();
+  if (dataDir.empty()) return 1;
+  vel::bench::JourneyResult result;
+  {
+    std::vector<std::string> args{"--headless", "--window", "1080x1920", "--data-dir", dataDir};
+    if (!resources.empty()) args.insert(args.end(), {"--resources", resources});
+    auto parsed = vel::runner::parseOptions(args, VELMIRA_RESOURCES);
+    if (!parsed.ok()) return 2;
+    vel::runner::Runner runner(parsed.options);
+    if (!runner.init()) return 1;
+    vel::runner::installGame(false);
+    if (!runner.start(vel::runner::makeApplication())) return 1;
+    result = vel::bench::runJourney(runner);
+  }
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+  std::ofstream(outPath) << vel::bench::journeyText(result);
+  return 0;
+}
+
+// An empty window on the same driver: the memory any GL program starts from.
+int baselineChild(const std::string& outPath) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  vel::GLContextOptions o;
+  o.width = vel::bench::kWindowWidth;
+  o.height = vel::bench::kWindowHeight;
+  o.headless = true;
+  o.vsync = false;
+  {
+    auto context = vel::GLContext::create(o);
+    if (!context) return 1;
+    for (int i = 0; i < 3; ++i) {
+      vel::gl::ClearColor(0, 0, 0, 1);
+      vel::gl::Clear(GL_COLOR_BUFFER_BIT);
+      context->swap();
+    }
+    vel::bench::finishGl();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f\n", vel::bench::peakResidentMb());
+    std::ofstream(outPath) << buf;
+  }
+  SDL_Quit();
+  return 0;
+}
+
+// Real PNG files of the placeholders the journey used, in a resources folder that shares the
+// manifests with the built-in one; written once (a marker file says it is whole).
+bool writePngFolder(const std::string& dir, const std::vector<std::string>& names) {
+  const fs::path root(dir), marker = root / ".complete";
+  std::error_code ec;
+  if (fs::exists(marker, ec)) return true;
+  fs::create_directories(root / "CommonImages", ec);
+  for (const char* shared : {"placeholders.json", "placeholders"}) {
+    if (!fs::exists(root / shared, ec)) fs::create_symlink(fs::path(VELMIRA_RESOURCES) / shared, root / shared, ec);
+  }
+  vel::Files::instance().setResourceRoot(std::string(VELMIRA_RESOURCES) + "/");
+  vel::PlaceholderImages& images = vel::PlaceholderImages::instance();
+  images.loadManifest();
+  for (const std::string& n : names) {
+    // Only bare file names from our own log; nothing may reach outside the folder.
+    if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos) continue;
+    if (!vel::savePngFile(images.generate(n), (root / "CommonImages" / n).string())) return false;
+  }
+  std::ofstream(marker) << names.size() << "\n";
+  return true;
+}
+
+std::optional<vel::bench::JourneyResult> journeyRun(const std::string& resources, const std::string& scratch) {
+  const std::string out = scratch + "/journey.txt";
+  std::vector<std::string> args{"--journey-child", out};
+  if (!resources.empty()) args.insert(args.end(), {"--resources", resources});
+  std::fprintf(stderr, "bench_scene_suite: the journey%s\n", resources.empty() ? "" : (" with " + resources).c_str());
+  if (runSelf(args) != 0) return std::nullopt;
+  return vel::bench::parseJourney(readAll(out));
+}
+
+constexpr const char* kJourneyText =
+    "A second process plays the game as a child would: the loading screen, the main screen's play button, and "
+    "for every level its button on the level screen (the 0.25 s wait, the router's 0.3 s fade), a second of play, "
+    "the back key and the exit pop-up's yes back to the level screen. Each scene change is measured from the input "
+    "that starts it until a second after the new scene has taken over, every frame in wall time (update, submit "
+    "and `glFinish`); a stretch without a change (a scene's own seconds) has a row of its own. The journey runs "
+    "twice: with generated placeholders, and with a resources folder of real PNG files of the same pictures "
+    "(written once from the placeholders the first run used, `--png-dir`). Peak memory is each journey process's "
+    "own, beside an empty window's on the same driver.\n\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,20 +173,31 @@ int main(int argc, char** argv) {
   std::string writePath;
   double seconds = 10;
   std::string only;  // scenes whose title contains it (profiling one scene)
+  std::string pngDir = (fs::path(argv[0]).parent_path() / "png-resources").string();
+  std::string resources, childOut;
+  bool journey = true, journeyChildMode = false, baselineMode = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--write" && i + 1 < argc) writePath = argv[++i];
     else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
+    else if (a == "--png-dir" && i + 1 < argc) pngDir = argv[++i];
+    else if (a == "--no-journey") journey = false;
+    else if (a == "--no-prefetch") vel::PicturePrefetch::instance().setWorkers(0);
+    else if (a == "--resources" && i + 1 < argc) resources = argv[++i];
+    else if (a == "--journey-child" && i + 1 < argc) journeyChildMode = true, childOut = argv[++i];
+    else if (a == "--baseline-child" && i + 1 < argc) baselineMode = true, childOut = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_scene_suite [--write FILE] [--seconds S] [--only TEXT]\n");
+      std::fprintf(stderr,
+                   "usage: bench_scene_suite [--write FILE] [--seconds S] [--only TEXT] [--png-dir DIR] [--no-journey]\n");
       return 2;
     }
   }
+  if (journeyChildMode) return journeyChild(resources, childOut);
+  if (baselineMode) return baselineChild(childOut);
 
-  // A scratch store, so every run is a first launch and nothing of the user's is touched.
-  std::string dataDir = (std::filesystem::temp_directory_path() / "velmira-bench-XXXXXX").string();
-  if (!mkdtemp(dataDir.data())) return 1;
+  std::string dataDir = makeDataDir();
+  if (dataDir.empty()) return 1;
 
   vel::bench::RunResult run;
   {
@@ -99,12 +243,22 @@ int main(int argc, char** argv) {
     }
     run.peakMb = vel::bench::peakResidentMb();
   }
+  if (journey) {
+    if (runSelf({"--baseline-child", dataDir + "/baseline.txt"}) == 0)
+      run.baselineMb = std::atof(readAll(dataDir + "/baseline.txt").c_str());
+    run.withPlaceholders = journeyRun("", dataDir);
+    if (run.withPlaceholders && writePngFolder(pngDir, run.withPlaceholders->pictures)) {
+      run.withPngs = journeyRun(pngDir, dataDir);
+      run.pngCount = run.withPlaceholders->pictures.size();
+    }
+  }
   std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
+  fs::remove_all(dataDir, ec);
 
   const std::string machine = vel::bench::machineText(run.glRenderer);
   const std::string table = vel::bench::tableText(run);
-  std::printf("%s\n%s", machine.c_str(), table.c_str());
+  const std::string journeyTable = journey ? vel::bench::journeyText(run) : std::string();
+  std::printf("%s\n%s\n%s", machine.c_str(), table.c_str(), journeyTable.c_str());
   if (!writePath.empty()) {
     std::ofstream out(writePath);
     out << "# Performance\n\n"
@@ -129,6 +283,7 @@ int main(int argc, char** argv) {
            "scene's run and the share of their area its pictures fill. The machine is shared with other work, so "
            "frame times move from run to run; the floor ratio moves far less.\n\n"
         << table;
+    if (journey) out << "\n## The journey\n\n" << kJourneyText << journeyTable;
     if (!out) {
       std::fprintf(stderr, "bench_scene_suite: cannot write %s\n", writePath.c_str());
       return 1;

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -103,6 +104,46 @@ std::string tableText(const RunResult& run) {
            std::to_string(s.atlasPages) + fmt(" (%.0f%%)", s.atlasUsed * 100) + " | " + goals + " | " +
            notes + " |\n";
   }
+  return out;
+}
+
+std::string journeyText(const RunResult& run) {
+  if (!run.withPlaceholders) return "The journey did not run.\n";
+  const JourneyResult& a = *run.withPlaceholders;
+  const JourneyResult* b = run.withPngs ? &*run.withPngs : nullptr;
+  std::string out;
+  auto peakRow = [&](const char* what, const JourneyResult& j) {
+    const bool ok = j.peakMb <= Goals::kJourneyPeakMb;
+    out += std::string("| Peak resident memory, journey ") + what + " | " + fmt("%.0f MB", j.peakMb) + " | " +
+           fmt("%.0f MB", j.peakMb - run.baselineMb) + " | ≤ 200 MB | " + (ok ? "ok" : "missed") + " |\n";
+  };
+  out += "| Memory | Peak | Beyond the empty window | Goal | |\n|---|---|---|---|---|\n";
+  out += "| Empty window, same driver (bare-GL baseline) | " + fmt("%.0f MB", run.baselineMb) + " | | | |\n";
+  peakRow("with placeholders", a);
+  if (b) peakRow(("with " + std::to_string(run.pngCount) + " PNG files").c_str(), *b);
+  out += "\n| Scene change | Frames | Worst frame ms, placeholders | Median | Worst frame ms, PNG files | Median | "
+         "Goal | |\n|---|---|---|---|---|---|---|---|\n";
+  double worstA = 0, worstB = 0;
+  for (size_t i = 0; i < a.changes.size(); ++i) {
+    const ChangeResult& c = a.changes[i];
+    const ChangeResult* d = nullptr;
+    if (b) {
+      for (const ChangeResult& x : b->changes) {
+        if (x.label == c.label) d = &x;
+      }
+    }
+    const double worst = std::max(c.worstMs, d ? d->worstMs : 0.0);
+    worstA = std::max(worstA, c.worstMs);
+    if (d) worstB = std::max(worstB, d->worstMs);
+    std::string note = c.note;
+    if (d && !d->note.empty()) note += (note.empty() ? "" : "; ") + std::string("PNG run: ") + d->note;
+    out += "| " + c.label + " | " + std::to_string(c.frames) + " | " + fmt("%.1f", c.worstMs) + " | " +
+           fmt("%.1f", c.medianMs) + " | " + (d ? fmt("%.1f", d->worstMs) : std::string("-")) + " | " +
+           (d ? fmt("%.1f", d->medianMs) : std::string("-")) + " | ≤ 33 ms | " +
+           (worst <= Goals::kChangeFrameMs ? "ok" : "missed") + (note.empty() ? "" : "; " + note) + " |\n";
+  }
+  out += "| Whole journey | | " + fmt("%.1f", worstA) + " | | " + (b ? fmt("%.1f", worstB) : std::string("-")) +
+         " | | ≤ 33 ms | " + (std::max(worstA, worstB) <= Goals::kChangeFrameMs ? "ok" : "missed") + " |\n";
   return out;
 }
 

@@ -151,18 +151,17 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
       break;
     }
     scriptedInput(f);
+    const double w = wallMs();
     const double a = cpuMs();
     runner.step();
     const double b = cpuMs();
     runner.drawFrame();
     const double c = cpuMs();
-    const double w = wallMs();
     finishGl();
-    const double wait = wallMs() - w;
     update.push_back(b - a);
     submit.push_back(c - b);
     busy.push_back(c - a);
-    frame.push_back(c - a + wait);
+    frame.push_back(wallMs() - w);
     const RenderStats& s = runner.renderer().lastFrameStats();
     r.drawCalls += s.drawCalls;
     r.quads += s.quads;
@@ -173,7 +172,8 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
     r.maxOverdraw = std::max(r.maxOverdraw, windows);
     r.unblendedCalls += s.unblendedDrawCalls;
     if (s.clearSkipped) ++skipped;
-    if (floor) floorFrames.push_back(floor->frame(windows));
+    const double solidWindows = windowPixels > 0 ? s.unblendedPixels / windowPixels : 0;
+    if (floor) floorFrames.push_back(floor->frame(windows, solidWindows, !s.clearSkipped));
   }
   r.frames = static_cast<int>(update.size());
   if (r.frames > 0) {

@@ -8,6 +8,7 @@
 #include "engine/nodes/layer_color.h"
 #include "engine/placeholder/placeholder_images.h"
 #include "engine/render/main_thread_queue.h"
+#include "engine/render/picture_prefetch.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_atlas.h"
 #include "engine/render/texture_cache.h"
@@ -34,6 +35,11 @@ void installDrawableDefaults(Renderer* renderer) {
     // which never shrinks by itself, so resident memory would climb scene by scene.
     malloc_trim(0);
 #endif
+  });
+  // The placeholders outlive the workers that make them ahead (statics go in reverse order).
+  PlaceholderImages& made = PlaceholderImages::instance();
+  PicturePrefetch::instance().setGenerator([&made](std::string_view name) -> std::optional<Image> {
+    return made.generate(name);
   });
   TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
     // The cache writes the one warning for the missing picture.

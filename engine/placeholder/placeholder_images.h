@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/image.h"
 #include "engine/placeholder/placeholder_manifest.h"
@@ -30,8 +31,12 @@ class PlaceholderImages {
   static void mergeManifestFolder(PlaceholderManifest& manifest);
 
   PictureEntry entryFor(std::string_view name);
-  // Same name, same pixels. Nothing is logged.
+  // Same name, same pixels. Nothing is logged. Any thread once the manifest is loaded
+  // (picturesOf and entryFor load it).
   Image generate(std::string_view name);
+  // The names placeholders/<stem>.json gives in full: the pictures a game's scenes load. Read
+  // once per stem; empty when there is no such file.
+  const std::vector<std::string>& picturesOf(const std::string& stem);
   // Generated once per name, then shared.
   std::shared_ptr<const Image> image(std::string_view name);
   // For a loader whose file is missing: image(name) plus one warning per name.
@@ -49,6 +54,7 @@ class PlaceholderImages {
   bool manifestPending_ = false;
   std::unique_ptr<LabelFont> font_;
   std::unordered_map<std::string, std::shared_ptr<const Image>> cache_;
+  std::unordered_map<std::string, std::vector<std::string>> picturesByStem_;
 };
 
 }  // namespace vel

@@ -34,6 +34,8 @@ class TextureCache {
   std::shared_ptr<Texture> addImage(const Image& image, const std::string& key);
   // Only what is cached already; never loads.
   std::shared_ptr<Texture> find(std::string_view name) const;
+  // Cached under a name asked for before; never touches the file system.
+  bool hasLoaded(std::string_view name) const;
 
   void removeTextureForKey(std::string_view name);
   void removeAllTextures();
@@ -44,8 +46,9 @@ class TextureCache {
   void setMissingImageProvider(MissingImageProvider provider) { provider_ = std::move(provider); }
 
  private:
-  // Cache key for a requested name, remembered per name so cached lookups skip the file system.
-  std::string keyFor(std::string_view name);
+  // Cache key for a requested name, remembered per name so cached lookups skip the file system;
+  // `resolved` is the full path a worker already found (or empty) under the same search folders.
+  std::string keyFor(std::string_view name, const std::string* resolved = nullptr);
 
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::string> keyByName_;
