@@ -1,55 +1,66 @@
 #include "furniture/scene_pictures.h"
 
 #include <algorithm>
-#include <cctype>
+#include <filesystem>
 
-#include "engine/placeholder/placeholder_images.h"
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <unordered_map>
+
+#include "engine/base/files.h"
 #include "engine/render/picture_prefetch.h"
 #include "engine/render/texture_cache.h"
 #include "furniture/level_router.h"
 
 namespace {
 
-// The manifest of a stem, else of the stem without its last word ("hair_do_design_level1"
-// shares "hair_do_design").
-const std::vector<std::string>& picturesFor(std::string stem) {
-  vel::PlaceholderImages& images = vel::PlaceholderImages::instance();
-  for (;;) {
-    const std::vector<std::string>& names = images.picturesOf(stem);
-    const size_t cut = stem.rfind('_');
-    if (!names.empty() || cut == std::string::npos) return names;
-    stem.resize(cut);
+// "scene_pictures.json" in the resource root: per scene class, the pictures its construction and
+// first second load (bench_scene_suite --write-scene-pictures writes it; a test keeps it true).
+using Lists = std::unordered_map<std::string, std::vector<std::string>>;
+
+Lists readLists(const std::string& root) {
+  Lists out;
+  const std::string path = (std::filesystem::path(root) / "scene_pictures.json").string();
+  std::optional<std::string> text = vel::Files::readWholeFile(path);
+  if (!text) return out;
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (!doc.is_object()) return out;
+  for (const auto& [scene, names] : doc.items()) {
+    if (!names.is_array()) continue;
+    auto& list = out[scene];
+    for (const auto& n : names) {
+      if (n.is_string()) list.push_back(n.get<std::string>());
+    }
   }
+  return out;
+}
+
+// Read once per resource root.
+const Lists& sceneLists() {
+  static std::string root;
+  static Lists lists;
+  static bool read = false;
+  const std::string& now = vel::Files::instance().resourceRoot();
+  if (!read || now != root) {
+    root = now;
+    lists = readLists(root);
+    read = true;
+  }
+  return lists;
 }
 
 }  // namespace
 
-std::string pictureStem(std::string_view className) {
-  std::string_view n = className;
-  if (n.ends_with("Screen")) return "menus";
-  if (n.starts_with("Lvl_")) n.remove_prefix(4);
-  std::string stem;
-  for (size_t i = 0; i < n.size(); ++i) {
-    const auto c = static_cast<unsigned char>(n[i]);
-    const bool wordStart = std::isupper(c) && i > 0 && n[i - 1] != '_' &&
-                           (std::islower(static_cast<unsigned char>(n[i - 1])) ||
-                            std::isdigit(static_cast<unsigned char>(n[i - 1])));
-    if (wordStart) stem += '_';
-    stem += static_cast<char>(std::tolower(c));
-  }
-  return stem;
-}
-
 void preparePictures(const std::vector<std::string>& classNames) {
   std::vector<std::string> names;
-  std::vector<std::string> stems;
+  std::vector<std::string> seen;
   for (const std::string& c : classNames) {
     if (c.empty()) continue;
-    std::string stem = pictureStem(c);
-    if (std::find(stems.begin(), stems.end(), stem) != stems.end()) continue;
-    const std::vector<std::string>& pictures = picturesFor(stem);
-    names.insert(names.end(), pictures.begin(), pictures.end());
-    stems.push_back(std::move(stem));
+    if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    const auto& lists = sceneLists();
+    if (auto it = lists.find(c); it != lists.end()) names.insert(names.end(), it->second.begin(), it->second.end());
+    seen.push_back(c);
   }
   const vel::TextureCache& cache = vel::TextureCache::instance();
   vel::PicturePrefetch::instance().prefetch(names, [&cache](std::string_view n) { return cache.hasLoaded(n); });

@@ -1,14 +1,11 @@
 #pragma once
 // The pictures a scene is about to load, prepared off the main thread while the player waits
 // anyway (the level button's quarter second and the fade, the loading screen's five seconds).
-// A scene's pictures are the names its game's placeholder manifest gives in full.
+// A scene's pictures are listed per class in the resource root's "scene_pictures.json", as the
+// scene suite recorded them (what its construction and first second load).
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The stem of a scene's files from its class name: "Lvl_ShopView" -> "shop_view",
-// "HairDoDesignLevel1" -> "hair_do_design_level1"; the three menu screens share "menus".
-std::string pictureStem(std::string_view className);
 
 // Every picture of those scenes not cached yet starts being prepared; what neither this call
 // nor the one before asked for and nobody took is let go.

@@ -25,7 +25,7 @@ bool LoadingScreen::init() {
   buildContract(options);
   build();
   // Five fixed seconds: time to make the menus' pictures and those of the first levels.
-  preparePictures({"MainScreen", pictureClass(1), pictureClass(2), pictureClass(3)});
+  preparePictures({"MainScreen", pictureClass(1)});
   scheduleOnce([](float) { vel::Director::instance().replaceScene(MainScreen::createScene()); }, kSeconds,
                "toMainScreen");
   return true;

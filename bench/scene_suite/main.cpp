@@ -29,7 +29,9 @@
 #include "engine/render/image_io.h"
 #include "engine/render/picture_prefetch.h"
 #include "engine/render/renderer.h"
+#include "engine/core/director.h"
 #include "furniture/level_router.h"
+#include "games/decoration/coloring_page.h"
 #include "menus/level_screen.h"
 #include "menus/loading_screen.h"
 #include "menus/main_screen.h"
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
   double seconds = 10;
   std::string only;  // scenes whose title contains it (profiling one scene)
   std::string pngDir = (fs::path(argv[0]).parent_path() / "png-resources").string();
-  std::string resources, childOut;
+  std::string resources, childOut, listPath;
   bool journey = true, journeyChildMode = false, baselineMode = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -183,7 +185,10 @@ int main(int argc, char** argv) {
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--png-dir" && i + 1 < argc) pngDir = argv[++i];
     else if (a == "--no-journey") journey = false;
+    else if (a == "--write-scene-pictures" && i + 1 < argc) listPath = argv[++i];
     else if (a == "--no-prefetch") vel::PicturePrefetch::instance().setWorkers(0);
+    else if (a == "--prefetch-hold-mb" && i + 1 < argc)
+      vel::PicturePrefetch::instance().setHoldLimit(static_cast<size_t>(std::atof(argv[++i]) * 262144));
     else if (a == "--resources" && i + 1 < argc) resources = argv[++i];
     else if (a == "--journey-child" && i + 1 < argc) journeyChildMode = true, childOut = argv[++i];
     else if (a == "--baseline-child" && i + 1 < argc) baselineMode = true, childOut = argv[++i];
@@ -200,6 +205,7 @@ int main(int argc, char** argv) {
   if (dataDir.empty()) return 1;
 
   vel::bench::RunResult run;
+  std::vector<std::pair<std::string, std::vector<std::string>>> lists;
   {
     auto parsed = vel::runner::parseOptions({"--headless", "--window", "1080x1920", "--data-dir", dataDir},
                                             VELMIRA_RESOURCES);
@@ -223,25 +229,66 @@ int main(int argc, char** argv) {
       std::string title;
       vel::bench::SceneFactory create;
       std::function<void()> prepare;
+      std::string className;
+      vel::bench::SceneInput input;
     };
     std::vector<Stop> stops = {
-        {"LoadingScreen", &LoadingScreen::createScene, {}},
-        {"MainScreen", &MainScreen::createScene, {}},
-        {"LevelScreen", &LevelScreen::createScene, [] { whichVelmiraLevelSelected = 0; }},
+        {"LoadingScreen", &LoadingScreen::createScene, {}, "LoadingScreen", {}},
+        {"MainScreen", &MainScreen::createScene, {}, "MainScreen", {}},
+        {"LevelScreen", &LevelScreen::createScene, [] { whichVelmiraLevelSelected = 0; }, "LevelScreen", {}},
     };
     for (const LevelRow* row : LevelRouter::rows()) {
       const int level = row->level;
       stops.push_back({"Level " + std::to_string(level) + " " + row->name, row->create, [level] {
                          whichVelmiraLevelSelected = level;
                          if (level == 19) isShapeMatchingFirsttime = true;
-                       }});
+                       }, row->name, {}});
+    }
+    // Stretches the plain script never reaches: painting, and the exit pop-up over running games.
+    auto levelStop = [](int level, const std::string& what, vel::bench::SceneInput input) -> std::optional<Stop> {
+      const LevelRow* row = LevelRouter::find(level);
+      if (!row) return std::nullopt;
+      return Stop{"Level " + std::to_string(level) + " " + row->name + ", " + what, row->create,
+                  [level] { whichVelmiraLevelSelected = level; }, row->name, std::move(input)};
+    };
+    if (auto stop = levelStop(10, "painting", [](int f) {
+          const vel::Vec2 swatch = ColoringPage::swatchRest(3);
+          if (f == 30) vel::bench::touchLayer(0, swatch.x, swatch.y);
+          if (f == 31) vel::bench::touchLayer(2, swatch.x, swatch.y);
+          const vel::Vec2 c = ColoringPage::kPageCentre;
+          for (int k = 0; k < 10; ++k) {
+            const float dy = static_cast<float>(k % 5) * 120 - 240;
+            vel::bench::strokeLayer(f, 60 + k * 50, 40, c.x - 250, c.y + dy, c.x + 250, c.y - dy);
+          }
+        }))
+      stops.push_back(std::move(*stop));
+    for (int level : {15, 16, 21}) {
+      if (auto stop = levelStop(level, "exit pop-up open", [](int f) {
+            if (f != 60) return;
+            vel::Director::instance().keyPressed(vel::KeyCode::Back);
+            vel::Director::instance().keyReleased(vel::KeyCode::Back);
+          }))
+        stops.push_back(std::move(*stop));
     }
     for (const Stop& stop : stops) {
       if (!only.empty() && stop.title.find(only) == std::string::npos) continue;
       std::fprintf(stderr, "bench_scene_suite: %s\n", stop.title.c_str());
-      run.scenes.push_back(vel::bench::measureScene(runner, stop.title, stop.create, stop.prepare, seconds, floor.get()));
+      if (!listPath.empty()) {
+        if (stop.input) continue;  // the same scene again
+        lists.emplace_back(stop.className, vel::bench::scenePictures(runner, stop.create, stop.prepare));
+        continue;
+      }
+      run.scenes.push_back(vel::bench::measureScene(runner, stop.title, stop.create, stop.prepare, seconds, floor.get(),
+                                                    stop.input));
     }
     run.peakMb = vel::bench::peakResidentMb();
+  }
+  if (!listPath.empty()) {
+    std::error_code ec2;
+    fs::remove_all(dataDir, ec2);
+    std::ofstream out(listPath);
+    out << vel::bench::scenePicturesJson(lists);
+    return out ? 0 : 1;
   }
   if (journey) {
     if (runSelf({"--baseline-child", dataDir + "/baseline.txt"}) == 0)

@@ -87,6 +87,7 @@ std::string tableText(const RunResult& run) {
     if (s.drawCalls > Goals::kDrawCalls) missed += "draw calls, ";
     std::string goals = missed.empty() ? "ok" : "missed " + missed.substr(0, missed.size() - 2);
     std::string notes = std::to_string(s.frames) + " frames";
+    if (!s.wentOn.empty()) notes += "; " + s.wentOn;
     if (!s.leftTo.empty()) notes += "; left for " + s.leftTo + fmt(" at %.2f s", s.leftAt);
     // Under the p99 but worth seeing: usually the frame a tap builds the next scene in.
     if (s.slowestBusyMs > Goals::kBusyP99Ms) notes += fmt("; slowest frame %.1f ms", s.slowestBusyMs);

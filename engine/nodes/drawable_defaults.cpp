@@ -23,6 +23,12 @@ void setDefaultRenderer(Renderer* renderer) { gRenderer = renderer; }
 
 void installDrawableDefaults(Renderer* renderer) {
   Director& d = Director::instance();
+#if defined(__GLIBC__)
+  // Pictures are large blocks, made on worker threads and freed on this one: each is mapped and
+  // unmapped by itself (a fixed threshold; glibc's own rises after the first free), so a freed
+  // picture gives its memory back at once instead of staying in some thread's heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   d.setFadeCoverFactory([](Color3B c) -> std::unique_ptr<Node> { return LayerColor::create(Color4B{c, 255}); });
   d.setFrameStartHook([] { MainThreadQueue::instance().runPending(); });
   // Pictures only the old scene used go with it; a later visit makes them again.

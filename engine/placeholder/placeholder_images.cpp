@@ -110,21 +110,6 @@ void PlaceholderImages::ensureManifest() {
   if (manifestPending_) loadManifest();
 }
 
-const std::vector<std::string>& PlaceholderImages::picturesOf(const std::string& stem) {
-  ensureManifest();
-  auto it = picturesByStem_.find(stem);
-  if (it != picturesByStem_.end()) return it->second;
-  std::vector<std::string> names;
-  const std::filesystem::path file =
-      std::filesystem::path(Files::instance().resourceRoot()) / "placeholders" / (stem + ".json");
-  if (std::optional<std::string> text = Files::readWholeFile(file.string())) {
-    // Problems were reported when the folder was merged.
-    if (PlaceholderManifest::Parse parsed = PlaceholderManifest::parse(*text); parsed.manifest)
-      names = parsed.manifest->exactNames();
-  }
-  return picturesByStem_.emplace(stem, std::move(names)).first->second;
-}
-
 PictureEntry PlaceholderImages::entryFor(std::string_view name) {
   ensureManifest();
   PictureEntry e = manifest_.lookup(name);

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/base/image.h"
 #include "engine/placeholder/placeholder_manifest.h"
@@ -31,12 +30,9 @@ class PlaceholderImages {
   static void mergeManifestFolder(PlaceholderManifest& manifest);
 
   PictureEntry entryFor(std::string_view name);
-  // Same name, same pixels. Nothing is logged. Any thread once the manifest is loaded
-  // (picturesOf and entryFor load it).
+  // Same name, same pixels. Nothing is logged. Any thread, once the manifest is loaded (entryFor
+  // loads it).
   Image generate(std::string_view name);
-  // The names placeholders/<stem>.json gives in full: the pictures a game's scenes load. Read
-  // once per stem; empty when there is no such file.
-  const std::vector<std::string>& picturesOf(const std::string& stem);
   // Generated once per name, then shared.
   std::shared_ptr<const Image> image(std::string_view name);
   // For a loader whose file is missing: image(name) plus one warning per name.
@@ -54,7 +50,6 @@ class PlaceholderImages {
   bool manifestPending_ = false;
   std::unique_ptr<LabelFont> font_;
   std::unordered_map<std::string, std::shared_ptr<const Image>> cache_;
-  std::unordered_map<std::string, std::vector<std::string>> picturesByStem_;
 };
 
 }  // namespace vel

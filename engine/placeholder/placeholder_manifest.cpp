@@ -1,7 +1,5 @@
 #include "engine/placeholder/placeholder_manifest.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -82,7 +80,7 @@ bool matchNamePattern(std::string_view pattern, std::string_view name) {
 
 void PlaceholderManifest::add(std::string pattern, PictureEntry picture) {
   if (isWildcard(pattern)) patterns_.emplace_back(std::move(pattern), std::move(picture));
-  else if (exact_.try_emplace(pattern, std::move(picture)).second) order_.push_back(std::move(pattern));
+  else exact_.try_emplace(std::move(pattern), std::move(picture));
 }
 
 PictureEntry PlaceholderManifest::lookup(std::string_view name) const {
@@ -200,11 +198,8 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
   return result;
 }
 
-
 void PlaceholderManifest::merge(const PlaceholderManifest& other) {
-  for (const std::string& name : other.order_) {
-    if (exact_.try_emplace(name, other.exact_.at(name)).second) order_.push_back(name);
-  }
+  for (const auto& [name, picture] : other.exact_) exact_.try_emplace(name, picture);
   for (const auto& item : other.patterns_) patterns_.push_back(item);
 }
 

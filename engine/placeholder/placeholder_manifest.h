@@ -64,12 +64,9 @@ class PlaceholderManifest {
   // covering gradient for names with "Bg", "BG" or "Background", else a 100 x 100 panel.
   PictureEntry lookup(std::string_view name) const;
   size_t size() const { return exact_.size() + patterns_.size(); }
-  // The names given in full (not patterns), in the order they were listed.
-  const std::vector<std::string>& exactNames() const { return order_; }
 
  private:
   std::unordered_map<std::string, PictureEntry> exact_;
-  std::vector<std::string> order_;  // exact_'s names as listed
   std::vector<std::pair<std::string, PictureEntry>> patterns_;
 };
 

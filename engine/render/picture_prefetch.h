@@ -108,7 +108,7 @@ class PicturePrefetch {
   Generator generator_;
   size_t held_ = 0;  // pixels made and not taken
   size_t uploadBudget_ = size_t{1} << 20;
-  size_t holdLimit_ = size_t{12} << 20;
+  size_t holdLimit_ = size_t{8} << 20;  // 32 MB of pictures
   unsigned long long call_ = 0;
   int workerCount_ = 0;
   int running_ = 0;  // jobs being made, on workers or in take

@@ -44,6 +44,8 @@ class TextureCache {
   size_t count() const { return textures_.size(); }
 
   void setMissingImageProvider(MissingImageProvider provider) { provider_ = std::move(provider); }
+  // Hears every name asked of addImage(name), cached or not (tools that list what a scene loads).
+  void setRequestObserver(std::function<void(std::string_view name)> observer) { observer_ = std::move(observer); }
 
  private:
   // Cache key for a requested name, remembered per name so cached lookups skip the file system;
@@ -56,6 +58,7 @@ class TextureCache {
   std::string lookupRoot_;
   std::vector<std::string> lookupPaths_;
   MissingImageProvider provider_;
+  std::function<void(std::string_view)> observer_;
 };
 
 }  // namespace vel
