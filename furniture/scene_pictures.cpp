@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/base/files.h"
+#include "engine/placeholder/placeholder_images.h"
 #include "engine/render/picture_prefetch.h"
 #include "engine/render/texture_cache.h"
 #include "furniture/level_router.h"
@@ -62,6 +63,7 @@ void preparePictures(const std::vector<std::string>& classNames) {
     if (auto it = lists.find(c); it != lists.end()) names.insert(names.end(), it->second.begin(), it->second.end());
     seen.push_back(c);
   }
+  vel::PlaceholderImages::instance().entryFor("");  // the manifest, loaded here, before any worker reads it
   const vel::TextureCache& cache = vel::TextureCache::instance();
   vel::PicturePrefetch::instance().prefetch(names, [&cache](std::string_view n) { return cache.hasLoaded(n); });
 }

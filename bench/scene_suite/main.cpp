@@ -132,11 +132,11 @@ int baselineChild(const std::string& outPath) {
 bool writePngFolder(const std::string& dir, const std::vector<std::string>& names) {
   const fs::path root(dir), marker = root / ".complete";
   std::error_code ec;
-  if (fs::exists(marker, ec)) return true;
   fs::create_directories(root / "CommonImages", ec);
-  for (const char* shared : {"placeholders.json", "placeholders"}) {
+  for (const char* shared : {"placeholders.json", "placeholders", "scene_pictures.json"}) {
     if (!fs::exists(root / shared, ec)) fs::create_symlink(fs::path(VELMIRA_RESOURCES) / shared, root / shared, ec);
   }
+  if (fs::exists(marker, ec)) return true;
   vel::Files::instance().setResourceRoot(std::string(VELMIRA_RESOURCES) + "/");
   vel::PlaceholderImages& images = vel::PlaceholderImages::instance();
   images.loadManifest();

@@ -71,7 +71,7 @@ std::string tableText(const RunResult& run) {
   out += "| Resident memory after the first frame | " + fmt("%.0f MB", run.launchMb) + " | | |\n\n";
 
   out += "| Scene | Build ms (first / cached median) | Update ms (mean / p99) | Submit ms | Update + submit ms | "
-         "Full frame ms (with GPU wait) | Bare-GL floor ms | Frame / floor | Overdraw (mean / max) | "
+         "Full frame ms (wall) | Matched bare-GL floor ms | Frame / floor | Overdraw (mean / max) | "
          "Draw calls (mean / max) | Unblended calls | Quads (mean / max) | Clear skipped | RSS after / peak so far, MB | "
          "Atlas pages (filled) | Goals | "
          "Notes |\n";
@@ -127,12 +127,8 @@ std::string journeyText(const RunResult& run) {
   double worstA = 0, worstB = 0;
   for (size_t i = 0; i < a.changes.size(); ++i) {
     const ChangeResult& c = a.changes[i];
-    const ChangeResult* d = nullptr;
-    if (b) {
-      for (const ChangeResult& x : b->changes) {
-        if (x.label == c.label) d = &x;
-      }
-    }
+    // The same walk gives the same stretches in the same order.
+    const ChangeResult* d = b && i < b->changes.size() && b->changes[i].label == c.label ? &b->changes[i] : nullptr;
     const double worst = std::max(c.worstMs, d ? d->worstMs : 0.0);
     worstA = std::max(worstA, c.worstMs);
     if (d) worstB = std::max(worstB, d->worstMs);

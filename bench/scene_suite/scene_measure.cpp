@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <span>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/globals.h"
@@ -123,9 +122,16 @@ double residentMb() {
 }
 
 double peakResidentMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  // VmHWM, not getrusage: ru_maxrss survives exec, so a child would start from its parent's peak.
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb / 1024.0;
 }
 
 void finishGl() {

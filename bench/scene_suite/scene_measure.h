@@ -74,7 +74,7 @@ std::vector<std::string> scenePictures(runner::Runner& runner, const SceneFactor
                                        const std::function<void()>& prepare);
 std::string scenePicturesJson(const std::vector<std::pair<std::string, std::vector<std::string>>>& lists);
 
-// Resident memory now (/proc/self/statm) and the process's peak (getrusage).
+// Resident memory now (/proc/self/statm) and the process's peak (VmHWM).
 double residentMb();
 double peakResidentMb();
 

@@ -44,9 +44,8 @@ void installDrawableDefaults(Renderer* renderer) {
   });
   // The placeholders outlive the workers that make them ahead (statics go in reverse order).
   PlaceholderImages& made = PlaceholderImages::instance();
-  PicturePrefetch::instance().setGenerator([&made](std::string_view name) -> std::optional<Image> {
-    return made.generate(name);
-  });
+  PicturePrefetch::instance().setGenerator(
+      [&made](std::string_view name) -> std::optional<Image> { return made.generateOffThread(name); });
   TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
     // The cache writes the one warning for the missing picture.
     PlaceholderImages& placeholders = PlaceholderImages::instance();

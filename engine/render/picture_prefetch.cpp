@@ -242,13 +242,4 @@ size_t PicturePrefetch::pending() const {
   return jobs_.size();
 }
 
-size_t PicturePrefetch::uploaded() const {
-  std::lock_guard lock(mutex_);
-  size_t n = 0;
-  for (const auto& [name, job] : jobs_) {
-    if (job->result.texture) ++n;
-  }
-  return n;
-}
-
 }  // namespace vel

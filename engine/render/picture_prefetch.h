@@ -71,9 +71,8 @@ class PicturePrefetch {
   // Drops everything not taken and waits for running work (tests, shutdown).
   void clear();
 
-  // Names asked for and not taken yet; of those, uploaded ones.
+  // Names asked for and not taken yet.
   size_t pending() const;
-  size_t uploaded() const;
 
  private:
   enum class State { Queued, Running, Made };

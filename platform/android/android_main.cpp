@@ -24,6 +24,7 @@
 #include "engine/nodes/drawable_defaults.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/main_thread_queue.h"
+#include "engine/render/picture_prefetch.h"
 #include "engine/render/renderer.h"
 #include "menus/install_menus.h"
 #include "platform/android/android_assets.h"
@@ -146,6 +147,7 @@ extern "C" int SDL_main(int, char*[]) {
 
   vel::KeyValueStore::instance().flush();
   vel::Director::resetInstance();
+  vel::PicturePrefetch::instance().clear();  // no picture is made while SDL and the GL context go
   vel::MainThreadQueue::instance().waitForWorkers();
   vel::HostBridge::setHost(nullptr);  // detaches nothing: SDL's thread belongs to Java
   vel::AudioEngine::resetInstance();
