@@ -24,8 +24,9 @@ bool LoadingScreen::init() {
   options.settingsPanel = false;  // and no screen report
   buildContract(options);
   build();
-  // Five fixed seconds: time to make the menus' pictures and those of the first levels.
-  preparePictures({"MainScreen", pictureClass(1)});
+  // Five fixed seconds: time to make the main screen's pictures. Levels are left to their own
+  // button's wait and fade: held through the menus, theirs would only raise the peak.
+  preparePictures({"MainScreen"});
   scheduleOnce([](float) { vel::Director::instance().replaceScene(MainScreen::createScene()); }, kSeconds,
                "toMainScreen");
   return true;

@@ -78,7 +78,7 @@ class Walk {
     runner_.drawFrame();
     finishGl();
     if (!label_.empty()) wall_.push_back(wallMs() - w);
-    peakMb_ = std::max(peakMb_, residentMb());
+    peakMb_ = std::max(peakMb_, peakResidentMb());
   }
   void frames(int n) {
     for (int i = 0; i < n && !Director::instance().shouldQuit(); ++i) frame();
@@ -104,7 +104,7 @@ class Walk {
   JourneyResult& out_;
   std::string label_, note_;
   std::vector<double> wall_;
-  double peakMb_ = 0;  // resident memory after a frame, the most in this stretch
+  double peakMb_ = 0;  // the process's peak so far, as of this stretch's last frame
 };
 
 // The level screen is running and settled; taps level n's button, scrolled into view first.

@@ -17,7 +17,7 @@ struct ChangeResult {
   std::string label;  // "LevelScreen -> Lvl_ShopView"
   int frames = 0;
   double worstMs = 0, medianMs = 0;  // wall time of a whole frame: update, submit and the GPU
-  double peakMb = 0;                 // resident memory after a frame, the most in the stretch
+  double peakMb = 0;                 // the process's peak resident memory at the stretch's end
   std::string note;                  // what went otherwise ("no exit pop-up; left directly")
 };
 

@@ -123,7 +123,7 @@ std::string journeyText(const RunResult& run) {
   peakRow("with placeholders", a);
   if (b) peakRow(("with " + std::to_string(run.pngCount) + " PNG files").c_str(), *b);
   out += "\n| Scene change | Frames | Worst frame ms, placeholders | Median | Worst frame ms, PNG files | Median | "
-         "Goal | |\n|---|---|---|---|---|---|---|---|\n";
+         "Peak MB so far (placeholders / PNG) | Goal | |\n|---|---|---|---|---|---|---|---|---|\n";
   double worstA = 0, worstB = 0;
   for (size_t i = 0; i < a.changes.size(); ++i) {
     const ChangeResult& c = a.changes[i];
@@ -136,11 +136,12 @@ std::string journeyText(const RunResult& run) {
     if (d && !d->note.empty()) note += (note.empty() ? "" : "; ") + std::string("PNG run: ") + d->note;
     out += "| " + c.label + " | " + std::to_string(c.frames) + " | " + fmt("%.1f", c.worstMs) + " | " +
            fmt("%.1f", c.medianMs) + " | " + (d ? fmt("%.1f", d->worstMs) : std::string("-")) + " | " +
-           (d ? fmt("%.1f", d->medianMs) : std::string("-")) + " | ≤ 33 ms | " +
+           (d ? fmt("%.1f", d->medianMs) : std::string("-")) + " | " + fmt("%.0f", c.peakMb) + " / " +
+           (d ? fmt("%.0f", d->peakMb) : std::string("-")) + " | ≤ 33 ms | " +
            (worst <= Goals::kChangeFrameMs ? "ok" : "missed") + (note.empty() ? "" : "; " + note) + " |\n";
   }
   out += "| Whole journey | | " + fmt("%.1f", worstA) + " | | " + (b ? fmt("%.1f", worstB) : std::string("-")) +
-         " | | ≤ 33 ms | " + (std::max(worstA, worstB) <= Goals::kChangeFrameMs ? "ok" : "missed") + " |\n";
+         " | | | ≤ 33 ms | " + (std::max(worstA, worstB) <= Goals::kChangeFrameMs ? "ok" : "missed") + " |\n";
   return out;
 }
 
