@@ -5,6 +5,7 @@
 #endif
 
 #include "engine/core/director.h"
+#include "engine/nodes/font_cache.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/placeholder/placeholder_images.h"
 #include "engine/render/main_thread_queue.h"
@@ -34,6 +35,7 @@ void installDrawableDefaults(Renderer* renderer) {
   // Pictures only the old scene used go with it; a later visit makes them again.
   d.setSceneReleasedHook([] {
     TextureCache::instance().removeUnusedTextures();
+    FontCache::instance().releaseUnused();
     TextureAtlas::instance().compact();
     PlaceholderImages::instance().clearCache();
 #if defined(__GLIBC__)

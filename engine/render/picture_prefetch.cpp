@@ -87,7 +87,8 @@ void PicturePrefetch::upload(Job& job) {
   if (!job.image) return;
   job.result.width = job.image->width;
   job.result.height = job.image->height;
-  job.result.texture = TextureAtlas::instance().add(*job.image, job.result.placeholder ? job.name : job.result.key);
+  job.result.texture =
+      TextureAtlas::instance().add(std::move(*job.image), job.result.placeholder ? job.name : job.result.key);
   job.image.reset();
 }
 

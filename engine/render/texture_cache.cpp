@@ -44,7 +44,7 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
   if (prepared && !prepared->placeholder) {
     tex = prepared->texture;
   } else if (onDisk && !prepared) {
-    if (std::optional<Image> img = loadImageFile(key, &why)) tex = TextureAtlas::instance().add(*img, key);
+    if (std::optional<Image> img = loadImageFile(key, &why)) tex = TextureAtlas::instance().add(std::move(*img), key);
   }
   if (!tex) {
     std::string n(name);
@@ -64,7 +64,7 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
       // One warning per name, whether the file is absent or broken.
       log::warnOnce("texture:" + n,
                     "texture: " + what + log::format("; using a %d x %d placeholder", img->width, img->height));
-      tex = TextureAtlas::instance().add(*img, n);
+      tex = TextureAtlas::instance().add(std::move(*img), n);
     }
     if (!tex) return nullptr;
     key = n;  // placeholders live under the asked name
