@@ -32,6 +32,7 @@
 #include "engine/core/director.h"
 #include "furniture/level_router.h"
 #include "games/decoration/coloring_page.h"
+#include "games/pretend/shop_view.h"
 #include "menus/level_screen.h"
 #include "menus/loading_screen.h"
 #include "menus/main_screen.h"
@@ -149,6 +150,14 @@ bool writePngFolder(const std::string& dir, const std::vector<std::string>& name
   return true;
 }
 
+const vel::Node* findNamed(const vel::Node& root, const std::string& name) {
+  for (const auto& child : root.children()) {
+    if (child->name() == name) return child.get();
+    if (const vel::Node* n = findNamed(*child, name)) return n;
+  }
+  return nullptr;
+}
+
 std::optional<vel::bench::JourneyResult> journeyRun(const std::string& resources, const std::string& scratch) {
   const std::string out = scratch + "/journey.txt";
   std::vector<std::string> args{"--journey-child", out};
@@ -231,25 +240,27 @@ int main(int argc, char** argv) {
       std::function<void()> prepare;
       std::string className;
       vel::bench::SceneInput input;
+      double seconds = 0;  // 0: the suite's own length
     };
     std::vector<Stop> stops = {
-        {"LoadingScreen", &LoadingScreen::createScene, {}, "LoadingScreen", {}},
-        {"MainScreen", &MainScreen::createScene, {}, "MainScreen", {}},
-        {"LevelScreen", &LevelScreen::createScene, [] { whichVelmiraLevelSelected = 0; }, "LevelScreen", {}},
+        {"LoadingScreen", &LoadingScreen::createScene, {}, "LoadingScreen", {}, 0},
+        {"MainScreen", &MainScreen::createScene, {}, "MainScreen", {}, 0},
+        {"LevelScreen", &LevelScreen::createScene, [] { whichVelmiraLevelSelected = 0; }, "LevelScreen", {}, 0},
     };
     for (const LevelRow* row : LevelRouter::rows()) {
       const int level = row->level;
       stops.push_back({"Level " + std::to_string(level) + " " + row->name, row->create, [level] {
                          whichVelmiraLevelSelected = level;
                          if (level == 19) isShapeMatchingFirsttime = true;
-                       }, row->name, {}});
+                       }, row->name, {}, 0});
     }
     // Stretches the plain script never reaches: painting, and the exit pop-up over running games.
-    auto levelStop = [](int level, const std::string& what, vel::bench::SceneInput input) -> std::optional<Stop> {
+    auto levelStop = [](int level, const std::string& what, vel::bench::SceneInput input,
+                        double length = 0) -> std::optional<Stop> {
       const LevelRow* row = LevelRouter::find(level);
       if (!row) return std::nullopt;
       return Stop{"Level " + std::to_string(level) + " " + row->name + ", " + what, row->create,
-                  [level] { whichVelmiraLevelSelected = level; }, row->name, std::move(input)};
+                  [level] { whichVelmiraLevelSelected = level; }, row->name, std::move(input), length};
     };
     if (auto stop = levelStop(10, "painting", [](int f) {
           const vel::Vec2 swatch = ColoringPage::swatchRest(3);
@@ -261,6 +272,43 @@ int main(int argc, char** argv) {
             vel::bench::strokeLayer(f, 60 + k * 50, 40, c.x - 250, c.y + dy, c.x + 250, c.y - dy);
           }
         }))
+      stops.push_back(std::move(*stop));
+    // Three items bought and scanned, the card chosen, swiped and its pin typed: the payment pages.
+    if (auto stop = levelStop(5, "payment pages", [](int f) {
+          struct Drag {
+            int start, frames;
+            const char* node;  // the finger starts on this node; else at `from`
+            vel::Vec2 from, to;
+          };
+          using SV = Lvl_ShopView;
+          static const Drag kDrags[] = {
+              {60, 8, "item1_1", {}, {390, 300}},          {88, 8, "item1_2", {}, {390, 300}},
+              {116, 8, "item1_3", {}, {390, 300}},         {162, 8, nullptr, SV::kCartAtCounter, {500, 690}},
+              {249, 10, nullptr, SV::kScannerHome, {205, 650}}, {344, 8, nullptr, SV::kCartAtCounter, {500, 690}},
+              {431, 10, nullptr, SV::kScannerHome, {205, 650}}, {526, 8, nullptr, SV::kCartAtCounter, {500, 690}},
+              {613, 10, nullptr, SV::kScannerHome, {205, 650}}, {841, 10, nullptr, SV::kCardPlace, {300, 800}},
+          };
+          static vel::Vec2 from;
+          for (const Drag& d : kDrags) {
+            if (f == d.start) {
+              from = d.from;
+              vel::Scene* scene = vel::Director::instance().runningScene();
+              if (const vel::Node* n = d.node && scene ? findNamed(*scene, d.node) : nullptr) from = n->position();
+            }
+            vel::bench::strokeLayer(f, d.start, d.frames, from.x, from.y, d.to.x, d.to.y);
+          }
+          struct Tap {
+            int frame;
+            vel::Vec2 at;
+          };
+          static const Tap kTaps[] = {{155, SV::kCheckoutPress}, {804, SV::kCardButton}, {930, SV::keyPlace(9)},
+                                      {945, SV::keyPlace(11)},   {960, SV::keyPlace(2)},  {975, SV::keyPlace(1)},
+                                      {990, SV::keyPlace(12)}};
+          for (const Tap& t : kTaps) {
+            if (f == t.frame) vel::bench::touchLayer(0, t.at.x, t.at.y);
+            if (f == t.frame + 1) vel::bench::touchLayer(2, t.at.x, t.at.y);
+          }
+        }, 19))
       stops.push_back(std::move(*stop));
     for (int level : {15, 16, 21}) {
       if (auto stop = levelStop(level, "exit pop-up open", [](int f) {
@@ -278,8 +326,8 @@ int main(int argc, char** argv) {
         lists.emplace_back(stop.className, vel::bench::scenePictures(runner, stop.create, stop.prepare));
         continue;
       }
-      run.scenes.push_back(vel::bench::measureScene(runner, stop.title, stop.create, stop.prepare, seconds, floor.get(),
-                                                    stop.input));
+      run.scenes.push_back(vel::bench::measureScene(runner, stop.title, stop.create, stop.prepare,
+                                                    stop.seconds > 0 ? stop.seconds : seconds, floor.get(), stop.input));
     }
     run.peakMb = vel::bench::peakResidentMb();
   }
@@ -321,7 +369,8 @@ int main(int argc, char** argv) {
            "leaves for another screen (the loading screen's timer, a tap that opens another screen) is measured up to "
            "that frame, which includes building the next scene. The rows named \"painting\" and \"exit pop-up open\" "
            "are the same level with their own input: strokes over the colouring page with a colour chosen, and the "
-           "back key after 1 s, the pop-up then open over the running game. Update is "
+           "back key after 1 s, the pop-up then open over the running game; \"payment pages\" buys three items, scans "
+           "them, chooses the card, swipes it and types its pin (19 s). Update is "
            "`Director::mainLoopStep`, submit is the node tree visited into the renderer, both main-thread CPU time; "
            "their sum is held to ≤ 2 ms mean and ≤ 4 ms p99. Full frame is the frame's wall time, from the update's "
            "start to the end of `glFinish` (the driver's rasterizing); it is held to ≤ 16.7 ms mean and ≤ 25 ms p99. Draw calls (held to ≤ 30 mean), "
