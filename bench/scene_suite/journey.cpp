@@ -157,8 +157,10 @@ JourneyResult runJourney(runner::Runner& runner) {
   Walk walk(runner, out);
   auto running = [](const std::string& name) { return [name] { return runningName() == name; }; };
 
+  walk.begin("LoadingScreen");  // from its first frame on; it hands over after 5 s
+  walk.frames(kSecond * 9 / 2);
   walk.begin("LoadingScreen -> MainScreen");
-  walk.until(running("MainScreen"), 8 * kSecond);
+  walk.until(running("MainScreen"), 4 * kSecond);
   walk.frames(kSecond);
   walk.begin("MainScreen");
   walk.frames(5 * kSecond);  // the play button glides in after 3 s
