@@ -11,6 +11,7 @@
 #include "furniture/praise_sounds.h"
 #include "toolkit/drawable_helpers.h"
 #include "toolkit/node_helpers.h"
+#include "furniture/scene_pictures.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ void ExitPopUp::answerYes() {
     vel::Director::instance().end();
     return;
   }
+  preparePictures({"LevelScreen"});
   scheduleOnce(
       [](float) {
         isExitShow = false;

@@ -19,6 +19,7 @@
 #include "furniture/praise_sounds.h"
 #include "toolkit/action_helpers.h"
 #include "toolkit/drawable_helpers.h"
+#include "furniture/scene_pictures.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void setting_penal::goBack() {
     addChild(ExitPopUp::create(), 100);
     return;
   }
+  preparePictures({"MainScreen"});
   scheduleOnce(
       [](float) {
         isExitShow = false;

@@ -13,6 +13,7 @@
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/action_helpers.h"
 #include "toolkit/drawable_helpers.h"
+#include "furniture/scene_pictures.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void LevelScreen::onLevelTapped(vel::Button& b, int entry) {
   if (!isBusy(b)) ActionSmartSimpleJelly(b, 0.9f, 0.5f, 0);
   LevelScreenSelectedIndex = entry;
   whichVelmiraLevelSelected = b.tag();
+  prepareLevelPictures(b.tag());  // made while the button wobbles and the fade runs
   if (panel) panel->setBackEnabled(false);
   scheduleOnce(
       [panel](float) {

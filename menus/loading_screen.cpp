@@ -6,6 +6,7 @@
 #include "engine/nodes/sprite.h"
 #include "menus/main_screen.h"
 #include "toolkit/drawable_helpers.h"
+#include "furniture/scene_pictures.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ bool LoadingScreen::init() {
   options.settingsPanel = false;  // and no screen report
   buildContract(options);
   build();
+  // Five fixed seconds: time to make the main screen's pictures. Levels are left to their own
+  // button's wait and fade: held through the menus, theirs would only raise the peak.
+  preparePictures({"MainScreen"});
   scheduleOnce([](float) { vel::Director::instance().replaceScene(MainScreen::createScene()); }, kSeconds,
                "toMainScreen");
   return true;

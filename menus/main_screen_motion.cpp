@@ -9,6 +9,7 @@
 #include "menus/level_screen.h"
 #include "menus/main_screen.h"
 #include "menus/main_screen_layout.h"
+#include "furniture/scene_pictures.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void MainScreen::PlayBtnAnim() {
 
 void MainScreen::pressPlay() {
   leaving_ = true;  // a second tap must not start a second fade
+  preparePictures({"LevelScreen"});
   vel::AudioEngine::instance().playEffect("button_tap_5.mp3", false, 1, 0, 1);
   playBtn_->runAction(Sequence::create(
       ScaleTo::create(0.1f, 0.9f), DelayTime::create(0.2f), ScaleTo::create(0.1f, 1), vel::CallFunc::create([] {

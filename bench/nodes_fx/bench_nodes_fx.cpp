@@ -1,5 +1,6 @@
 // CPU cost per frame of the effect nodes on the headless context: a painted draw node (the colouring
-// page after a long session) against an empty one, and a full 500-particle system stepped and drawn.
+// page after a long session) against an empty one, and full particle systems of 500, 5,000 and
+// 20,000 particles stepped and drawn.
 //
 // "Frame" runs time beginFrame, visit and endFrame; "BatchOnly" runs time only the visit (our
 // geometry going into the renderer's batch), with clearing, the final flush and glFinish untimed.
@@ -59,8 +60,8 @@ void drawNodeFrames(benchmark::State& state, bool batchOnly) {
 }
 void BM_DrawNodeFrame(benchmark::State& state) { drawNodeFrames(state, false); }
 void BM_DrawNodeBatchOnly(benchmark::State& state) { drawNodeFrames(state, true); }
-BENCHMARK(BM_DrawNodeFrame)->Arg(0)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawNodeBatchOnly)->Arg(0)->Arg(5000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawNodeFrame)->Arg(0)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawNodeBatchOnly)->Arg(0)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // One touch move's worth of painting (a segment and a dot) added to a 10,000-segment painting.
 void BM_DrawNodeAppendStroke(benchmark::State& state) {
@@ -84,10 +85,11 @@ BENCHMARK(BM_DrawNodeAppendStroke)->Unit(benchmark::kNanosecond);
 void particleFrames(benchmark::State& state, bool batchOnly) {
   Random::seed(1);
   auto d = std::make_shared<ParticleDescription>();
+  const auto count = static_cast<int>(state.range(0));
   d->duration = -1;
-  d->maxParticles = 500;
+  d->maxParticles = count;
   d->lifespan = 1, d->lifespanVariance = 0.2f;
-  d->emissionRate = 600;
+  d->emissionRate = static_cast<float>(count) * 1.2f;  // the pool stays full
   d->speed = 200, d->speedVariance = 80, d->angleVariance = 180;
   d->gravity = {0, -200};
   d->startSize = 24, d->startSizeVariance = 8, d->finishSize = 6;
@@ -105,11 +107,11 @@ void particleFrames(benchmark::State& state, bool batchOnly) {
   state.counters["particles"] = static_cast<double>(p.particleCount());
   state.counters["draw_calls"] = gRenderer->lastFrameStats().drawCalls;
 }
-// Update and submit.
-void BM_ParticleSystem500Frame(benchmark::State& state) { particleFrames(state, false); }
-void BM_ParticleSystem500BatchOnly(benchmark::State& state) { particleFrames(state, true); }
-BENCHMARK(BM_ParticleSystem500Frame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParticleSystem500BatchOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+// Update and submit, at 500, 5,000 and 20,000 live particles: the cost should grow with the count.
+void BM_ParticleSystemFrame(benchmark::State& state) { particleFrames(state, false); }
+void BM_ParticleSystemBatchOnly(benchmark::State& state) { particleFrames(state, true); }
+BENCHMARK(BM_ParticleSystemFrame)->Arg(500)->Arg(5000)->Arg(20000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleSystemBatchOnly)->Arg(500)->Arg(5000)->Arg(20000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vel

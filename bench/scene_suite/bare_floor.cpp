@@ -1,5 +1,6 @@
 #include "bench/scene_suite/bare_floor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -65,16 +66,18 @@ BareFloor::~BareFloor() {
   gl::DeleteBuffers(1, &ibo_);
 }
 
-double BareFloor::frame(double windows) {
-  const double start = wallMs();
+// `windows` window-fulls as full-window quads (the last one cut to the leftover fraction),
+// appended from quad `first` on.
+int BareFloor::appendQuads(double windows, int first) {
   const int full = static_cast<int>(std::floor(windows));
   const float rest = static_cast<float>(windows - full);
   const int quads = full + (rest > 0 ? 1 : 0);
-  vertices_.resize(static_cast<size_t>(quads) * 4);
-  indices_.resize(static_cast<size_t>(quads) * 6);
+  vertices_.resize(static_cast<size_t>(first + quads) * 4);
+  indices_.resize(static_cast<size_t>(first + quads) * 6);
   const float w = static_cast<float>(width_), h = static_cast<float>(height_);
-  for (int q = 0; q < quads; ++q) {
-    const float top = q < full ? h : h * rest;
+  for (int k = 0; k < quads; ++k) {
+    const int q = first + k;
+    const float top = k < full ? h : h * rest;
     Vertex* v = vertices_.data() + q * 4;
     v[0] = {0, 0, 0, 1, 0xffffffffu};
     v[1] = {w, 0, 1, 1, 0xffffffffu};
@@ -89,15 +92,26 @@ double BareFloor::frame(double windows) {
     i[4] = static_cast<unsigned short>(b + 1);
     i[5] = static_cast<unsigned short>(b + 3);
   }
+  return quads;
+}
+
+double BareFloor::frame(double windows, double unblendedWindows, bool clear) {
+  const double start = wallMs();
+  unblendedWindows = std::clamp(unblendedWindows, 0.0, windows);
+  const int solid = appendQuads(unblendedWindows, 0);
+  const int blended = appendQuads(windows - unblendedWindows, solid);
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
 
   gl::Viewport(0, 0, width_, height_);
   gl::Disable(GL_STENCIL_TEST);
   gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl::StencilMask(0xff);
-  gl::ClearColor(0, 0, 0, 1);
-  gl::ClearStencil(0);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (quads > 0) {
+  if (clear) {
+    gl::ClearColor(0, 0, 0, 1);
+    gl::ClearStencil(0);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (solid + blended > 0) {
     gl::UseProgram(program_->glId());
     gl::Uniform4f(projection_, 2 / w, 2 / h, -1, -1);
     gl::Uniform1i(sampler_, 0);
@@ -113,9 +127,16 @@ double BareFloor::frame(double windows) {
     gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(16));
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, texture_);
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    if (solid > 0) {
+      gl::Disable(GL_BLEND);
+      gl::DrawElements(GL_TRIANGLES, solid * 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+    if (blended > 0) {
+      gl::Enable(GL_BLEND);
+      gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      gl::DrawElements(GL_TRIANGLES, blended * 6, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(solid) * 6 * 2));
+    }
   }
   gl::Finish();
   return wallMs() - start;

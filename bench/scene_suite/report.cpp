@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -70,7 +71,7 @@ std::string tableText(const RunResult& run) {
   out += "| Resident memory after the first frame | " + fmt("%.0f MB", run.launchMb) + " | | |\n\n";
 
   out += "| Scene | Build ms (first / cached median) | Update ms (mean / p99) | Submit ms | Update + submit ms | "
-         "Full frame ms (with GPU wait) | Bare-GL floor ms | Frame / floor | Overdraw (mean / max) | "
+         "Full frame ms (wall) | Matched bare-GL floor ms | Frame / floor | Overdraw (mean / max) | "
          "Draw calls (mean / max) | Unblended calls | Quads (mean / max) | Clear skipped | RSS after / peak so far, MB | "
          "Atlas pages (filled) | Goals | "
          "Notes |\n";
@@ -86,6 +87,7 @@ std::string tableText(const RunResult& run) {
     if (s.drawCalls > Goals::kDrawCalls) missed += "draw calls, ";
     std::string goals = missed.empty() ? "ok" : "missed " + missed.substr(0, missed.size() - 2);
     std::string notes = std::to_string(s.frames) + " frames";
+    if (!s.wentOn.empty()) notes += "; " + s.wentOn;
     if (!s.leftTo.empty()) notes += "; left for " + s.leftTo + fmt(" at %.2f s", s.leftAt);
     // Under the p99 but worth seeing: usually the frame a tap builds the next scene in.
     if (s.slowestBusyMs > Goals::kBusyP99Ms) notes += fmt("; slowest frame %.1f ms", s.slowestBusyMs);
@@ -103,6 +105,43 @@ std::string tableText(const RunResult& run) {
            std::to_string(s.atlasPages) + fmt(" (%.0f%%)", s.atlasUsed * 100) + " | " + goals + " | " +
            notes + " |\n";
   }
+  return out;
+}
+
+std::string journeyText(const RunResult& run) {
+  if (!run.withPlaceholders) return "The journey did not run.\n";
+  const JourneyResult& a = *run.withPlaceholders;
+  const JourneyResult* b = run.withPngs ? &*run.withPngs : nullptr;
+  std::string out;
+  auto peakRow = [&](const char* what, const JourneyResult& j) {
+    const bool ok = j.peakMb <= Goals::kJourneyPeakMb;
+    out += std::string("| Peak resident memory, journey ") + what + " | " + fmt("%.0f MB", j.peakMb) + " | " +
+           fmt("%.0f MB", j.peakMb - run.baselineMb) + " | ≤ 200 MB | " + (ok ? "ok" : "missed") + " |\n";
+  };
+  out += "| Memory | Peak | Beyond the empty window | Goal | |\n|---|---|---|---|---|\n";
+  out += "| Empty window, same driver (bare-GL baseline) | " + fmt("%.0f MB", run.baselineMb) + " | | | |\n";
+  peakRow("with placeholders", a);
+  if (b) peakRow(("with " + std::to_string(run.pngCount) + " PNG files").c_str(), *b);
+  out += "\n| Scene change | Frames | Worst frame ms, placeholders | Median | Worst frame ms, PNG files | Median | "
+         "Peak MB so far (placeholders / PNG) | Goal | |\n|---|---|---|---|---|---|---|---|---|\n";
+  double worstA = 0, worstB = 0;
+  for (size_t i = 0; i < a.changes.size(); ++i) {
+    const ChangeResult& c = a.changes[i];
+    // The same walk gives the same stretches in the same order.
+    const ChangeResult* d = b && i < b->changes.size() && b->changes[i].label == c.label ? &b->changes[i] : nullptr;
+    const double worst = std::max(c.worstMs, d ? d->worstMs : 0.0);
+    worstA = std::max(worstA, c.worstMs);
+    if (d) worstB = std::max(worstB, d->worstMs);
+    std::string note = c.note;
+    if (d && !d->note.empty()) note += (note.empty() ? "" : "; ") + std::string("PNG run: ") + d->note;
+    out += "| " + c.label + " | " + std::to_string(c.frames) + " | " + fmt("%.1f", c.worstMs) + " | " +
+           fmt("%.1f", c.medianMs) + " | " + (d ? fmt("%.1f", d->worstMs) : std::string("-")) + " | " +
+           (d ? fmt("%.1f", d->medianMs) : std::string("-")) + " | " + fmt("%.0f", c.peakMb) + " / " +
+           (d ? fmt("%.0f", d->peakMb) : std::string("-")) + " | ≤ 33 ms | " +
+           (worst <= Goals::kChangeFrameMs ? "ok" : "missed") + (note.empty() ? "" : "; " + note) + " |\n";
+  }
+  out += "| Whole journey | | " + fmt("%.1f", worstA) + " | | " + (b ? fmt("%.1f", worstB) : std::string("-")) +
+         " | | | ≤ 33 ms | " + (std::max(worstA, worstB) <= Goals::kChangeFrameMs ? "ok" : "missed") + " |\n";
   return out;
 }
 

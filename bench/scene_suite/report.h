@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include "bench/scene_suite/journey.h"
 #include "bench/scene_suite/scene_measure.h"
 
 namespace vel::bench {
@@ -18,6 +21,8 @@ struct Goals {
   static constexpr double kFrameP99Ms = 25;
   static constexpr double kFloorRatio = 1.3;
   static constexpr double kDrawCalls = 30;
+  static constexpr double kChangeFrameMs = 33;   // two frames at 60 Hz, anywhere on the journey
+  static constexpr double kJourneyPeakMb = 200;
 };
 
 struct RunResult {
@@ -26,9 +31,15 @@ struct RunResult {
   double launchMb = 0;  // resident after the first frame
   double peakMb = 0;    // ru_maxrss after every scene
   std::vector<SceneResult> scenes;
+  double baselineMb = 0;  // an empty window on the same driver
+  std::optional<JourneyResult> withPlaceholders, withPngs;
+  size_t pngCount = 0;
 };
 
 std::string machineText(const std::string& glRenderer);
 std::string tableText(const RunResult& run);
+// Per scene change of the journey: the worst and median frame with both kinds of pictures, and
+// each journey's peak memory beside the empty window's.
+std::string journeyText(const RunResult& run);
 
 }  // namespace vel::bench

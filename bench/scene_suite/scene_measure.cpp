@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <span>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/globals.h"
 #include "bench/scene_suite/bare_floor.h"
 #include "engine/core/director.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_atlas.h"
+#include "engine/render/texture_cache.h"
 #include "platform/desktop/runner/design_fit.h"
 #include "platform/desktop/runner/runner.h"
 
@@ -45,6 +46,16 @@ void touch(int phase, int id, float x, float y) {
   else d.touchesEnded(std::span(&p, 1));
 }
 
+// The class a running scene shows: its own name, or for a fade the named child that is not `from`.
+std::string shownClass(const Scene* scene, const Scene* from) {
+  if (!scene) return {};
+  if (!scene->name().empty()) return scene->name();
+  for (const auto& child : scene->children()) {
+    if (child.get() != from && !child->name().empty()) return child->name();
+  }
+  return {};
+}
+
 // Input for frame `f` (60 per second): taps and a short drag between 4 and 6 s, in design units.
 void scriptedInput(int f) {
   struct Tap {
@@ -64,6 +75,12 @@ void scriptedInput(int f) {
   }
 }
 
+std::string fmt1(const char* f, const std::string& a, double b) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, f, a.c_str(), b);
+  return buf;
+}
+
 // A fade has no name of its own; the scene it shows is its named child other than `from`.
 std::string sceneName(const Scene* scene, const Scene* from) {
   if (!scene) return "nothing";
@@ -75,6 +92,14 @@ std::string sceneName(const Scene* scene, const Scene* from) {
 }
 
 }  // namespace
+
+void touchLayer(int phase, float x, float y) { touch(phase, 0, x, y); }
+
+void strokeLayer(int f, int start, int frames, float x0, float y0, float x1, float y1) {
+  if (f < start || f > start + frames + 1) return;
+  const float k = std::min(1.0f, static_cast<float>(f - start) / static_cast<float>(frames));
+  touch(f == start ? 0 : f == start + frames + 1 ? 2 : 1, 0, x0 + (x1 - x0) * k, y0 + (y1 - y0) * k);
+}
 
 double cpuMs() {
   timespec ts{};
@@ -97,9 +122,16 @@ double residentMb() {
 }
 
 double peakResidentMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  // VmHWM, not getrusage: ru_maxrss survives exec, so a child would start from its parent's peak.
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb / 1024.0;
 }
 
 void finishGl() {
@@ -107,8 +139,40 @@ void finishGl() {
   if (finish) finish();
 }
 
+std::vector<std::string> scenePictures(runner::Runner& runner, const SceneFactory& create,
+                                       const std::function<void()>& prepare) {
+  std::vector<std::string> names;
+  TextureCache::instance().setRequestObserver([&names](std::string_view n) {
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.emplace_back(n);
+  });
+  if (prepare) prepare();
+  if (std::unique_ptr<Scene> scene = create()) {
+    Director::instance().replaceScene(std::move(scene));
+    for (int f = 0; f < 61; ++f) {
+      runner.step();
+      runner.drawFrame();
+    }
+  }
+  TextureCache::instance().setRequestObserver({});
+  return names;
+}
+
+std::string scenePicturesJson(const std::vector<std::pair<std::string, std::vector<std::string>>>& lists) {
+  auto sorted = lists;
+  std::sort(sorted.begin(), sorted.end());
+  std::string out = "{\n";
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    out += "  \"" + sorted[i].first + "\": [";
+    for (size_t k = 0; k < sorted[i].second.size(); ++k)
+      out += (k ? ", \"" : "\"") + sorted[i].second[k] + "\"";
+    out += i + 1 < sorted.size() ? "],\n" : "]\n";
+  }
+  return out + "}\n";
+}
+
 SceneResult measureScene(runner::Runner& runner, const std::string& title, const SceneFactory& create,
-                         const std::function<void()>& prepare, double seconds, BareFloor* floor) {
+                         const std::function<void()>& prepare, double seconds, BareFloor* floor,
+                         const SceneInput& input) {
   SceneResult r;
   r.title = title;
   Director& director = Director::instance();
@@ -135,6 +199,9 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
   std::sort(builds.begin(), builds.end());
   r.buildMs = builds[builds.size() / 2];
   Scene* self = scene.get();
+  // A pop-up the scene before left open holds scene changes back; it goes with its scene.
+  director.releaseSceneChanges(false);
+  isExitShow = false;
   director.replaceScene(std::move(scene));
   runner.step();  // the old scene goes, this one enters
   runner.drawFrame();
@@ -144,25 +211,35 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
   const double windowPixels = static_cast<double>(kWindowWidth) * kWindowHeight;
   int skipped = 0;
   const int count = static_cast<int>(std::lround(seconds * 60));
+  const std::string ownClass = self->name();
   for (int f = 0; f < count && !director.shouldQuit(); ++f) {
     if (director.runningScene() != self) {
-      r.leftAt = f / 60.0;
-      r.leftTo = sceneName(director.runningScene(), self);
-      break;
+      Scene* now = director.runningScene();
+      if (!ownClass.empty() && shownClass(now, self) == ownClass) {
+        // A page of its own or a fresh round: measured on.
+        if (now && !now->name().empty()) {
+          if (r.wentOn.empty()) r.wentOn = fmt1("went on to a new %s at %.2f s", ownClass, f / 60.0);
+          self = now;
+        }
+      } else {
+        r.leftAt = f / 60.0;
+        r.leftTo = sceneName(now, self);
+        break;
+      }
     }
-    scriptedInput(f);
+    if (input) input(f);
+    else scriptedInput(f);
+    const double w = wallMs();
     const double a = cpuMs();
     runner.step();
     const double b = cpuMs();
     runner.drawFrame();
     const double c = cpuMs();
-    const double w = wallMs();
     finishGl();
-    const double wait = wallMs() - w;
     update.push_back(b - a);
     submit.push_back(c - b);
     busy.push_back(c - a);
-    frame.push_back(c - a + wait);
+    frame.push_back(wallMs() - w);
     const RenderStats& s = runner.renderer().lastFrameStats();
     r.drawCalls += s.drawCalls;
     r.quads += s.quads;
@@ -173,7 +250,8 @@ SceneResult measureScene(runner::Runner& runner, const std::string& title, const
     r.maxOverdraw = std::max(r.maxOverdraw, windows);
     r.unblendedCalls += s.unblendedDrawCalls;
     if (s.clearSkipped) ++skipped;
-    if (floor) floorFrames.push_back(floor->frame(windows));
+    const double solidWindows = windowPixels > 0 ? s.unblendedPixels / windowPixels : 0;
+    if (floor) floorFrames.push_back(floor->frame(windows, solidWindows, !s.clearSkipped));
   }
   r.frames = static_cast<int>(update.size());
   if (r.frames > 0) {

@@ -42,6 +42,7 @@ struct SceneResult {
   int maxDrawCalls = 0, maxQuads = 0;
   std::string leftTo;  // the scene that replaced it during the run, if any
   double leftAt = 0;   // game seconds
+  std::string wentOn;  // "went on to a new PetCare at 5.02 s"
   double residentMb = 0;  // resident memory once the run ends
   double peakMb = 0;      // the process's peak so far
   int atlasPages = 0;     // atlas pages alive once the run ends
@@ -51,12 +52,29 @@ struct SceneResult {
 // glFinish, for telling submission apart from the driver's work.
 void finishGl();
 
+// Input for frame f of a scene's run (60 per second).
+using SceneInput = std::function<void(int frame)>;
+
+// A finger in the scene layer's design units: phase 0 down, 1 moved, 2 up.
+void touchLayer(int phase, float x, float y);
+// The scripted strokes of a finger from `from` to `to` over frames [start, start + frames].
+void strokeLayer(int f, int start, int frames, float x0, float y0, float x1, float y1);
+
 // `prepare` runs before each construction (globals a level expects). With a floor, each scene
 // frame is followed by a floor frame of the same pixel count, so both see the same machine load.
+// Without `input`, four taps and a drag between 4 and 6 s. A scene that replaces itself with a
+// scene of its own class (a new page, a restarted round) is followed and measured on.
 SceneResult measureScene(runner::Runner& runner, const std::string& title, const SceneFactory& create,
-                         const std::function<void()>& prepare, double seconds, BareFloor* floor);
+                         const std::function<void()>& prepare, double seconds, BareFloor* floor,
+                         const SceneInput& input = {});
 
-// Resident memory now (/proc/self/statm) and the process's peak (getrusage).
+// The names a scene asks the texture cache for while it is built and in its first second, in
+// order, each once; and the "scene_pictures.json" the game prepares pictures from.
+std::vector<std::string> scenePictures(runner::Runner& runner, const SceneFactory& create,
+                                       const std::function<void()>& prepare);
+std::string scenePicturesJson(const std::vector<std::pair<std::string, std::vector<std::string>>>& lists);
+
+// Resident memory now (/proc/self/statm) and the process's peak (VmHWM).
 double residentMb();
 double peakResidentMb();
 

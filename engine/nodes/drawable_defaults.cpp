@@ -5,9 +5,11 @@
 #endif
 
 #include "engine/core/director.h"
+#include "engine/nodes/font_cache.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/placeholder/placeholder_images.h"
 #include "engine/render/main_thread_queue.h"
+#include "engine/render/picture_prefetch.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_atlas.h"
 #include "engine/render/texture_cache.h"
@@ -22,11 +24,18 @@ void setDefaultRenderer(Renderer* renderer) { gRenderer = renderer; }
 
 void installDrawableDefaults(Renderer* renderer) {
   Director& d = Director::instance();
+#if defined(__GLIBC__)
+  // Pictures are large blocks, made on worker threads and freed on this one: each is mapped and
+  // unmapped by itself (a fixed threshold; glibc's own rises after the first free), so a freed
+  // picture gives its memory back at once instead of staying in some thread's heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   d.setFadeCoverFactory([](Color3B c) -> std::unique_ptr<Node> { return LayerColor::create(Color4B{c, 255}); });
   d.setFrameStartHook([] { MainThreadQueue::instance().runPending(); });
   // Pictures only the old scene used go with it; a later visit makes them again.
   d.setSceneReleasedHook([] {
     TextureCache::instance().removeUnusedTextures();
+    FontCache::instance().releaseUnused();
     TextureAtlas::instance().compact();
     PlaceholderImages::instance().clearCache();
 #if defined(__GLIBC__)
@@ -35,6 +44,10 @@ void installDrawableDefaults(Renderer* renderer) {
     malloc_trim(0);
 #endif
   });
+  // The placeholders outlive the workers that make them ahead (statics go in reverse order).
+  PlaceholderImages& made = PlaceholderImages::instance();
+  PicturePrefetch::instance().setGenerator(
+      [&made](std::string_view name) -> std::optional<Image> { return made.generateOffThread(name); });
   TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
     // The cache writes the one warning for the missing picture.
     PlaceholderImages& placeholders = PlaceholderImages::instance();

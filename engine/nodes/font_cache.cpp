@@ -37,10 +37,18 @@ void FontCache::clear() {
   files_.clear();
 }
 
+void FontCache::releaseUnused() {
+  std::erase_if(fonts_, [this](const auto& entry) { return entry.second.used + 1 < period_; });
+  ++period_;
+}
+
 TTF_Font* FontCache::font(const std::string& path, int points, int outline) {
   if (points <= 0 || !start()) return nullptr;
   auto key = std::make_tuple(path, points, outline);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second.used = period_;
+    return it->second.font.get();
+  }
 
   auto& bytes = files_[path];
   if (!bytes) {
@@ -61,7 +69,7 @@ TTF_Font* FontCache::font(const std::string& path, int points, int outline) {
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   if (outline > 0) TTF_SetFontOutline(f, outline);
-  fonts_.emplace(key, std::unique_ptr<TTF_Font, Closer>(f));
+  fonts_.emplace(key, Face{std::unique_ptr<TTF_Font, Closer>(f), period_});
   return f;
 }
 

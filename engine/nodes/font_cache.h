@@ -21,6 +21,11 @@ class FontCache {
   // `path` is a full path. Null (warned once per file) when it does not open.
   TTF_Font* font(const std::string& path, int points, int outline = 0);
   void clear();
+  // Closes the faces nobody asked for since the call before the last (called when a scene has
+  // gone, so the running scene's and the one before's stay; a label asks at layout, and a face
+  // closed early only opens again): a face per size and outline, each with its glyph cache, would
+  // otherwise add up over a run.
+  void releaseUnused();
   size_t size() const { return fonts_.size(); }
 
  private:
@@ -30,7 +35,12 @@ class FontCache {
   bool start();
 
   std::map<std::string, std::shared_ptr<const std::string>> files_;  // bytes the faces read from
-  std::map<std::tuple<std::string, int, int>, std::unique_ptr<TTF_Font, Closer>> fonts_;
+  struct Face {
+    std::unique_ptr<TTF_Font, Closer> font;
+    unsigned long long used = 0;  // the period it was last asked for in
+  };
+  std::map<std::tuple<std::string, int, int>, Face> fonts_;
+  unsigned long long period_ = 0;
   bool started_ = false;
   bool failed_ = false;
 };

@@ -51,6 +51,7 @@ bool LabelFont::setSize(int points) {
 }
 
 Image LabelFont::render(std::string_view text, int maxWidth, int maxHeight) {
+  std::lock_guard lock(mutex_);
   if (text.empty() || maxWidth < 4 || maxHeight < 4 || !open()) return {};
   std::string s(text);
   // DejaVu's line is about 1.17 em high.

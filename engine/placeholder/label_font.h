@@ -1,6 +1,7 @@
 #pragma once
 // One TrueType face for stand-in picture labels, opened on first use and re-sized per label.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@ class LabelFont {
   LabelFont& operator=(const LabelFont&) = delete;
 
   // The text as a coverage mask (alpha) that fits maxWidth x maxHeight pixels, as large as it
-  // can be; empty when the font cannot be opened or the text is empty.
+  // can be; empty when the font cannot be opened or the text is empty. Any thread: pictures are
+  // also made ahead on workers.
   Image render(std::string_view text, int maxWidth, int maxHeight);
 
  private:
@@ -28,6 +30,7 @@ class LabelFont {
   struct Closer {
     void operator()(TTF_Font* font) const;
   };
+  std::mutex mutex_;  // one face, resized per label
   std::string path_;
   std::string data_;  // the font file; must outlive font_
   std::unique_ptr<TTF_Font, Closer> font_;

@@ -87,13 +87,23 @@ PlaceholderImages::PlaceholderImages(LoadOnFirstUse) : PlaceholderImages() { man
 PlaceholderImages::~PlaceholderImages() = default;
 
 void PlaceholderImages::setManifest(PlaceholderManifest manifest) {
+  std::unique_lock lock(manifestMutex_);
   manifest_ = std::move(manifest);
   manifestPending_ = false;
   cache_.clear();
 }
 
+std::optional<Image> PlaceholderImages::generateOffThread(std::string_view name) {
+  std::shared_lock lock(manifestMutex_);
+  if (manifestPending_) return std::nullopt;
+  return generate(name);
+}
+
 bool PlaceholderImages::loadManifest(std::string_view fileName) {
-  manifestPending_ = false;
+  {
+    std::unique_lock lock(manifestMutex_);
+    manifestPending_ = false;
+  }
   std::string name(fileName);
   std::optional<std::string> text = Files::instance().readFile(name);
   if (!text) {

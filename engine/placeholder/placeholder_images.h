@@ -1,6 +1,8 @@
 #pragma once
 // Generated stand-ins for pictures that are not in the search folders, sized by the manifest.
 #include <memory>
+#include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +37,9 @@ class PlaceholderImages {
   std::optional<PictureEntry> listedEntry(std::string_view name);
   // Same name, same pixels. Nothing is logged.
   Image generate(std::string_view name);
+  // For threads other than the main one: generate(name) while the manifest cannot change under
+  // it; nullopt while the manifest is still to be loaded (the main thread loads it, entryFor).
+  std::optional<Image> generateOffThread(std::string_view name);
   // Generated once per name, then shared.
   std::shared_ptr<const Image> image(std::string_view name);
   // For a loader whose file is missing: image(name) plus one warning per name.
@@ -50,6 +55,7 @@ class PlaceholderImages {
   Image generate(std::string_view name, const PictureEntry& entry);
 
   PlaceholderManifest manifest_;
+  std::shared_mutex manifestMutex_;  // workers read the manifest while the main thread may replace it
   bool manifestPending_ = false;
   std::unique_ptr<LabelFont> font_;
   std::unordered_map<std::string, std::shared_ptr<const Image>> cache_;

@@ -72,6 +72,7 @@ struct RenderStats {
   int unblendedDrawCalls = 0;  // draw calls with blending off (solid batches)
   bool clearSkipped = false;   // the window's first draw covered it, so it was not cleared
   double pixels = 0;           // area drawn in target pixels (Renderer::setCountPixels)
+  double unblendedPixels = 0;  // the part of it drawn with blending off
 };
 
 }  // namespace vel

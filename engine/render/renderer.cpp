@@ -137,6 +137,7 @@ void Renderer::beginFrame(Color4F clear) {
   discardDraws_ = false;
   if (autoView_) windowViewFromDrawable();
   stats_ = {};
+  batchPixels_ = 0;
   invalidateState();
   applyTarget();
   // Cleared at the window's first draw, unless that draw is an opaque quad over the whole window.
@@ -182,7 +183,9 @@ float Renderer::pixelScale() const {
 
 void Renderer::countQuadPixels(const Vertex* v) {
   const Vec2 poly[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
-  stats_.pixels += clippedArea(poly, top().logical) * pixelScale();
+  const double area = clippedArea(poly, top().logical) * pixelScale();
+  stats_.pixels += area;
+  batchPixels_ += area;
 }
 
 void Renderer::flush() {
@@ -377,6 +380,7 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
       area += clippedArea(p, top().logical);
     }
     stats_.pixels += area * pixelScale();
+    batchPixels_ += area * pixelScale();
   }
   vertexCount_ += nv;
   indexCount_ += ni;
@@ -457,7 +461,11 @@ void Renderer::submitBatch() {
     gl::BlendFunc(toGL(batchBlend_.src), toGL(batchBlend_.dst));
     glBlend_ = batchBlend_;
   }
-  if (!blendOn) ++stats_.unblendedDrawCalls;
+  if (!blendOn) {
+    ++stats_.unblendedDrawCalls;
+    stats_.unblendedPixels += batchPixels_;
+  }
+  batchPixels_ = 0;
   gl::DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
   ++stats_.drawCalls;
   vertexCount_ = 0;

@@ -189,6 +189,7 @@ class Renderer {
   bool countPixels_ = false;
 
   RenderStats stats_;
+  double batchPixels_ = 0;  // counted pixels of the batch being gathered
   RenderStats lastStats_;
 };
 

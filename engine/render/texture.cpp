@@ -72,8 +72,7 @@ std::shared_ptr<Texture> Texture::fromImage(const Image& straight, Filter filter
   return create(straight, filter, {});
 }
 
-std::shared_ptr<Texture> Texture::create(const Image& straight, Filter filter, std::string name) {
-  if (straight.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
+std::shared_ptr<Texture> Texture::createEmpty(Filter filter, std::string name) {
   std::shared_ptr<Texture> t(new Texture());
   t->generation_ = gl::contextGeneration();
   t->name_ = std::move(name);  // before the upload, for its warning
@@ -82,7 +81,31 @@ std::shared_ptr<Texture> Texture::create(const Image& straight, Filter filter, s
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   applyFilter(filter);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::create(const Image& straight, Filter filter, std::string name) {
+  if (straight.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
+  std::shared_ptr<Texture> t = createEmpty(filter, std::move(name));
   t->upload(straight);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::create(Image&& straight, Filter filter, std::string name) {
+  if (straight.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
+  const int limit = maxSide();
+  if (limit > 0 && (straight.width > limit || straight.height > limit)) return create(straight, filter, std::move(name));
+  std::shared_ptr<Texture> t = createEmpty(filter, std::move(name));
+  // Premultiplied in place: a screen-sized picture is not copied once more at its upload.
+  t->width_ = straight.width;
+  t->height_ = straight.height;
+  t->bottomUp_ = false;
+  t->learnAlpha(straight);
+  premultiplyAlpha(straight);
+  bindForUpload(t->id_);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, straight.width, straight.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 straight.pixels.data());
   return t;
 }
 

@@ -73,6 +73,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   friend class TexturePage;
   Texture() = default;
   static std::shared_ptr<Texture> create(const Image& straight, Filter filter, std::string name);
+  // The same, using up the picture (premultiplied in place).
+  static std::shared_ptr<Texture> create(Image&& straight, Filter filter, std::string name);
+  static std::shared_ptr<Texture> createEmpty(Filter filter, std::string name);
   // A GL texture of its own, filled with the picture (premultiplying a copy).
   void uploadOwn(const Image& straight);
   // opaque_ and content_ from the picture's alpha.

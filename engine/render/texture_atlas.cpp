@@ -135,6 +135,12 @@ std::shared_ptr<Texture> TextureAtlas::add(const Image& straight, std::string na
   return Texture::create(straight, Texture::Filter::Linear, std::move(name));
 }
 
+std::shared_ptr<Texture> TextureAtlas::add(Image&& straight, std::string name) {
+  if (straight.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
+  if (fits(straight.width, straight.height)) return add(static_cast<const Image&>(straight), std::move(name));
+  return Texture::create(std::move(straight), Texture::Filter::Linear, std::move(name));
+}
+
 void TextureAtlas::replace(Texture& t, const Image& straight) {
   if (!t.page_ || straight.empty()) return;
   if (straight.width == t.width_ && straight.height == t.height_ && t.page_->alive()) {

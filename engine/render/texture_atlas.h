@@ -68,6 +68,8 @@ class TextureAtlas {
   // room; otherwise a texture of its own. Null without a GL context or for an empty picture.
   // `name` becomes the texture's name (as setName), there for warnings made during the upload.
   std::shared_ptr<Texture> add(const Image& straight, std::string name = {});
+  // The same, using up the picture: one too large for a page is not copied for its upload.
+  std::shared_ptr<Texture> add(Image&& straight, std::string name = {});
 
   // New contents for a texture on a page (Texture::upload): in place when the size is the same,
   // else moved to a fitting slot or, too large now, to a texture of its own.

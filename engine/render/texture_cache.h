@@ -34,6 +34,8 @@ class TextureCache {
   std::shared_ptr<Texture> addImage(const Image& image, const std::string& key);
   // Only what is cached already; never loads.
   std::shared_ptr<Texture> find(std::string_view name) const;
+  // Cached under a name asked for before; never touches the file system.
+  bool hasLoaded(std::string_view name) const;
 
   void removeTextureForKey(std::string_view name);
   void removeAllTextures();
@@ -42,12 +44,15 @@ class TextureCache {
   size_t count() const { return textures_.size(); }
 
   void setMissingImageProvider(MissingImageProvider provider) { provider_ = std::move(provider); }
-
- private:
   // What the cached pictures take, for the picture budget (engine/base/picture_budget.h).
   size_t keptBytes() const;
-  // Cache key for a requested name, remembered per name so cached lookups skip the file system.
-  std::string keyFor(std::string_view name);
+  // Hears every name asked of addImage(name), cached or not (tools that list what a scene loads).
+  void setRequestObserver(std::function<void(std::string_view name)> observer) { observer_ = std::move(observer); }
+
+ private:
+  // Cache key for a requested name, remembered per name so cached lookups skip the file system;
+  // `resolved` is the full path a worker already found (or empty) under the same search folders.
+  std::string keyFor(std::string_view name, const std::string* resolved = nullptr);
 
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::string> keyByName_;
@@ -55,6 +60,7 @@ class TextureCache {
   std::string lookupRoot_;
   std::vector<std::string> lookupPaths_;
   MissingImageProvider provider_;
+  std::function<void(std::string_view)> observer_;
 };
 
 }  // namespace vel

@@ -24,6 +24,7 @@
 #include "engine/nodes/drawable_defaults.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/main_thread_queue.h"
+#include "engine/render/picture_prefetch.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/widgets/text_input.h"
@@ -88,6 +89,7 @@ struct GameSession {
   ~GameSession() {
     vel::KeyValueStore::instance().flush();
     vel::Director::resetInstance();
+    vel::PicturePrefetch::instance().clear();  // no picture is made while SDL and the GL context go
     vel::MainThreadQueue::instance().waitForWorkers();
     vel::MainThreadQueue::instance().runPending();
     vel::HostBridge::setHost(nullptr);  // detaches nothing: SDL's thread belongs to Java

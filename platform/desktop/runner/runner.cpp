@@ -24,6 +24,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/image_io.h"
 #include "engine/render/main_thread_queue.h"
+#include "engine/render/picture_prefetch.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/widgets/text_input.h"
@@ -56,6 +57,7 @@ Runner::Runner(Options options) : options_(std::move(options)) {}
 
 Runner::~Runner() {
   Director::resetInstance();
+  PicturePrefetch::instance().clear();  // no picture is made while SDL and the GL context go
   MainThreadQueue::instance().waitForWorkers();
   MainThreadQueue::instance().runPending();
   HostBridge::setObserver({});

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/render/image_io.h"
+#include "engine/render/main_thread_queue.h"
+#include "engine/render/picture_prefetch.h"
+#include "engine/render/texture_cache.h"
+#include "tests/engine/render/gl_test_env.h"
+
+namespace vel {
+namespace {
+
+class PicturePrefetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::renderer();  // the GL context uploads need
+    root_ = ::testing::TempDir() + "velmira_prefetch/";
+    std::filesystem::create_directories(root_ + "pics");
+    std::filesystem::create_directories(root_ + "other");
+    ASSERT_TRUE(savePngFile(test::solidImage(3, 2, {0, 0, 255, 255}), root_ + "pics/one.png"));
+    ASSERT_TRUE(savePngFile(test::solidImage(6, 6, {0, 255, 0, 255}), root_ + "other/one.png"));
+    savedRoot_ = Files::instance().resourceRoot();
+    savedPaths_ = Files::instance().searchPaths();
+    Files::instance().setResourceRoot(root_);
+    Files::instance().setSearchPaths({"pics"});
+    cache().removeAllTextures();
+    log::resetWarnOnce();
+    prefetch().clear();
+    prefetch().setWorkers(2);
+    prefetch().setGenerator([this](std::string_view name) -> std::optional<Image> {
+      ++generated_;
+      return test::solidImage(5, 4 + static_cast<int>(name.size() % 3), {200, 100, 50, 255});
+    });
+    cache().setMissingImageProvider([this](std::string_view name) -> std::optional<Image> {
+      ++provided_;
+      return test::solidImage(5, 4 + static_cast<int>(name.size() % 3), {200, 100, 50, 255});
+    });
+    log::setSink([this](log::Level, std::string_view text) {
+      std::lock_guard lock(logMutex_);
+      lines_.emplace_back(text);
+    });
+  }
+  void TearDown() override {
+    log::setSink({});
+    prefetch().clear();
+    prefetch().setGenerator({});
+    MainThreadQueue::instance().runPending();
+    cache().removeAllTextures();
+    cache().setMissingImageProvider(nullptr);
+    Files::instance().setResourceRoot(savedRoot_);
+    Files::instance().setSearchPaths(savedPaths_);
+    std::filesystem::remove_all(root_);
+  }
+  static TextureCache& cache() { return TextureCache::instance(); }
+  static PicturePrefetch& prefetch() { return PicturePrefetch::instance(); }
+  std::vector<std::string> lines() {
+    std::lock_guard lock(logMutex_);
+    return lines_;
+  }
+
+  std::string root_, savedRoot_;
+  std::vector<std::string> savedPaths_;
+  std::atomic<int> generated_{0};
+  int provided_ = 0;
+  std::mutex logMutex_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(PicturePrefetchTest, APreparedPictureLoadsAsItWouldHaveWithItsWarningAtTheLoad) {
+  prefetch().prefetch({"one.png", "ghost.png", "gone.png"});
+  // Frames pass: finished pictures are uploaded ahead, and nothing is said yet.
+  for (int i = 0; i < 5; ++i) MainThreadQueue::instance().runPending();
+  EXPECT_TRUE(lines().empty());
+  EXPECT_EQ(prefetch().pending(), 3u);
+
+  auto file = cache().addImage("one.png");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->size(), Size(3, 2));
+  EXPECT_EQ(file->name(), root_ + "pics/one.png");
+  EXPECT_EQ(cache().addImage(root_ + "pics/one.png"), file);  // the same key as a plain load
+  EXPECT_TRUE(lines().empty());
+
+  auto ghost = cache().addImage("ghost.png");
+  ASSERT_TRUE(ghost);
+  EXPECT_EQ(ghost->size(), Size(5, 4 + 9 % 3));
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(lines()[0], "texture: missing ghost.png; using a 5 x 4 placeholder");
+  EXPECT_EQ(cache().addImage("ghost.png"), ghost);
+  EXPECT_EQ(provided_, 0);  // made by the prefetch, never twice
+  EXPECT_EQ(prefetch().pending(), 1u);
+  EXPECT_EQ(cache().count(), 2u);
+}
+
+TEST_F(PicturePrefetchTest, ChangedSearchFoldersOrNoWorkersFallBackToAPlainLoad) {
+  prefetch().prefetch({"one.png"});
+  Files::instance().setSearchPaths({"other"});
+  auto moved = cache().addImage("one.png");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->size(), Size(6, 6));  // what the folders hold now, not what was prepared
+  EXPECT_EQ(prefetch().pending(), 0u);
+
+  prefetch().setWorkers(0);
+  prefetch().prefetch({"late.png"});
+  EXPECT_EQ(prefetch().pending(), 0u);
+  ASSERT_TRUE(cache().addImage("late.png"));
+  EXPECT_EQ(provided_, 1);
+}
+
+TEST_F(PicturePrefetchTest, WhatTwoLaterCallsDoNotNameIsLetGo) {
+  prefetch().prefetch({"a.png", "b.png"});
+  prefetch().prefetch({"c.png", "a.png"});
+  EXPECT_EQ(prefetch().pending(), 3u);
+  prefetch().prefetch({"d.png"});
+  EXPECT_EQ(prefetch().pending(), 3u);  // a and c were named by the call before
+  prefetch().prefetch({"e.png"});
+  EXPECT_EQ(prefetch().pending(), 2u);  // d, e
+  // Names already cached need nothing.
+  ASSERT_TRUE(cache().addImage("one.png"));
+  prefetch().prefetch({"one.png"}, [](std::string_view n) { return TextureCache::instance().hasLoaded(n); });
+  EXPECT_EQ(prefetch().pending(), 1u);  // e, named by the call before
+}
+
+}  // namespace
+}  // namespace vel
