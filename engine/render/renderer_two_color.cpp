@@ -69,7 +69,8 @@ ShaderProgram& Renderer::batchProgram() {
 }
 
 void Renderer::bindTwoColorLayout() {
-  if (twoColorLayoutBound_) return;
+  // Still bound unless a plain batch (buffersBound_) or invalidateState() came in between.
+  if (twoColorLayoutBound_ && !buffersBound_) return;
   gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
   gl::EnableVertexAttribArray(ShaderProgram::kPosition);
   gl::EnableVertexAttribArray(ShaderProgram::kTexCoord);
