@@ -202,8 +202,11 @@ void SkeletonNode::submit(Renderer& r, const Affine& m, const Texture* texture, 
                           size_t firstVertex, size_t firstIndex) {
   if (indices_.size() == firstIndex) return;
   const auto indices = std::span<const uint16_t>(indices_).subspan(firstIndex);
-  if (twoColor) r.drawTwoColorTriangles(texture, std::span<const TwoColorVertex>(twoColorVertices_).subspan(firstVertex), indices, m, blend);
-  else r.drawTriangles(texture, std::span<const Vertex>(vertices_).subspan(firstVertex), indices, m, blend);
+  if (twoColor)
+    r.drawTwoColorTriangles(texture, std::span<const TwoColorVertex>(twoColorVertices_).subspan(firstVertex), indices,
+                            m, blend);
+  else
+    r.drawTriangles(texture, std::span<const Vertex>(vertices_).subspan(firstVertex), indices, m, blend);
 }
 
 void SkeletonNode::draw(Renderer& r, const Affine& nodeToWorld, const VisitState& self) {

@@ -85,9 +85,9 @@ TEST_F(SkeletonTwoColorDrawTest, SlotsWithoutADarkColourDrawAsBefore) {
     std::string json = R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"}], "slots": [)";
     std::string skin;
     for (int i = 0; i < 3; ++i) {
+      const std::string dark = darks[i] ? std::string(R"(, "dark": ")") + darks[i] + "\"" : "";
       json += std::string(i ? ", " : "") + R"({"name": ")" + slots[i] + R"(", "bone": "root", "attachment": ")" +
-              slots[i] + R"(", "color": "ff8040ff")" + (darks[i] ? std::string(R"(, "dark": ")") + darks[i] + "\"" : "") +
-              "}";
+              slots[i] + R"(", "color": "ff8040ff")" + dark + "}";
       skin += std::string(i ? ", " : "") + "\"" + slots[i] + R"(": {")" + slots[i] + R"(": {"x": )" +
               std::to_string(-20 + 20 * i) + R"(, "width": 16, "height": 16}})";
     }
