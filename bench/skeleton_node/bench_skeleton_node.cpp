@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,13 +49,30 @@ void wearOneOutfitEach(SkeletonNode& n, std::string_view json) {
     for (size_t i = 0; i < g.names.size(); ++i) n.setSlotColor(g.names[i], {1, 1, 1, i == 2 ? 1.f : 0.f});
 }
 
+// The figure with a dark colour on every slot, so that all of it draws two-colour tinted.
+std::shared_ptr<const SkeletonAsset> withDarkColours(const Figure& f) {
+  static std::map<std::string, std::shared_ptr<const SkeletonAsset>> made;
+  auto& asset = made[f.json];
+  if (asset) return asset;
+  auto copy = std::make_shared<SkeletonAsset>(*SkeletonLibrary::load(f.json, f.atlas, 1));
+  auto data = std::make_shared<SkeletonData>(*copy->data);
+  for (SlotData& slot : data->slots) {
+    slot.hasDark = true;
+    slot.dark = {0.25f, 0.1f, 0.3f, 1};
+  }
+  copy->data = std::move(data);
+  asset = std::move(copy);
+  return asset;
+}
+
 // Twenty figures in a 4 x 5 grid, kinds interleaved (so textures alternate), each at its own
 // point of its animation.
-std::unique_ptr<Node> makeCrowd(std::vector<SkeletonNode*>& nodes, bool allOutfits) {
+std::unique_ptr<Node> makeCrowd(std::vector<SkeletonNode*>& nodes, bool allOutfits, bool darkColours = false) {
   auto root = Node::create();
   for (int i = 0; i < kCount; ++i) {
     const Figure& f = kFigures[static_cast<size_t>(i) % kFigures.size()];
-    SkeletonNode& n = root->addChild(SkeletonNode::create(f.json, f.atlas, 1));
+    SkeletonNode& n = root->addChild(darkColours ? SkeletonNode::create(withDarkColours(f))
+                                                 : SkeletonNode::create(f.json, f.atlas, 1));
     n.setAnimation(0, f.animation, true);
     if (!allOutfits) wearOneOutfitEach(n, f.json);
     n.setScale(0.35f);
@@ -93,6 +111,22 @@ void BM_SkeletonUpdateAndDraw20(benchmark::State& state) {
   state.counters["triangles"] = gRenderer->lastFrameStats().triangles;
 }
 BENCHMARK(BM_SkeletonUpdateAndDraw20)->ArgName("all_outfits")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same crowd with every slot two-colour tinted: the second colour per vertex and its shader.
+void BM_SkeletonUpdateAndDraw20TwoColour(benchmark::State& state) {
+  std::vector<SkeletonNode*> nodes;
+  auto root = makeCrowd(nodes, false, true);
+  draw(*root);
+  gl::Finish();
+  for (auto _ : state) {
+    for (SkeletonNode* n : nodes) n->update(1.f / 60);
+    frame(state, *root);
+  }
+  state.counters["draw_calls"] = gRenderer->lastFrameStats().drawCalls;
+  state.counters["two_colour_calls"] = gRenderer->lastFrameStats().twoColorDrawCalls;
+  state.counters["triangles"] = gRenderer->lastFrameStats().triangles;
+}
+BENCHMARK(BM_SkeletonUpdateAndDraw20TwoColour)->Unit(benchmark::kMicrosecond);
 
 // The engine's share without the driver: advancing, posing and building the triangles.
 void BM_SkeletonUpdateAndPose20(benchmark::State& state) {

@@ -198,11 +198,15 @@ void SkeletonNode::resolvePages() {
   }
 }
 
-void SkeletonNode::submit(Renderer& r, const Affine& m, const Texture* texture, BlendFunc blend, size_t firstVertex,
-                          size_t firstIndex) {
+void SkeletonNode::submit(Renderer& r, const Affine& m, const Texture* texture, BlendFunc blend, bool twoColor,
+                          size_t firstVertex, size_t firstIndex) {
   if (indices_.size() == firstIndex) return;
-  r.drawTriangles(texture, std::span<const Vertex>(vertices_).subspan(firstVertex),
-                  std::span<const uint16_t>(indices_).subspan(firstIndex), m, blend);
+  const auto indices = std::span<const uint16_t>(indices_).subspan(firstIndex);
+  if (twoColor)
+    r.drawTwoColorTriangles(texture, std::span<const TwoColorVertex>(twoColorVertices_).subspan(firstVertex), indices,
+                            m, blend);
+  else
+    r.drawTriangles(texture, std::span<const Vertex>(vertices_).subspan(firstVertex), indices, m, blend);
 }
 
 void SkeletonNode::draw(Renderer& r, const Affine& nodeToWorld, const VisitState& self) {
@@ -216,12 +220,14 @@ void SkeletonNode::draw(Renderer& r, const Affine& nodeToWorld, const VisitState
   const float tr = self.color.r / 255.f, tg = self.color.g / 255.f, tb = self.color.b / 255.f;
 
   vertices_.clear();
+  twoColorVertices_.clear();
   indices_.clear();
-  // A run is a stretch of items with one texture and blend: one submission, which the renderer
-  // merges further with neighbouring submissions of the same state.
+  // A run is a stretch of items with one texture, blend and kind of tint: one submission, which the
+  // renderer merges further with neighbouring submissions of the same state.
   size_t runVertex = 0, runIndex = 0;
   const Texture* runTexture = nullptr;
   BlendFunc runBlend;
+  bool runTwoColor = false;
   for (const SkeletonDrawItem& item : d.items) {
     const float a = item.color.a * o;
     if (a <= 0 || item.indexCount == 0) continue;  // hidden slot: nothing to blend in any mode
@@ -229,31 +235,47 @@ void SkeletonNode::draw(Renderer& r, const Affine& nodeToWorld, const VisitState
         item.page >= 0 && static_cast<size_t>(item.page) < pages_.size() ? pages_[static_cast<size_t>(item.page)].get()
                                                                           : nullptr;
     const BlendFunc blend = blendFor(item.blend);
-    const bool sameState = tex == runTexture && blend == runBlend;
-    const bool fits = vertices_.size() - runVertex + item.vertexCount <= static_cast<size_t>(Renderer::kMaxVertices) &&
+    // A black dark colour adds nothing: such slots keep the plain path and its batching.
+    const bool twoColor = item.hasDark && (item.dark.r > 0 || item.dark.g > 0 || item.dark.b > 0);
+    const size_t runVertices = twoColor ? twoColorVertices_.size() : vertices_.size();
+    const bool sameState = tex == runTexture && blend == runBlend && twoColor == runTwoColor;
+    const bool fits = runVertices - runVertex + item.vertexCount <= static_cast<size_t>(Renderer::kMaxVertices) &&
                       indices_.size() - runIndex + item.indexCount <= static_cast<size_t>(Renderer::kMaxIndices);
     if (!sameState || !fits) {
-      submit(r, m, runTexture, runBlend, runVertex, runIndex);
-      runVertex = vertices_.size();
+      submit(r, m, runTexture, runBlend, runTwoColor, runVertex, runIndex);
+      runVertex = runVertices;
       runIndex = indices_.size();
       runTexture = tex;
       runBlend = blend;
+      runTwoColor = twoColor;
     }
+    // The node's colour tints the whole picture, so it scales the dark colour as well as the light.
     const uint32_t color = packColor({item.color.r * tr * a, item.color.g * tg * a, item.color.b * tb * a, a});
     const bool flipV = tex && tex->rowsBottomUp();
     // Page uvs are 0..1 over the page picture, which may sit on a shared atlas page.
     const Rect ub = tex ? tex->glUvBounds() : Rect{0, 0, 1, 1};
-    const auto base = static_cast<uint16_t>(vertices_.size() - runVertex);
-    for (uint32_t i = 0; i < item.vertexCount; ++i) {
-      const SkeletonVertex& v = d.vertices[item.firstVertex + i];
-      const float pv = flipV ? 1.f - v.v : v.v;
-      vertices_.push_back(
-          {v.x, v.y, ub.origin.x + v.u * ub.size.width, ub.origin.y + pv * ub.size.height, color});
+    const auto base = static_cast<uint16_t>(runVertices - runVertex);
+    if (twoColor) {
+      // Premultiplied by the light alpha; dark alpha 1 marks the page texels as premultiplied.
+      const uint32_t dark = packColor({item.dark.r * tr * a, item.dark.g * tg * a, item.dark.b * tb * a, 1});
+      for (uint32_t i = 0; i < item.vertexCount; ++i) {
+        const SkeletonVertex& v = d.vertices[item.firstVertex + i];
+        const float pv = flipV ? 1.f - v.v : v.v;
+        twoColorVertices_.push_back(
+            {v.x, v.y, ub.origin.x + v.u * ub.size.width, ub.origin.y + pv * ub.size.height, color, dark});
+      }
+    } else {
+      for (uint32_t i = 0; i < item.vertexCount; ++i) {
+        const SkeletonVertex& v = d.vertices[item.firstVertex + i];
+        const float pv = flipV ? 1.f - v.v : v.v;
+        vertices_.push_back(
+            {v.x, v.y, ub.origin.x + v.u * ub.size.width, ub.origin.y + pv * ub.size.height, color});
+      }
     }
     for (uint32_t i = 0; i < item.indexCount; ++i)
       indices_.push_back(static_cast<uint16_t>(base + d.indices[item.firstIndex + i]));
   }
-  submit(r, m, runTexture, runBlend, runVertex, runIndex);
+  submit(r, m, runTexture, runBlend, runTwoColor, runVertex, runIndex);
 }
 
 }  // namespace vel

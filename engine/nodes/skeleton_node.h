@@ -93,8 +93,8 @@ class SkeletonNode : public Node {
   bool hasDelayed(int track) const;
   void startDueDelayed(float dt);
   void resolvePages();
-  void submit(Renderer& r, const Affine& m, const Texture* texture, BlendFunc blend, size_t firstVertex,
-              size_t firstIndex);
+  void submit(Renderer& r, const Affine& m, const Texture* texture, BlendFunc blend, bool twoColor,
+              size_t firstVertex, size_t firstIndex);
   // Mirrors the skeleton for the node's flip flags.
   Affine flipTransform() const;
 
@@ -107,6 +107,7 @@ class SkeletonNode : public Node {
   std::vector<std::shared_ptr<Texture>> pages_;
   bool pagesResolved_ = false;
   std::vector<Vertex> vertices_;
+  std::vector<TwoColorVertex> twoColorVertices_;  // slots with a dark colour
   std::vector<uint16_t> indices_;
 };
 

@@ -63,6 +63,17 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 20);
 
+// A vertex of a two-colour tint (Renderer::drawTwoColorTriangles): `color` is the premultiplied light
+// colour, as in Vertex; `dark` the dark colour's rgb premultiplied by the light colour's alpha, its
+// alpha 1 for premultiplied texels (every texture here) or 0 for straight ones.
+struct TwoColorVertex {
+  float x = 0, y = 0;
+  float u = 0, v = 0;
+  uint32_t color = 0xffffffffu;
+  uint32_t dark = 0xff000000u;
+};
+static_assert(sizeof(TwoColorVertex) == 24);
+
 // Per frame counts (reset by Renderer::beginFrame).
 struct RenderStats {
   int drawCalls = 0;
@@ -70,6 +81,7 @@ struct RenderStats {
   int triangles = 0;  // includes the two of every quad
   int vertices = 0;
   int unblendedDrawCalls = 0;  // draw calls with blending off (solid batches)
+  int twoColorDrawCalls = 0;   // draw calls of two-colour tinted triangles
   bool clearSkipped = false;   // the window's first draw covered it, so it was not cleared
   double pixels = 0;           // area drawn in target pixels (Renderer::setCountPixels)
   double unblendedPixels = 0;  // the part of it drawn with blending off

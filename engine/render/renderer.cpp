@@ -224,7 +224,8 @@ void Renderer::invalidateState() {
   buffersBound_ = false;
   boundElements_ = 0;
   glBlend_.reset();
-  texturedProjVersion_ = alphaProjVersion_ = 0;
+  texturedProjVersion_ = alphaProjVersion_ = twoColorProjVersion_ = 0;
+  twoColorLayoutBound_ = false;
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_SCISSOR_TEST);
@@ -239,12 +240,13 @@ void Renderer::startBatch(const Texture* texture, BlendFunc blend) {
   batchTexture_ = texture->glId();
   batchBlend_ = blend;
   batchTextureRef_ = texture->weak_from_this().lock();
+  batchTwoColor_ = false;
 }
 
 // A submission joins the batch of its texture and blend; the batch draws unblended while every
 // quad in it is solid (opaque texels, full alpha, normal blend), where blending changes nothing.
 void Renderer::joinBatch(const Texture* t, BlendFunc blend, bool solid, int vertices, int indices) {
-  if (t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
+  if (batchTwoColor_ || t->glId() != batchTexture_ || !(blend == batchBlend_)) startBatch(t, blend);
   else if (!roomFor(vertices, indices)) submitBatch();
   batchSolid_ = vertexCount_ == 0 ? solid : batchSolid_ && solid;
 }
@@ -406,26 +408,30 @@ ShaderProgram& Renderer::currentProgram() {
 }
 
 void Renderer::applyProjection(const ShaderProgram& program) {
-  unsigned& seen = &program == textured_.get() ? texturedProjVersion_ : alphaProjVersion_;
+  const bool textured = &program == textured_.get(), twoColor = &program == twoColor_.get();
+  unsigned& seen = textured ? texturedProjVersion_ : twoColor ? twoColorProjVersion_ : alphaProjVersion_;
   if (seen == projectionVersion_) return;
   seen = projectionVersion_;
   Size s = top().logical;
   float sx = s.width > 0 ? 2.f / s.width : 0.f, sy = s.height > 0 ? 2.f / s.height : 0.f;
-  int loc = &program == textured_.get() ? texturedProj_ : alphaProj_;
+  int loc = textured ? texturedProj_ : twoColor ? twoColorProj_ : alphaProj_;
   gl::Uniform4f(loc, sx, sy, -1.f, -1.f);
-  gl::Uniform1i(&program == textured_.get() ? texturedSampler_ : alphaSampler_, 0);
+  gl::Uniform1i(textured ? texturedSampler_ : twoColor ? twoColorSampler_ : alphaSampler_, 0);
 }
 
 void Renderer::submitBatch() {
   if (vertexCount_ == 0) return;
-  ShaderProgram& program = currentProgram();
+  ShaderProgram& program = batchProgram();
   if (boundProgram_ != program.glId()) {
     gl::UseProgram(program.glId());
     boundProgram_ = program.glId();
   }
   applyProjection(program);
-  if (!buffersBound_) {
+  if (batchTwoColor_) {
+    bindTwoColorLayout();
+  } else if (!buffersBound_) {
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::DisableVertexAttribArray(ShaderProgram::kDark);
     gl::EnableVertexAttribArray(ShaderProgram::kPosition);
     gl::EnableVertexAttribArray(ShaderProgram::kTexCoord);
     gl::EnableVertexAttribArray(ShaderProgram::kColor);
@@ -438,8 +444,14 @@ void Renderer::submitBatch() {
     buffersBound_ = true;
   }
   // Re-specifying the whole store each time lets the driver orphan the previous one.
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount_ * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+  if (batchTwoColor_) {
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount_ * sizeof(TwoColorVertex)),
+                   twoColorVertices_.data(), GL_STREAM_DRAW);
+    ++stats_.twoColorDrawCalls;
+  } else {
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount_ * sizeof(Vertex)), vertices_.data(),
+                   GL_STREAM_DRAW);
+  }
   const unsigned elements = quadsOnly_ ? quadIbo_ : ibo_;
   if (boundElements_ != elements) {
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);

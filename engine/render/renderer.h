@@ -78,6 +78,15 @@ class Renderer {
   // A triangle list (every three vertices one triangle).
   void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, const Affine& m = Affine::identity(),
                      BlendFunc blend = BlendFunc::normal());
+  // Two-colour tint: for a premultiplied texel t, light colour L (`color`) and dark colour D (`dark`),
+  //   rgb = ((t.a - 1) * D.a + 1 - t.rgb) * D.rgb + t.rgb * L.rgb,  a = t.a * L.a
+  // which for D.a = 1 is L.rgb * t.rgb + D.rgb * (t.a - t.rgb): in straight terms the texel's colour
+  // s maps from D at black to L at white, L * s + D * (1 - s), times the alpha. Batches like
+  // drawTriangles among draws of its own kind (a change of kind is a new draw call). Stencil content
+  // draws it by its alpha, which is the light colour's.
+  void drawTwoColorTriangles(const Texture* texture, std::span<const TwoColorVertex> vertices,
+                             std::span<const uint16_t> indices, const Affine& m = Affine::identity(),
+                             BlendFunc blend = BlendFunc::normal());
   // Sends the pending batch now, and the window's clear if still owed (done automatically; exposed
   // for GL code outside the renderer).
   void flush();
@@ -148,6 +157,13 @@ class Renderer {
   TargetState& top() { return targets_.back(); }
   const TargetState& top() const { return targets_.back(); }
   void windowViewFromDrawable();
+  // Two-colour batches (renderer_two_color.cpp).
+  bool ensureTwoColorProgram();
+  void joinTwoColorBatch(const Texture* texture, BlendFunc blend, int vertices, int indices);
+  ShaderProgram& batchProgram();
+  void bindTwoColorLayout();
+  void drawLightOnly(const Texture* texture, std::span<const TwoColorVertex> vertices,
+                     std::span<const uint16_t> indices, const Affine& m, BlendFunc blend);
 
   GLContext& context_;
   bool es_ = true;
@@ -191,6 +207,16 @@ class Renderer {
   RenderStats stats_;
   double batchPixels_ = 0;  // counted pixels of the batch being gathered
   RenderStats lastStats_;
+
+  // Two-colour tints: built at first use; a batch is either all two-colour or all plain.
+  std::unique_ptr<ShaderProgram> twoColor_;
+  bool twoColorFailed_ = false;
+  int twoColorProj_ = -1, twoColorSampler_ = -1;
+  unsigned twoColorProjVersion_ = 0;
+  bool batchTwoColor_ = false;
+  bool twoColorLayoutBound_ = false;
+  std::vector<TwoColorVertex> twoColorVertices_;
+  std::vector<Vertex> lightOnly_;  // fallback when the two-colour program does not build
 };
 
 }  // namespace vel

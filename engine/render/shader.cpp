@@ -53,6 +53,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::create(std::string_view vs, std::s
   gl::BindAttribLocation(p->id_, kPosition, "aPosition");
   gl::BindAttribLocation(p->id_, kTexCoord, "aTexCoord");
   gl::BindAttribLocation(p->id_, kColor, "aColor");
+  gl::BindAttribLocation(p->id_, kDark, "aDark");
   gl::LinkProgram(p->id_);
   gl::DeleteShader(v);
   gl::DeleteShader(f);

@@ -8,8 +8,9 @@ namespace vel {
 
 class ShaderProgram {
  public:
-  // Attribute locations every program binds: position, texture coordinate, colour.
-  static constexpr unsigned kPosition = 0, kTexCoord = 1, kColor = 2;
+  // Attribute locations every program binds: position, texture coordinate, colour, and the dark
+  // colour of two-colour tints.
+  static constexpr unsigned kPosition = 0, kTexCoord = 1, kColor = 2, kDark = 3;
 
   // Null (and a logged compile/link log) on failure.
   static std::unique_ptr<ShaderProgram> create(std::string_view vertexSource, std::string_view fragmentSource,

@@ -172,7 +172,6 @@ void Reader::readSlots(const json& slots) {
       slot.dark = hexColor(dark, Color4F{0, 0, 0, 1});
       slot.dark.a = 1;
       slot.hasDark = true;
-      unsupported("the dark colour of two-colour tints (posed, not drawn)");
     }
     slot.attachment = str(s, "attachment");
     slot.blend = blendOf(str(s, "blend"));

@@ -59,7 +59,7 @@ TEST(SkeletonLimits, OversizedMeshesAreDroppedWithOneWarning) {
 
 TEST(SkeletonLimits, UnsupportedFeaturesAreNamedOnceInOneLine) {
   const char* json = R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"}, {"name": "b", "parent": "root"}],
-    "slots": [{"name": "s", "bone": "b"}],
+    "slots": [{"name": "s", "bone": "b", "dark": "ff0000"}],
     "slider": [{"name": "later"}],
     "skins": [{"name": "default", "attachments": {"s": {"pt": {"type": "spring"}, "pt2": {"type": "spring"}}}}]})";
   test::WarningLog log;
