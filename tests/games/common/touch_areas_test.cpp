@@ -18,15 +18,22 @@ using vel::Vec2;
 enum class Fit {
   Opening,    // the area is the drawn thing's opening: the two boxes all but coincide
   OnPicture,  // the area is a small target drawn on the picture: its middle is opaque there
+  Cell,       // the area is a cell of a drawn grid: a tap anywhere well inside it lands in one cell
+  Partner,    // the area stands for a part of the picture: most of the area is drawn
 };
 
 struct Area {
   int level;
   const char* what;
-  Rect area;  // in design units
-  const char* picture;  // the named sprite drawn there
+  Rect area;            // in design units; for a partner, relative to the picture's position
+  const char* picture;  // the sprite drawn there, by name or else by picture file
   Fit fit;
 };
+
+// A tic-tac-toe cell's touch area: twice the 110-unit mark round the cell's position.
+constexpr Rect cell(float x, float y) { return {x - 110, y - 110, 220, 220}; }
+// A candy's touch partner: 160 units square, 300 above the candy.
+constexpr Rect kCandyPartner{-80, 300 - 80, 160, 160};
 
 const Area kAreas[] = {
     {4, "trash drop area, the dustbin's opening", {635 - 105, 445 - 105, 210, 210}, "dustbin front", Fit::Opening},
@@ -36,6 +43,18 @@ const Area kAreas[] = {
     {19, "shape slot 2", {565, 1000, 10, 10}, "hole2", Fit::OnPicture},
     {19, "shape slot 3", {215, 630, 10, 10}, "hole3", Fit::OnPicture},
     {19, "shape slot 4", {565, 630, 10, 10}, "hole4", Fit::OnPicture},
+    {21, "candy A0's touch partner", kCandyPartner, "candyA0", Fit::Partner},
+    {21, "candy B2's touch partner", kCandyPartner, "candyB2", Fit::Partner},
+    {21, "candy C4's touch partner", kCandyPartner, "candyC4", Fit::Partner},
+    {28, "cell 0", cell(118, 826), "TTC_play-area-page.png", Fit::Cell},
+    {28, "cell 1", cell(349, 824), "TTC_play-area-page.png", Fit::Cell},
+    {28, "cell 2", cell(618, 830), "TTC_play-area-page.png", Fit::Cell},
+    {28, "cell 3", cell(106, 581), "TTC_play-area-page.png", Fit::Cell},
+    {28, "cell 4", cell(359, 588), "TTC_play-area-page.png", Fit::Cell},
+    {28, "cell 5", cell(615, 590), "TTC_play-area-page.png", Fit::Cell},
+    {28, "cell 6", cell(123, 336), "TTC_play-area-page.png", Fit::Cell},
+    {28, "cell 7", cell(363, 338), "TTC_play-area-page.png", Fit::Cell},
+    {28, "cell 8", cell(627, 342), "TTC_play-area-page.png", Fit::Cell},
 };
 
 float areaOf(const Rect& r) { return std::max(0.f, r.size.width) * std::max(0.f, r.size.height); }
@@ -54,7 +73,15 @@ class TouchAreas : public scenetest::SceneFixture {
     wait(1);  // past the opening slides
   }
   static const vel::Sprite* sprite(const char* name) {
-    return scenetest::findAs<vel::Sprite>(director().runningScene(), name);
+    if (auto* s = scenetest::findAs<vel::Sprite>(director().runningScene(), name)) return s;
+    return byPicture(*director().runningScene(), name);
+  }
+  static const vel::Sprite* byPicture(const vel::Node& root, const std::string& file) {
+    for (const auto& child : root.children()) {
+      if (auto* s = dynamic_cast<const vel::Sprite*>(child.get()); s && s->fileName() == file) return s;
+      if (const vel::Sprite* found = byPicture(*child, file)) return found;
+    }
+    return nullptr;
   }
 };
 
@@ -70,13 +97,21 @@ Rect drawnBox(const vel::Sprite& s) {
   return {box.minX() + x0 * sx, box.maxY() - (y1 + 1) * sy, (x1 - x0 + 1) * sx, (y1 - y0 + 1) * sy};
 }
 
-bool opaqueAt(const vel::Sprite& s, Vec2 p) {
+// The picture's pixel under a point of its parent's space (unrotated sprites); clear outside it.
+vel::Color4B pixelAt(const vel::Sprite& s, Vec2 p) {
   const auto img = vel::PlaceholderImages::instance().image(s.fileName());
   const Rect box = s.boundingBox();
-  if (!box.containsPoint(p)) return false;
+  if (!box.containsPoint(p)) return {0, 0, 0, 0};
   const int x = std::clamp(static_cast<int>((p.x - box.minX()) / box.size.width * img->width), 0, img->width - 1);
   const int y = std::clamp(static_cast<int>((box.maxY() - p.y) / box.size.height * img->height), 0, img->height - 1);
-  return img->at(x, y)[3] >= 128;
+  const auto* px = img->at(x, y);
+  return {px[0], px[1], px[2], px[3]};
+}
+bool opaqueAt(const vel::Sprite& s, Vec2 p) { return pixelAt(s, p).a >= 128; }
+// A grid's cells are light and its lines dark.
+bool onLine(const vel::Sprite& s, Vec2 p) {
+  const vel::Color4B c = pixelAt(s, p);
+  return c.a < 128 || c.r + c.g + c.b < 3 * 128;
 }
 
 TEST_F(TouchAreas, EveryDropAreaAndTouchBoxLiesOnThePictureDrawnThere) {
@@ -95,8 +130,28 @@ TEST_F(TouchAreas, EveryDropAreaAndTouchBoxLiesOnThePictureDrawnThere) {
       EXPECT_GE(areaOf(shared) / areaOf(drawn), 0.9f) << at;
       EXPECT_GE(shared.size.height / a.area.size.height, 0.8f) << at;
       EXPECT_GE(shared.size.width / a.area.size.width, 0.6f) << at;
-    } else {
+    } else if (a.fit == Fit::OnPicture) {
       EXPECT_TRUE(opaqueAt(*s, a.area.center())) << a.picture;
+    } else if (a.fit == Fit::Cell) {
+      // From the area's middle to 25 units inside each of its edges no line is crossed: a tap
+      // there marks the cell drawn round it, never a neighbour.
+      const Vec2 mid = a.area.center();
+      ASSERT_FALSE(onLine(*s, mid));
+      const float inset = 25;
+      const Vec2 ends[] = {{a.area.minX() + inset, mid.y}, {a.area.maxX() - inset, mid.y},
+                           {mid.x, a.area.minY() + inset}, {mid.x, a.area.maxY() - inset}};
+      for (Vec2 end : ends) {
+        bool crossed = false;
+        for (int k = 0; k <= 100 && !crossed; ++k) crossed = onLine(*s, mid + (end - mid) * (k / 100.f));
+        EXPECT_FALSE(crossed) << "towards " << end.x << ", " << end.y;
+      }
+    } else {
+      // At least two thirds of the partner's box is drawn (the round head, 150 across, fills 0.69).
+      const Rect area{s->position() + a.area.origin, a.area.size};
+      int drawn = 0, all = 0;
+      for (float y = area.minY() + 2; y < area.maxY(); y += 4)
+        for (float x = area.minX() + 2; x < area.maxX(); x += 4) ++all, drawn += opaqueAt(*s, {x, y});
+      EXPECT_GE(drawn * 3, all * 2) << drawn << " of " << all;
     }
   }
 }
