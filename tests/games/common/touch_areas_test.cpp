@@ -25,15 +25,21 @@ enum class Fit {
 struct Area {
   int level;
   const char* what;
-  Rect area;            // in design units; for a partner, relative to the picture's position
+  Rect area;            // in design units; relative to the picture's position when `relative`
   const char* picture;  // the sprite drawn there, by name or else by picture file
   Fit fit;
+  bool relative = false;
+  Vec2 press{}, holdAt{};  // a finger that takes the thing at `press` and holds it at `holdAt`
 };
 
 // A tic-tac-toe cell's touch area: twice the 110-unit mark round the cell's position.
 constexpr Rect cell(float x, float y) { return {x - 110, y - 110, 220, 220}; }
 // A candy's touch partner: 160 units square, 300 above the candy.
 constexpr Rect kCandyPartner{-80, 300 - 80, 160, 160};
+// The comb's tip round the finger: 36 x 50 scaled 2.5 by 5, turned 25 degrees, 50 above it.
+constexpr float kSin25 = 0.42262f, kCos25 = 0.90631f;
+constexpr float kTipW = 90 * kCos25 + 250 * kSin25, kTipH = 90 * kSin25 + 250 * kCos25;
+constexpr Rect kCombTip{-kTipW / 2, 50 - kTipH / 2, kTipW, kTipH};
 
 const Area kAreas[] = {
     {4, "trash drop area, the dustbin's opening", {635 - 105, 445 - 105, 210, 210}, "dustbin front", Fit::Opening},
@@ -43,9 +49,10 @@ const Area kAreas[] = {
     {19, "shape slot 2", {565, 1000, 10, 10}, "hole2", Fit::OnPicture},
     {19, "shape slot 3", {215, 630, 10, 10}, "hole3", Fit::OnPicture},
     {19, "shape slot 4", {565, 630, 10, 10}, "hole4", Fit::OnPicture},
-    {21, "candy A0's touch partner", kCandyPartner, "candyA0", Fit::Partner},
-    {21, "candy B2's touch partner", kCandyPartner, "candyB2", Fit::Partner},
-    {21, "candy C4's touch partner", kCandyPartner, "candyC4", Fit::Partner},
+    {2, "comb tip of the held comb", kCombTip, "comb", Fit::Opening, true, {373, 252}, {400, 700}},
+    {21, "candy A0's touch partner", kCandyPartner, "candyA0", Fit::Partner, true},
+    {21, "candy B2's touch partner", kCandyPartner, "candyB2", Fit::Partner, true},
+    {21, "candy C4's touch partner", kCandyPartner, "candyC4", Fit::Partner, true},
     {28, "cell 0", cell(118, 826), "TTC_play-area-page.png", Fit::Cell},
     {28, "cell 1", cell(349, 824), "TTC_play-area-page.png", Fit::Cell},
     {28, "cell 2", cell(618, 830), "TTC_play-area-page.png", Fit::Cell},
@@ -118,28 +125,35 @@ TEST_F(TouchAreas, EveryDropAreaAndTouchBoxLiesOnThePictureDrawnThere) {
   for (const Area& a : kAreas) {
     SCOPED_TRACE(std::string(a.what) + " in level " + std::to_string(a.level));
     open(a.level);
+    if (a.press != Vec2{}) {
+      down(a.press);
+      frames(1);
+      move(a.holdAt);
+      frames(1);
+    }
     const vel::Sprite* s = sprite(a.picture);
     ASSERT_NE(s, nullptr) << a.picture;
     ASSERT_GT(s->scaleX(), 0) << a.picture << " is not shown";
+    const Rect area = a.relative ? Rect{s->position() + a.area.origin, a.area.size} : a.area;
     if (a.fit == Fit::Opening) {
       // A drop on the drawn thing counts (nearly all of it lies in the area) and the area is
       // what is drawn (most of its height, the way things are thrown in, and of its width).
-      const Rect drawn = drawnBox(*s), shared = overlap(drawn, a.area);
+      const Rect drawn = drawnBox(*s), shared = overlap(drawn, area);
       const std::string at = "drawn at " + std::to_string(drawn.minX()) + ", " + std::to_string(drawn.minY()) +
                              " size " + std::to_string(drawn.size.width) + " x " + std::to_string(drawn.size.height);
       EXPECT_GE(areaOf(shared) / areaOf(drawn), 0.9f) << at;
-      EXPECT_GE(shared.size.height / a.area.size.height, 0.8f) << at;
-      EXPECT_GE(shared.size.width / a.area.size.width, 0.6f) << at;
+      EXPECT_GE(shared.size.height / area.size.height, 0.8f) << at;
+      EXPECT_GE(shared.size.width / area.size.width, 0.6f) << at;
     } else if (a.fit == Fit::OnPicture) {
-      EXPECT_TRUE(opaqueAt(*s, a.area.center())) << a.picture;
+      EXPECT_TRUE(opaqueAt(*s, area.center())) << a.picture;
     } else if (a.fit == Fit::Cell) {
       // From the area's middle to 25 units inside each of its edges no line is crossed: a tap
       // there marks the cell drawn round it, never a neighbour.
-      const Vec2 mid = a.area.center();
+      const Vec2 mid = area.center();
       ASSERT_FALSE(onLine(*s, mid));
       const float inset = 25;
-      const Vec2 ends[] = {{a.area.minX() + inset, mid.y}, {a.area.maxX() - inset, mid.y},
-                           {mid.x, a.area.minY() + inset}, {mid.x, a.area.maxY() - inset}};
+      const Vec2 ends[] = {{area.minX() + inset, mid.y}, {area.maxX() - inset, mid.y},
+                           {mid.x, area.minY() + inset}, {mid.x, area.maxY() - inset}};
       for (Vec2 end : ends) {
         bool crossed = false;
         for (int k = 0; k <= 100 && !crossed; ++k) crossed = onLine(*s, mid + (end - mid) * (k / 100.f));
@@ -147,12 +161,12 @@ TEST_F(TouchAreas, EveryDropAreaAndTouchBoxLiesOnThePictureDrawnThere) {
       }
     } else {
       // At least two thirds of the partner's box is drawn (the round head, 150 across, fills 0.69).
-      const Rect area{s->position() + a.area.origin, a.area.size};
       int drawn = 0, all = 0;
       for (float y = area.minY() + 2; y < area.maxY(); y += 4)
         for (float x = area.minX() + 2; x < area.maxX(); x += 4) ++all, drawn += opaqueAt(*s, {x, y});
       EXPECT_GE(drawn * 3, all * 2) << drawn << " of " << all;
     }
+    if (a.press != Vec2{}) up(a.holdAt);
   }
 }
 
