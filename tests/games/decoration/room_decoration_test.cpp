@@ -493,6 +493,49 @@ TEST_F(RoomDecorationTest, TheDrawnDustbinIsWhereAThrowCounts) {
   EXPECT_LE(back.origin.y + back.size.height, area.origin.y + area.size.height + 1);
 }
 
+// The basket a child sees is where a fruit counts, and the fruit dropped in stays in sight: the
+// basket in front (z 20 over the fruit's 17) hides at most a third of each fruit at its place.
+TEST_F(RoomDecorationTest, TheDrawnBasketIsWhereAFruitCountsAndKeepsItsFruitInSight) {
+  start();
+  const vel::Rect area{431 - 60, 641 - 60, 120, 120};
+  const vel::Sprite& basket = node("empty basket");
+  const vel::Rect drawn = drawnBox(basket);
+  EXPECT_NEAR(drawn.origin.y, area.origin.y, 5);
+  EXPECT_NEAR(drawn.origin.y + drawn.size.height, area.origin.y + area.size.height, 5);
+  EXPECT_NEAR(drawn.origin.x, area.origin.x, 5);
+  EXPECT_NEAR(drawn.origin.x + drawn.size.width, area.origin.x + area.size.width, 5);
+
+  const auto basketImg = vel::PlaceholderImages::instance().image(basket.fileName());
+  const Vec2 basketCorner = basket.position() - Vec2{basketImg->width * 0.5f, basketImg->height * 0.5f};
+  const auto basketOpaqueAt = [&](Vec2 p) {
+    const int x = static_cast<int>(p.x - basketCorner.x), y = basketImg->height - 1 - static_cast<int>(p.y - basketCorner.y);
+    return x >= 0 && y >= 0 && x < basketImg->width && y < basketImg->height && basketImg->at(x, y)[3] >= 128;
+  };
+  for (int k = 1; k <= 4; ++k) {
+    const auto fruit = vel::PlaceholderImages::instance().image("RD_FruitsInBasket_" + std::to_string(k) + ".png");
+    const Vec2 corner = kFruitInBasket[k - 1] - Vec2{fruit->width * 0.5f, fruit->height * 0.5f};
+    int opaque = 0, hidden = 0;
+    for (int y = 0; y < fruit->height; ++y)
+      for (int x = 0; x < fruit->width; ++x)
+        if (fruit->at(x, y)[3] >= 128) {
+          ++opaque;
+          hidden += basketOpaqueAt(corner + Vec2{x + 0.5f, fruit->height - 1 - y + 0.5f});
+        }
+    ASSERT_GT(opaque, 0) << k;
+    EXPECT_LE(hidden * 3, opaque) << "fruit " << k << ": " << hidden << " of " << opaque << " pixels behind the basket";
+  }
+
+  // 60 above the drawn basket: home again; on its handle, near the top: in.
+  throwAllTrash();
+  wipeAllWebs();
+  mopAllWater();
+  const float top = drawn.origin.y + drawn.size.height;
+  drag(kFruitHome[0], {drawn.midX(), top + 60}, 6, 0.6);
+  EXPECT_EQ(node("fruit 1").position(), kFruitHome[0]);
+  drag(kFruitHome[0], {drawn.midX(), top - 10});
+  EXPECT_EQ(node("fruit 1").position(), kFruitInBasket[0]);
+}
+
 TEST_F(RoomDecorationTest, TheVaseAndTheFrameTurnOnlyInTheirOwnStage) {
   start();
   auto tapOn = [this](const char* name) {
