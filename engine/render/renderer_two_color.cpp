@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/render/coverage.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/mesh_bounds.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -122,22 +123,7 @@ void Renderer::drawTwoColorTriangles(const Texture* texture, std::span<const Two
   stats_.triangles += ni / 3;
   stats_.vertices += nv;
 
-  {
-    float x0 = 0, x1 = -1, y0 = 0, y1 = -1;
-    for (const TwoColorVertex& in : vertices) {
-      const Vec2 p = m.apply({in.x, in.y});
-      if (x1 < x0) {
-        x0 = x1 = p.x;
-        y0 = y1 = p.y;
-      }
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-    const Size s = top().logical;
-    if (x1 < 0 || y1 < 0 || x0 > s.width || y0 > s.height) return;
-  }
+  if (wholeOutside(vertices, m, top().logical)) return;
   if (clearPending_ && targets_.size() == 1) settleClear(false);
   joinTwoColorBatch(t, blend, nv, ni);
 

@@ -1,14 +1,10 @@
 // Sound files through the sound bank's loading path (SDL_mixer's decoders, the conversion to the
 // device format, the pitched copies): any bytes give a sound to play, the file's or a placeholder,
 // whose samples fill whole frames of the device's channels.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/audio/audio_engine.h"
@@ -17,35 +13,6 @@
 #include "tests/fuzz/sdl_mixer_hooks.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A new name each run, so nothing cached by name serves the last input.
-struct Scratch {
-  std::string folder;
-  uint64_t runs = 0;
-  std::string last;
-  Scratch() {
-    std::error_code ec;
-    folder = (fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path()).string();
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove(last, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  // Writes the input under a fresh name.
-  bool write(const uint8_t* data, size_t size) {
-    std::error_code ec;
-    if (!last.empty()) fs::remove(last, ec);
-    last = folder + "/velmira-fuzz-sound-" + std::to_string(::getpid()) + "-" + std::to_string(runs) + ".mp3";
-    std::ofstream out(last, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    vel::fuzz::check(static_cast<bool>(out), "the scratch file is written");
-    return runs++ % 64 == 0;
-  }
-};
 
 vel::SoundBank& bank() {
   static vel::SoundBank& b = [] () -> vel::SoundBank& {
@@ -62,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vel;
   fuzz::quietLogs();
   log::resetWarnOnce();  // its names would pile up, one per run
-  static Scratch scratch;
+  static vel::fuzz::ScratchFile scratch("sound", ".mp3");
   scratch.write(data, size);
-  const std::string& path = scratch.last;
+  const std::string& path = scratch.path();
   SoundBank& sounds = bank();
   // Emptied every run: what a run keeps would send libFuzzer's leak check over the heap each time.
   sounds.clear();
