@@ -224,8 +224,9 @@ Rect drawButton(Image& img, Color4B body, Rim rim, Frame frame) {
           faceH * 0.72f};
 }
 
-Rect drawSwatch(Image& img, Color4B body, Rim rim, Frame frame) {
-  framedRect(img, 0, 0, img.width, img.height, std::min(img.width, img.height) * 0.14f, body, body, rim, frame);
+Rect drawSwatch(Image& img, const Rect& box, Color4B body, Rim rim, Frame frame) {
+  const int x0 = px(box.minX()), y0 = px(box.minY()), x1 = px(box.maxX()), y1 = px(box.maxY());
+  framedRect(img, x0, y0, x1, y1, std::min(x1 - x0, y1 - y0) * 0.14f, body, body, rim, frame);
   return {};
 }
 

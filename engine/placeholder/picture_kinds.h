@@ -35,7 +35,7 @@ Rect drawBoard(Image& img, const PictureEntry& entry, Color4B body, Rim rim, Fra
 Rect drawCharacter(Image& img, Color4B body, Rim rim, Frame frame, std::optional<PictureRegion> eyes = {});
 Rect drawCard(Image& img, Color4B body, Rim rim, Frame frame, bool labelled);
 Rect drawButton(Image& img, Color4B body, Rim rim, Frame frame);
-Rect drawSwatch(Image& img, Color4B body, Rim rim, Frame frame);
+Rect drawSwatch(Image& img, const Rect& box, Color4B body, Rim rim, Frame frame);
 
 // The hint's pointing hand: an outline and a faint fill, so what it points at stays readable.
 // Its fingertip is at (0.39 w, 0.19 h) from the top-left, where the hint's anchor puts it.

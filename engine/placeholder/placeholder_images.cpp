@@ -72,6 +72,13 @@ void coverScreen(PictureEntry& e) {
   e.height = kCoverHeight;
 }
 
+// Where a look with an `area` draws; the picture, and so the touch area, keeps its size.
+Rect areaOf(const PictureEntry& s) {
+  if (!s.area) return {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+  return {static_cast<float>(s.area->x), static_cast<float>(s.area->y), static_cast<float>(s.area->w),
+          static_cast<float>(s.area->h)};
+}
+
 }  // namespace
 
 PlaceholderImages& PlaceholderImages::instance() {
@@ -205,10 +212,7 @@ Image PlaceholderImages::generate(std::string_view name, const PictureEntry& s) 
       drawLabel(img, *font_, label, s.width * 4 / 5, std::min(s.height / 2, s.width / 2), ink);
       break;
     case PictureLook::Circle: {
-      // Drawn inside its area when it has one; the picture, and so the touch area, keeps its size.
-      const Rect box = s.area ? Rect{static_cast<float>(s.area->x), static_cast<float>(s.area->y),
-                                     static_cast<float>(s.area->w), static_cast<float>(s.area->h)}
-                              : Rect{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+      const Rect box = areaOf(s);
       const float side = std::min(box.size.width, box.size.height);
       if (s.shape) kinds::framedShape(img, *s.shape, box, light, rim, frame);
       else kinds::framedDisc(img, box.midX(), box.midY(), side * 0.5f, light, deep, rim, frame);
@@ -301,7 +305,7 @@ Image PlaceholderImages::generate(std::string_view name, const PictureEntry& s) 
       drawLabelIn(img, *font_, label, kinds::drawButton(img, base, rim, frame), ink);
       break;
     case PictureLook::Swatch:
-      kinds::drawSwatch(img, base, rim, frame);
+      kinds::drawSwatch(img, areaOf(s), base, rim, frame);
       break;
   }
   return img;

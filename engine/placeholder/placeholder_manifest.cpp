@@ -185,17 +185,17 @@ PlaceholderManifest::Parse PlaceholderManifest::parse(std::string_view json) {
           picture.shape = shape;
         else ok = false;
       }
-      // A box inside the picture, for the one look that knows what to do with it.
-      auto readBox = [&](const char* key, PictureLook look, std::optional<PictureRegion>& out) {
+      // A box inside the picture, for the looks that know what to do with it.
+      auto readBox = [&](const char* key, bool forLook, std::optional<PictureRegion>& out) {
         auto v = item.find(key);
         if (v == item.end()) return;
-        auto box = picture.look == look ? parseRegions(nlohmann::json::array({*v})) : std::nullopt;
+        auto box = forLook ? parseRegions(nlohmann::json::array({*v})) : std::nullopt;
         const PictureRegion* b = box ? &box->front() : nullptr;
         if (b && b->x >= 0 && b->y >= 0 && b->x + b->w <= picture.width && b->y + b->h <= picture.height) out = *b;
         else ok = false;
       };
-      readBox("eyes", PictureLook::Character, picture.eyes);
-      readBox("area", PictureLook::Circle, picture.area);
+      readBox("eyes", picture.look == PictureLook::Character, picture.eyes);
+      readBox("area", picture.look == PictureLook::Circle || picture.look == PictureLook::Swatch, picture.area);
       if (!ok) {
         result.problems.push_back(where + " (" + pattern + "): bad width, height, look, color, label, regions, shape, rows, columns, grid, eyes or area");
         continue;

@@ -36,7 +36,7 @@ struct PictureEntry {
   int rows = 3, columns = 3;             // Board look: the grid's cells
   std::optional<PictureRegion> grid{};   // Board look: where the grid lies (default: inside the frame)
   std::optional<PictureRegion> eyes{};   // Character look: the box the scene's blink picture covers
-  std::optional<PictureRegion> area{};   // Circle look: the part of the picture the drawing uses
+  std::optional<PictureRegion> area{};   // Circle and swatch looks: the part of the picture drawn in
   std::string backdrop{};                // the scene's background picture this one must stand out from
   bool operator==(const PictureEntry&) const = default;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/base/files.h"
 #include "engine/placeholder/placeholder_images.h"
@@ -132,6 +133,36 @@ TEST(PlaceholderManifest, ShapesGoWithTheCircleAndOutlineLooks) {
                            "butterfly", "car"})
     known += pictureShapeFromName(name).has_value();
   EXPECT_EQ(known, 21u);
+}
+
+// An area is a box inside the picture for the looks that draw in one; the picture keeps its size.
+TEST(PlaceholderManifest, AreasGoWithTheCircleAndSwatchLooksAndStayInside) {
+  auto parsed = PlaceholderManifest::parse(R"({"pictures": [
+      {"name": "Cover.png", "width": 440, "height": 630, "look": "swatch", "color": "#f4e6c8", "area": [0, 0, 430, 500]},
+      {"name": "Token.png", "width": 100, "height": 100, "look": "circle", "area": [10, 20, 50, 60]},
+      {"name": "Panel.png", "width": 100, "height": 100, "area": [0, 0, 50, 50]},
+      {"name": "Outside.png", "width": 100, "height": 100, "look": "swatch", "area": [60, 0, 50, 50]},
+      {"name": "Negative.png", "width": 100, "height": 100, "look": "swatch", "area": [-1, 0, 50, 50]}
+  ]})");
+  ASSERT_TRUE(parsed.manifest);
+  EXPECT_EQ(parsed.problems.size(), 3u);
+  const PictureEntry cover = parsed.manifest->lookup("Cover.png");
+  ASSERT_TRUE(cover.area);
+  EXPECT_EQ(*cover.area, (PictureRegion{0, 0, 430, 500}));
+  EXPECT_EQ(cover.width, 440);
+
+  // Drawn in its area, in exactly its colour; clear in the rest of the picture.
+  PlaceholderImages images(*parsed.manifest);
+  const Image img = images.generate("Cover.png");
+  ASSERT_EQ(img.width, 440);
+  ASSERT_EQ(img.height, 630);
+  const uint8_t* inside = img.at(215, 250);
+  EXPECT_EQ(inside[3], 255);
+  EXPECT_EQ(inside[0], 0xf4);
+  EXPECT_EQ(inside[1], 0xe6);
+  EXPECT_EQ(inside[2], 0xc8);
+  for (auto [x, y] : {std::pair{435, 250}, std::pair{215, 505}, std::pair{439, 629}})
+    EXPECT_EQ(img.at(x, y)[3], 0) << x << ", " << y;
 }
 
 TEST(PlaceholderManifest, ShippedManifestIsValid) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "engine/nodes/sprite.h"
@@ -45,6 +46,8 @@ const Area kAreas[] = {
     {4, "trash drop area, the dustbin's opening", {635 - 105, 445 - 105, 210, 210}, "dustbin front", Fit::Opening},
     {4, "basket drop area", {431 - 60, 641 - 60, 120, 120}, "empty basket", Fit::Opening},
     {5, "shop basket", {220, 150, 350, 300}, "basket", Fit::Opening},
+    {8, "diary sticker area, the cover", {170, 680, 430, 500}, "coverColour", Fit::Opening},
+    {9, "phone case sticker area, the case", {125, 480, 330, 700}, "caseColour", Fit::Opening},
     {19, "shape slot 1", {215, 1000, 10, 10}, "hole1", Fit::OnPicture},
     {19, "shape slot 2", {565, 1000, 10, 10}, "hole2", Fit::OnPicture},
     {19, "shape slot 3", {215, 630, 10, 10}, "hole3", Fit::OnPicture},
@@ -171,3 +174,47 @@ TEST_F(TouchAreas, EveryDropAreaAndTouchBoxLiesOnThePictureDrawnThere) {
 }
 
 }  // namespace
+
+// The opaque box of a picture, in its own pixels (x, y from the top left).
+struct PixelBox {
+  int x0, y0, x1, y1;
+  bool operator==(const PixelBox&) const = default;
+};
+PixelBox opaqueBox(const std::string& name) {
+  const auto img = vel::PlaceholderImages::instance().image(name);
+  PixelBox b{img->width, img->height, -1, -1};
+  for (int y = 0; y < img->height; ++y)
+    for (int x = 0; x < img->width; ++x)
+      if (img->at(x, y)[3] >= 128) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+  return b;
+}
+
+// Every colour a child picks covers the same shape as the first one, and every layer drawn on it
+// (patterns, stripes, dots, the spine, the camera) stays on it, so a sticker area that fits one fits all.
+TEST_F(TouchAreas, EveryCoverAndCaseOptionFitsTheSameShape) {
+  struct Set {
+    const char* cover;
+    const char* colours;                // numbered 1 to 15, same shape as the cover
+    std::vector<std::string> onCover;   // layers of the cover's size that must lie on it
+  };
+  std::vector<std::string> diaryLayers{"DDDiaryUpSide.png"}, caseLayers{"PD_MainPhoneCamera.png"};
+  for (int k = 1; k <= 15; ++k) {
+    diaryLayers.push_back("DDDiaryPatterns" + std::to_string(k) + ".png");
+    caseLayers.push_back("PD_Option2_" + std::to_string(k) + ".png");
+    caseLayers.push_back("PD_Option4_" + std::to_string(k) + ".png");
+  }
+  const Set sets[] = {
+      {"DDDefaultDiaryColor.png", "DDDiaryColor", diaryLayers},
+      {"CaseDefaultColor.png", "PD_Option1_", caseLayers},
+  };
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.cover);
+    const PixelBox cover = opaqueBox(set.cover);
+    ASSERT_GE(cover.x1, cover.x0);
+    for (int k = 1; k <= 15; ++k) EXPECT_EQ(opaqueBox(set.colours + std::to_string(k) + ".png"), cover) << k;
+    for (const std::string& layer : set.onCover) {
+      const PixelBox b = opaqueBox(layer);
+      EXPECT_TRUE(b.x0 >= cover.x0 && b.y0 >= cover.y0 && b.x1 <= cover.x1 && b.y1 <= cover.y1) << layer;
+    }
+  }
+}
