@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -47,6 +48,27 @@ TEST(Renderer, TintOpacityAndBlendGiveExpectedColour) {
     r.endFrame();
     EXPECT_TRUE(test::nearRgb(test::pixelAt(r.readFramebuffer(), 32, 32), c.expected));
   }
+}
+
+// The start-up warm-up draws offscreen only: the window keeps its pixels and the next frame's
+// figures count that frame's draws alone.
+TEST(Renderer, WarmUpLeavesNoTraceInTheWindowOrTheStats) {
+  Renderer& r = test::renderer();
+  r.beginFrame({0, 0, 1, 1});
+  r.endFrame();
+  r.warmUp();
+  const Image window = r.readFramebuffer();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4, 4}, std::pair{32, 32}})
+    EXPECT_TRUE(test::nearRgb(test::pixelAt(window, x, y), {0, 0, 255})) << x << "," << y;
+
+  auto tex = Texture::fromImage(test::solidImage(2, 2, {255, 0, 0, 255}));
+  ASSERT_TRUE(tex);
+  r.beginFrame({0, 0, 0, 1});
+  r.drawQuad(tex.get(), Affine::identity(), kFull, tex->uvRect(), premultiply({255, 255, 255}, 1.f));
+  r.endFrame();
+  EXPECT_EQ(r.lastFrameStats().drawCalls, 1);
+  EXPECT_EQ(r.lastFrameStats().quads, 1);
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(r.readFramebuffer(), 32, 32), {255, 0, 0}));
 }
 
 TEST(Renderer, PlacesGeometryInYUpPixels) {
