@@ -134,6 +134,13 @@ void Renderer::warmUp() {
     endClip();
   }
   endTarget();
+  // The window's own first drawing costs the driver more than any state (its buffers are set up
+  // on first use): one cleared, covered frame's worth now. Every frame clears or covers it again.
+  const Size window = viewSize();
+  gl::ClearColor(0, 0, 0, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  drawQuad(picture.get(), Affine::identity(), Rect{0, 0, window.width, window.height}, uv, half);
+  submitBatch();
   gl::Finish();
   stats_ = kept;
 }
