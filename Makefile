@@ -20,11 +20,16 @@ test: build-dev
 run: build-release
 	./build/release/platform/desktop/velmira $(ARGS)
 
-# Every micro-benchmark, then the per-scene suite, which rewrites docs/performance.md.
+# Every micro-benchmark (each also writes its JSON to build/release/bench-results), then the
+# per-scene suite, which rewrites docs/performance.md with figures taken from those files.
+BENCH_RESULTS := build/release/bench-results
 bench: build-release
+	@rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
 	@for b in build/release/bench/*/bench_*; do case "$$b" in */bench_scene_suite) ;; *) \
-	  [ -x "$$b" ] && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" --benchmark_color=false ;; esac; done
-	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./build/release/bench/scene_suite/bench_scene_suite --write docs/performance.md
+	  [ -x "$$b" ] && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" --benchmark_color=false \
+	    --benchmark_out=$(BENCH_RESULTS)/$$(basename "$$b").json --benchmark_out_format=json ;; esac; done
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./build/release/bench/scene_suite/bench_scene_suite --write docs/performance.md \
+	  $$(for j in $(BENCH_RESULTS)/*.json; do [ -f "$$j" ] && printf -- '--micro-results %s ' "$$j"; done)
 
 clean:
 	rm -rf build

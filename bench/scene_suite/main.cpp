@@ -20,6 +20,7 @@
 #include "app/globals.h"
 #include "bench/scene_suite/bare_floor.h"
 #include "bench/scene_suite/journey.h"
+#include "bench/scene_suite/micro.h"
 #include "bench/scene_suite/report.h"
 #include "bench/scene_suite/scene_measure.h"
 #include "engine/base/files.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
   std::string only;  // scenes whose title contains it (profiling one scene)
   std::string pngDir = (fs::path(argv[0]).parent_path() / "png-resources").string();
   std::string resources, childOut, listPath;
+  std::vector<std::string> microResults;  // Google Benchmark JSON files of the micro-benchmarks
   bool journey = true, journeyChildMode = false, baselineMode = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -194,6 +196,7 @@ int main(int argc, char** argv) {
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--png-dir" && i + 1 < argc) pngDir = argv[++i];
     else if (a == "--no-journey") journey = false;
+    else if (a == "--micro-results" && i + 1 < argc) microResults.emplace_back(argv[++i]);
     else if (a == "--write-scene-pictures" && i + 1 < argc) listPath = argv[++i];
     else if (a == "--no-prefetch") vel::PicturePrefetch::instance().setWorkers(0);
     else if (a == "--prefetch-hold-mb" && i + 1 < argc)
@@ -203,7 +206,8 @@ int main(int argc, char** argv) {
     else if (a == "--baseline-child" && i + 1 < argc) baselineMode = true, childOut = argv[++i];
     else {
       std::fprintf(stderr,
-                   "usage: bench_scene_suite [--write FILE] [--seconds S] [--only TEXT] [--png-dir DIR] [--no-journey]\n");
+                   "usage: bench_scene_suite [--write FILE] [--seconds S] [--only TEXT] [--png-dir DIR] [--no-journey]"
+                   " [--micro-results JSON]...\n");
       return 2;
     }
   }
@@ -385,6 +389,10 @@ int main(int argc, char** argv) {
            "frame times move from run to run; the floor ratio moves far less.\n\n"
         << table;
     if (journey) out << "\n## The journey\n\n" << kJourneyText << journeyTable;
+    if (const std::string micro = vel::bench::microText(microResults); !micro.empty())
+      out << "\n## Micro-benchmarks\n\nFrom the micro-benchmarks `make bench` ran just before (Release, their JSON "
+             "output); real (wall) time per iteration, the benchmark's mean over its iterations.\n\n"
+          << micro;
     if (!out) {
       std::fprintf(stderr, "bench_scene_suite: cannot write %s\n", writePath.c_str());
       return 1;

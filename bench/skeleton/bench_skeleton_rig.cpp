@@ -13,10 +13,12 @@ namespace {
 
 // Nine limbs of ten bones and a target under a root (100 bones); every limb's first two bones reach for an animated
 // target, and each limb wears a 40-vertex mesh weighted to four of its bones.
+constexpr int kLimbs = 9;
+
 std::string characterJson() {
   std::string bones = R"({"name": "root"})", ik, slots, skins, anim;
   int index = 1;
-  for (int limb = 0; limb < 9; ++limb) {
+  for (int limb = 0; limb < kLimbs; ++limb) {
     const std::string l = std::to_string(limb);
     for (int k = 0; k < 10; ++k, ++index) {
       std::string parent = k == 0 ? "root" : "l" + l + "_" + std::to_string(k - 1);
@@ -80,6 +82,7 @@ void BM_HundredBoneCharacterWithIkAndMeshes(benchmark::State& state) {
   state.counters["bones"] = static_cast<double>(c.skeleton().bones().size());
   state.counters["ik"] = static_cast<double>(c.skeleton().data().ik.size());
   state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["meshes"] = kLimbs;
 }
 BENCHMARK(BM_HundredBoneCharacterWithIkAndMeshes)->Unit(benchmark::kMicrosecond);
 

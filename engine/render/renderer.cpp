@@ -110,6 +110,42 @@ bool Renderer::init() {
   return true;
 }
 
+void Renderer::warmUp() {
+  std::unique_ptr<RenderTarget> target = RenderTarget::create(16, 16);
+  Image image = Image::blank(2, 2);
+  std::fill(image.pixels.begin(), image.pixels.end(), uint8_t{255});
+  const std::shared_ptr<Texture> picture = Texture::fromImage(image);  // sampled as pictures are
+  if (!target || !picture) return;
+  const RenderStats kept = stats_;
+  const Rect local{0, 0, 8, 8};
+  const Rect uv{0, 0, 1, 1};
+  const Color4F half{0.5f, 0.5f, 0.5f, 0.5f};
+  beginTarget(*target, Color4F{0, 0, 0, 0});
+  drawQuad(picture.get(), Affine::identity(), local, uv, Color4F{1, 1, 1, 1});  // solid: drawn unblended
+  flush();
+  for (const BlendFunc blend : {BlendFunc::normal(), BlendFunc::additive()}) {
+    drawQuad(picture.get(), Affine::identity(), local, uv, half, blend);
+    flush();
+  }
+  for (const bool inverted : {false, true}) {
+    beginClip(0.5f, inverted);
+    drawQuad(picture.get(), Affine::identity(), local, uv, half);
+    beginClipContent();
+    drawQuad(picture.get(), Affine::identity(), Rect{4, 4, 8, 8}, uv, half);
+    endClip();
+  }
+  endTarget();
+  // The window's own first drawing costs the driver more than any state (its buffers are set up
+  // on first use): one cleared, covered frame's worth now. Every frame clears or covers it again.
+  const Size window = viewSize();
+  gl::ClearColor(0, 0, 0, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  drawQuad(picture.get(), Affine::identity(), Rect{0, 0, window.width, window.height}, uv, half);
+  submitBatch();
+  gl::Finish();
+  stats_ = kept;
+}
+
 Renderer::~Renderer() {
   if (!gl::contextAlive(generation_)) return;
   if (vbo_) gl::DeleteBuffers(1, &vbo_);

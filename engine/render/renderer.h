@@ -119,6 +119,12 @@ class Renderer {
   // Reads now, encodes on a worker, `done` on the main thread in a later frame.
   void saveFramebufferPng(const std::string& path, SaveCallback done);
 
+  // Before the first frame: draws each common state (unblended, blended, additive, stencil clip)
+  // once into a small offscreen target, and the window once, and waits for them, so the driver
+  // builds those shader variants and the window's buffers during start-up, not inside the first
+  // frame the player sees. No frame shows it (each clears or covers the window) nor counts it.
+  void warmUp();
+
   // Forget cached GL state after GL calls made outside the renderer.
   void invalidateState();
   bool isES() const { return es_; }

@@ -143,6 +143,7 @@ extern "C" JNIEXPORT int SDL_main(int, char*[]) {
     vel::log::error("android: no OpenGL ES 2 context");
     return 1;
   }
+  renderer->warmUp();
   const GameSession session;
   vel::Director& director = vel::Director::instance();
   director.setWindowSize(context->drawableSize());

@@ -135,6 +135,7 @@ bool Runner::init() {
     std::fprintf(stderr, "velmira: the renderer did not start (see the log above)\n");
     return false;
   }
+  renderer_->warmUp();
 
   Director& director = Director::instance();
   logical_ = context_->drawableSize();

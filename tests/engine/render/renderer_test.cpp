@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -47,6 +48,26 @@ TEST(Renderer, TintOpacityAndBlendGiveExpectedColour) {
     r.endFrame();
     EXPECT_TRUE(test::nearRgb(test::pixelAt(r.readFramebuffer(), 32, 32), c.expected));
   }
+}
+
+// The start-up warm-up leaves no trace: the next frame shows its own clear and quad only, and its
+// figures count that frame's draws alone.
+TEST(Renderer, WarmUpLeavesNoTraceInTheNextFrame) {
+  Renderer& r = test::renderer();
+  r.warmUp();
+  auto tex = Texture::fromImage(test::solidImage(2, 2, {255, 0, 0, 255}));
+  ASSERT_TRUE(tex);
+  r.beginFrame({0, 0, 1, 1});
+  r.drawQuad(tex.get(), Affine::identity(), Rect{0, 0, kSize / 2, kSize}, tex->uvRect(),
+             premultiply({255, 255, 255}, 1.f));
+  r.endFrame();
+  EXPECT_EQ(r.lastFrameStats().drawCalls, 1);
+  EXPECT_EQ(r.lastFrameStats().quads, 1);
+  const Image window = r.readFramebuffer();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4, 4}, std::pair{kSize / 4, kSize / 2}})
+    EXPECT_TRUE(test::nearRgb(test::pixelAt(window, x, y), {255, 0, 0})) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{kSize - 1, 0}, std::pair{kSize * 3 / 4, kSize / 2}})
+    EXPECT_TRUE(test::nearRgb(test::pixelAt(window, x, y), {0, 0, 255})) << x << "," << y;
 }
 
 TEST(Renderer, PlacesGeometryInYUpPixels) {
