@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/globals.h"
+#include "engine/base/resource_requests.h"
 #include "bench/scene_suite/bare_floor.h"
 #include "engine/core/director.h"
 #include "engine/render/renderer.h"
@@ -142,8 +143,9 @@ void finishGl() {
 std::vector<std::string> scenePictures(runner::Runner& runner, const SceneFactory& create,
                                        const std::function<void()>& prepare) {
   std::vector<std::string> names;
-  TextureCache::instance().setRequestObserver([&names](std::string_view n) {
-    if (std::find(names.begin(), names.end(), n) == names.end()) names.emplace_back(n);
+  resources::setObserver([&names](resources::Kind kind, std::string_view n) {
+    if (kind == resources::Kind::Picture && std::find(names.begin(), names.end(), n) == names.end())
+      names.emplace_back(n);
   });
   if (prepare) prepare();
   if (std::unique_ptr<Scene> scene = create()) {
@@ -153,7 +155,7 @@ std::vector<std::string> scenePictures(runner::Runner& runner, const SceneFactor
       runner.drawFrame();
     }
   }
-  TextureCache::instance().setRequestObserver({});
+  resources::setObserver({});
   return names;
 }
 

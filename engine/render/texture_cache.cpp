@@ -34,7 +34,6 @@ std::string TextureCache::keyFor(std::string_view name, const std::string* resol
 std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
   if (name.empty()) return nullptr;
   resources::requested(resources::Kind::Picture, name);
-  if (observer_) observer_(name);
   // Made ahead on a worker (picture_prefetch.h): finished here exactly as a load would be.
   std::optional<PreparedPicture> prepared;
   if (!hasLoaded(name)) prepared = PicturePrefetch::instance().take(name);

@@ -46,8 +46,6 @@ class TextureCache {
   void setMissingImageProvider(MissingImageProvider provider) { provider_ = std::move(provider); }
   // What the cached pictures take, for the picture budget (engine/base/picture_budget.h).
   size_t keptBytes() const;
-  // Hears every name asked of addImage(name), cached or not (tools that list what a scene loads).
-  void setRequestObserver(std::function<void(std::string_view name)> observer) { observer_ = std::move(observer); }
 
  private:
   // Cache key for a requested name, remembered per name so cached lookups skip the file system;
@@ -60,7 +58,6 @@ class TextureCache {
   std::string lookupRoot_;
   std::vector<std::string> lookupPaths_;
   MissingImageProvider provider_;
-  std::function<void(std::string_view)> observer_;
 };
 
 }  // namespace vel
