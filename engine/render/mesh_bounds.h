@@ -26,4 +26,22 @@ bool wholeOutside(std::span<const V> vertices, const Affine& m, Size s) {
   return x1 < 0 || y1 < 0 || x0 > s.width || y0 > s.height;
 }
 
+// The bounding box of `n` placed vertices (anything with x and y), in their own units.
+struct MeshBox {
+  float x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // empty while x1 < x0
+};
+
+template <class V>
+MeshBox boxOf(const V* v, int n) {
+  MeshBox b;
+  for (int i = 0; i < n; ++i) {
+    if (i == 0) b = {v[0].x, v[0].y, v[0].x, v[0].y};
+    b.x0 = std::min(b.x0, v[i].x);
+    b.x1 = std::max(b.x1, v[i].x);
+    b.y0 = std::min(b.y0, v[i].y);
+    b.y1 = std::max(b.y1, v[i].y);
+  }
+  return b;
+}
+
 }  // namespace vel

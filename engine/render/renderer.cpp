@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/base/log.h"
@@ -180,6 +181,7 @@ void Renderer::beginFrame(Color4F clear) {
   // Cleared at the window's first draw, unless that draw is an opaque quad over the whole window.
   clearColor_ = clear;
   clearPending_ = true;
+  top().stencilClear = false;  // a skipped clear leaves whatever the last frame or the swap left
 }
 
 void Renderer::settleClear(bool covered) {
@@ -194,11 +196,12 @@ void Renderer::settleClear(bool covered) {
   gl::ClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   gl::ClearStencil(0);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  targets_.front().stencilClear = true;
   applyClipState();
 }
 
-// Every clip level clears its own stencil bit when it begins, so a skipped clear leaves no stale
-// stencil behind; only the colour needs the whole window written.
+// The first clip level of a frame whose clear was skipped clears the stencil, so a skipped clear
+// leaves no stale stencil behind; only the colour needs the whole window written.
 bool Renderer::coversWindow(const Affine& m, const Rect& r) const {
   if (m.b != 0 || m.c != 0 || !top().clips.empty()) return false;
   const TargetState& t = top();
@@ -330,6 +333,7 @@ void Renderer::drawQuad(const Texture* texture, const Affine& m, const Rect& r, 
   joinBatch(t, blend, solid, 4, 6);
   std::copy(q, q + 4, vertices_.begin() + vertexCount_);
   if (countPixels_) countQuadPixels(q);
+  if (!top().clips.empty()) noteStencilContent(boxOf(q, 4));
   appendQuad();
 }
 
@@ -346,6 +350,7 @@ void Renderer::drawQuad(const Texture* texture, std::span<const Vertex, 4> corne
   joinBatch(t, blend, solid, 4, 6);
   std::copy(corners.begin(), corners.end(), vertices_.begin() + vertexCount_);
   if (countPixels_) countQuadPixels(corners.data());
+  if (!top().clips.empty()) noteStencilContent(boxOf(corners.data(), 4));
   appendQuad();
 }
 
@@ -390,6 +395,7 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
     Vec2 p = m.apply({in.x, in.y});
     *out++ = {p.x, p.y, in.u, in.v, in.color};
   }
+  if (!top().clips.empty()) noteStencilContent(boxOf(vertices_.data() + vertexCount_, nv));
   uint16_t* oi = indices_.data() + indexCount_;
   for (uint16_t idx : indices) {
     // An index past the mesh would read another submission's vertices; clamp it into this mesh.
@@ -521,16 +527,51 @@ void Renderer::beginClip(float alphaThreshold, bool inverted) {
   submitBatch();
   auto& t = top();
   int level = static_cast<int>(t.clips.size());
-  t.clips.push_back({inverted, true, alphaThreshold});
+  t.clips.push_back({inverted, true, alphaThreshold, MeshBox{}});
   if (level >= t.stencilBits) {
     log::warnOnce("renderer.clipDepth", "renderer: clipping deeper than the stencil bits; drawn unclipped");
-  } else {
-    // Reset this level's bit: 1 means "children may draw here".
-    gl::StencilMask(1u << level);
-    gl::ClearStencil(inverted ? 0xff : 0);
-    gl::Clear(GL_STENCIL_BUFFER_BIT);
+  } else if (!t.stencilClear) {
+    // Only an unknown stencil needs a clear, and a whole unmasked one is the driver's cheap path
+    // (a masked one is a full-target quad). Otherwise this level's bit is already 0 everywhere:
+    // the level before it erased it where it wrote.
+    gl::StencilMask(0xff);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearStencil(0);
+    gl::Clear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    t.stencilClear = true;
   }
   applyClipState();
+}
+
+void Renderer::noteStencilContent(const MeshBox& box) {
+  ClipLevel& c = top().clips.back();
+  if (!c.writing || box.x1 < box.x0) return;
+  MeshBox& w = c.written;
+  if (w.x1 < w.x0) {
+    w = box;
+    return;
+  }
+  w = {std::min(w.x0, box.x0), std::min(w.y0, box.y0), std::max(w.x1, box.x1), std::max(w.y1, box.y1)};
+}
+
+// Back to 0 where the level's stencil content may have set its bit, scissored to its bounds.
+void Renderer::eraseClipBit(int level, const MeshBox& w) {
+  if (w.x1 < w.x0) return;
+  const TargetState& t = top();
+  if (t.logical.width <= 0 || t.logical.height <= 0) return;
+  const float sx = t.viewport.size.width / t.logical.width, sy = t.viewport.size.height / t.logical.height;
+  // A pixel of margin each side: rasterizing may round a covered pixel outwards.
+  const float vx0 = t.viewport.minX(), vy0 = t.viewport.minY(), vx1 = t.viewport.maxX(), vy1 = t.viewport.maxY();
+  const float x0 = std::max(vx0, std::floor(vx0 + w.x0 * sx) - 1), x1 = std::min(vx1, std::ceil(vx0 + w.x1 * sx) + 1);
+  const float y0 = std::max(vy0, std::floor(vy0 + w.y0 * sy) - 1), y1 = std::min(vy1, std::ceil(vy0 + w.y1 * sy) + 1);
+  if (x1 <= x0 || y1 <= y0) return;
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(static_cast<GLint>(x0), static_cast<GLint>(y0), static_cast<GLsizei>(x1 - x0),
+              static_cast<GLsizei>(y1 - y0));
+  gl::StencilMask(1u << level);
+  gl::ClearStencil(0);
+  gl::Clear(GL_STENCIL_BUFFER_BIT);
+  gl::Disable(GL_SCISSOR_TEST);
 }
 
 void Renderer::beginClipContent() {
@@ -551,6 +592,8 @@ void Renderer::endClip() {
     log::warnOnce("renderer.clipOrder", "renderer: endClip without beginClip");
     return;
   }
+  const int level = static_cast<int>(clips.size()) - 1;
+  if (level < top().stencilBits) eraseClipBit(level, clips.back().written);
   clips.pop_back();
   applyClipState();
 }
@@ -574,8 +617,8 @@ void Renderer::applyClipState() {
     gl::Enable(GL_STENCIL_TEST);
     gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     gl::StencilMask(1u << level);
-    // Every fragment fails GL_NEVER and so writes the reference into this level's bit.
-    gl::StencilFunc(GL_NEVER, c.inverted ? 0 : 0xff, 1u << level);
+    // Every fragment fails GL_NEVER and so writes the reference (1) into this level's bit.
+    gl::StencilFunc(GL_NEVER, 0xff, 1u << level);
     gl::StencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
     if (boundProgram_ != alphaTest_->glId()) {
       gl::UseProgram(alphaTest_->glId());
@@ -590,9 +633,13 @@ void Renderer::applyClipState() {
     gl::Disable(GL_STENCIL_TEST);
     return;
   }
+  // A level's bit is 1 inside its stencil content: children draw where it is 1, or 0 when inverted.
+  unsigned ref = 0;
+  for (int i = 0; i < active; ++i)
+    if (!t.clips[static_cast<size_t>(i)].inverted) ref |= 1u << i;
   gl::Enable(GL_STENCIL_TEST);
   gl::StencilMask(0);
-  gl::StencilFunc(GL_EQUAL, static_cast<GLint>(clipMask(active)), clipMask(active));
+  gl::StencilFunc(GL_EQUAL, static_cast<GLint>(ref), clipMask(active));
   gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
@@ -619,6 +666,7 @@ void Renderer::beginTarget(RenderTarget& target, std::optional<Color4F> clear) {
   s.viewport = {0, 0, static_cast<float>(target.pixelWidth()), static_cast<float>(target.pixelHeight())};
   s.logical = target.size();
   s.stencilBits = target.hasStencil() ? 8 : 0;
+  s.stencilClear = clear.has_value() && target.hasStencil();
   targets_.push_back(s);
   target.drawingIn_ = this;
   applyTarget();

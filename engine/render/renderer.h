@@ -23,6 +23,7 @@
 
 #include "engine/base/image.h"
 #include "engine/math/geometry.h"
+#include "engine/render/mesh_bounds.h"
 #include "engine/render/readback.h"
 #include "engine/render/render_types.h"
 
@@ -134,6 +135,7 @@ class Renderer {
     bool inverted = false;
     bool writing = true;   // between beginClip and beginClipContent
     float threshold = 0;
+    MeshBox written;       // bounds of the stencil content (target units): where this level's bit is set
   };
   struct TargetState {
     RenderTarget* target = nullptr;  // null for the window
@@ -142,6 +144,9 @@ class Renderer {
     Size logical;
     int stencilBits = 0;
     std::vector<ClipLevel> clips;
+    // Every stencil bit is 0 but inside the active levels' stencil content: known after a clear,
+    // kept by each level erasing its own bit where it wrote it.
+    bool stencilClear = false;
   };
 
   explicit Renderer(GLContext& context);
@@ -158,6 +163,9 @@ class Renderer {
   void appendQuad();  // the four vertices at vertexCount_ are written
   void applyTarget();
   void applyClipState();
+  // Widens the writing clip level's bounds by stencil content covering `box` (target units).
+  void noteStencilContent(const MeshBox& box);
+  void eraseClipBit(int level, const MeshBox& written);
   void applyProjection(const ShaderProgram& program);
   ShaderProgram& currentProgram();
   TargetState& top() { return targets_.back(); }

@@ -109,6 +109,91 @@ TEST(Clip, NestedLevelsIntersectAndRestore) {
   expectQuadrants(r.readFramebuffer(), true, false, true, true);
 }
 
+// Levels one after another at the same depth: each shows its children only inside its own
+// stencil, whatever the level before it wrote there (inverted or not, small or whole-window).
+TEST(Clip, SuccessiveLevelsDoNotSeeEarlierStencil) {
+  struct Step {
+    Rect stencil;  // a white quad: the stencil content
+    bool inverted;
+  };
+  struct Case {
+    const char* name;
+    Step first, second;
+    bool bl, br, tl, tr;  // where the second level's red shows
+  };
+  constexpr Rect kBottomLeft{0, 0, 32, 32}, kTopRight{32, 32, 32, 32}, kLeft{0, 0, 32, 64};
+  const Case cases[] = {
+      {"corner then corner", {kBottomLeft, false}, {kTopRight, false}, false, false, false, true},
+      {"inverted then corner", {kBottomLeft, true}, {kTopRight, false}, false, false, false, true},
+      {"corner then inverted", {kBottomLeft, false}, {kTopRight, true}, true, true, true, false},
+      {"whole window then half", {kFull, false}, {kLeft, false}, true, false, true, false},
+  };
+  Renderer& r = test::renderer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.beginFrame({0, 0, 0, 1});
+    for (const Step* step : {&c.first, &c.second}) {
+      r.beginClip(-1, step->inverted);
+      r.drawQuad(nullptr, Affine::identity(), step->stencil, {}, {1, 1, 1, 1});
+      r.beginClipContent();
+      // Only the second level's children are drawn, so its red is all the picture shows.
+      if (step == &c.second) fill(r, nullptr, kRed);
+      r.endClip();
+    }
+    r.endFrame();
+    expectQuadrants(r.readFramebuffer(), c.bl, c.br, c.tl, c.tr);
+  }
+}
+
+// A frame whose clear is skipped (an opaque picture over the whole window) keeps the last frame's
+// stencil; a level left open there (logged) must not leak into this frame's clipping.
+TEST(Clip, SkippedClearLeavesNoStaleStencil) {
+  Stencils s;
+  Renderer& r = test::renderer();
+  const auto black = Texture::fromImage(test::solidImage(4, 4, {0, 0, 0, 255}));
+  ASSERT_TRUE(black);
+  r.beginFrame({0, 0, 0, 1});
+  r.beginClip(0.5f, false);
+  fill(r, s.left.get());
+  r.beginClipContent();
+  r.endFrame();  // the level is never ended
+
+  r.beginFrame({0, 0, 0, 1});
+  fill(r, black.get());
+  r.beginClip(0.5f, false);
+  fill(r, s.bottom.get());
+  r.beginClipContent();
+  fill(r, nullptr, kRed);
+  r.endClip();
+  r.endFrame();
+  EXPECT_TRUE(r.lastFrameStats().clearSkipped);
+  expectQuadrants(r.readFramebuffer(), true, true, false, false);
+}
+
+// The stencil bit is erased where the content was drawn, in the target's own pixels: a view whose
+// logical size differs from its pixels, with content near the edges, leaves nothing behind.
+TEST(Clip, ErasingFollowsTheViewScale) {
+  Renderer& r = test::renderer();
+  r.setView({16, 16}, {0, 0, kSize, kSize});  // 4 pixels a unit
+  r.beginFrame({0, 0, 0, 1});
+  r.beginClip(-1, false);
+  r.drawQuad(nullptr, Affine::identity(), {-2, -2, 10.5f, 10.5f}, {}, {1, 1, 1, 1});  // past the edge
+  r.beginClipContent();
+  r.endClip();
+  r.beginClip(-1, false);
+  r.drawQuad(nullptr, Affine::identity(), {8.2f, 8.2f, 9, 9}, {}, {1, 1, 1, 1});
+  r.beginClipContent();
+  r.drawQuad(nullptr, Affine::identity(), {0, 0, 16, 16}, {}, kRed);
+  r.endClip();
+  r.endFrame();
+  r.resetView();
+  const Image img = r.readFramebuffer();
+  expectQuadrants(img, false, false, false, true);
+  // Inside the first level's content but outside the second's: still black.
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 32, 32), {0, 0, 0}));
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 1, 1), {0, 0, 0}));
+}
+
 TEST(Clip, RenderTargetHasItsOwnStencil) {
   Stencils s;
   auto rt = RenderTarget::create(kSize, kSize);
