@@ -170,8 +170,10 @@ void Renderer::beginFrame(Color4F clear) {
     for (size_t i = 1; i < targets_.size(); ++i) targets_[i].target->drawingIn_ = nullptr;
     targets_.resize(1);
   }
-  if (!top().clips.empty()) log::warnOnce("renderer.unbalancedClip", "renderer: a clip level was not ended");
+  if (!top().clips.empty() || !top().scissors.empty())
+    log::warnOnce("renderer.unbalancedClip", "renderer: a clip level was not ended");
   top().clips.clear();
+  top().scissors.clear();
   discardDraws_ = false;
   if (autoView_) windowViewFromDrawable();
   stats_ = {};
@@ -195,9 +197,11 @@ void Renderer::settleClear(bool covered) {
   gl::DepthMask(GL_TRUE);
   gl::ClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   gl::ClearStencil(0);
+  gl::Disable(GL_SCISSOR_TEST);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   targets_.front().stencilClear = true;
   applyClipState();
+  applyScissor();
 }
 
 // The first clip level of a frame whose clear was skipped clears the stencil, so a skipped clear
@@ -268,7 +272,8 @@ void Renderer::invalidateState() {
   twoColorLayoutBound_ = false;
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
-  gl::Disable(GL_SCISSOR_TEST);
+  if (targets_.empty()) gl::Disable(GL_SCISSOR_TEST);
+  else applyScissor();
   gl::Enable(GL_BLEND);
   glBlendOn_ = true;
 }
@@ -326,7 +331,7 @@ void Renderer::drawQuad(const Texture* texture, const Affine& m, const Rect& r, 
   ++stats_.quads;
   stats_.triangles += 2;
   stats_.vertices += 4;
-  if (outsideTarget(q, 4)) return;
+  if (outsideTarget(q, 4) || outsideScissor(boxOf(q, 4))) return;
 
   const bool solid = blend == BlendFunc::normal() && t->opaque() && (c >> 24) == 255u;
   if (clearPending_ && targets_.size() == 1) settleClear(solid && coversWindow(m, r));
@@ -342,7 +347,7 @@ void Renderer::drawQuad(const Texture* texture, std::span<const Vertex, 4> corne
   ++stats_.quads;
   stats_.triangles += 2;
   stats_.vertices += 4;
-  if (outsideTarget(corners.data(), 4)) return;
+  if (outsideTarget(corners.data(), 4) || outsideScissor(boxOf(corners.data(), 4))) return;
   const Texture* t = texture ? texture : white_.get();
   const bool solid = blend == BlendFunc::normal() && t->opaque() &&
                      std::all_of(corners.begin(), corners.end(), [](const Vertex& v) { return (v.color >> 24) == 255u; });
@@ -395,7 +400,11 @@ void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> ver
     Vec2 p = m.apply({in.x, in.y});
     *out++ = {p.x, p.y, in.u, in.v, in.color};
   }
-  if (!top().clips.empty()) noteStencilContent(boxOf(vertices_.data() + vertexCount_, nv));
+  if (!top().scissors.empty() || !top().clips.empty()) {
+    const MeshBox box = boxOf(vertices_.data() + vertexCount_, nv);
+    if (outsideScissor(box)) return;  // written past the batch's end, never counted: dropped
+    if (!top().clips.empty()) noteStencilContent(box);
+  }
   uint16_t* oi = indices_.data() + indexCount_;
   for (uint16_t idx : indices) {
     // An index past the mesh would read another submission's vertices; clamp it into this mesh.
@@ -537,7 +546,9 @@ void Renderer::beginClip(float alphaThreshold, bool inverted) {
     gl::StencilMask(0xff);
     gl::DepthMask(GL_TRUE);
     gl::ClearStencil(0);
+    gl::Disable(GL_SCISSOR_TEST);
     gl::Clear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    applyScissor();
     t.stencilClear = true;
   }
   applyClipState();
@@ -571,7 +582,67 @@ void Renderer::eraseClipBit(int level, const MeshBox& w) {
   gl::StencilMask(1u << level);
   gl::ClearStencil(0);
   gl::Clear(GL_STENCIL_BUFFER_BIT);
-  gl::Disable(GL_SCISSOR_TEST);
+  applyScissor();
+}
+
+int Renderer::rectClipDepth() const { return static_cast<int>(top().scissors.size()); }
+
+void Renderer::beginRectClip(const Affine& m, const Rect& r) {
+  if (clearPending_ && targets_.size() == 1) settleClear(false);
+  submitBatch();
+  TargetState& t = top();
+  const float xa = m.a * r.minX() + m.tx, xb = m.a * r.maxX() + m.tx;
+  const float ya = m.d * r.minY() + m.ty, yb = m.d * r.maxY() + m.ty;
+  TargetState::Scissor s{0, 0, 0, 0, {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)}};
+  if (!rectClipFits(m)) log::warnOnce("renderer.rectClip", "renderer: a rectangle clip under a rotation; clipped to its bounds");
+  if (t.logical.width > 0 && t.logical.height > 0) {
+    // The pixels whose centres lie inside, as a quad over the rectangle would cover them.
+    const float sx = t.viewport.size.width / t.logical.width, sy = t.viewport.size.height / t.logical.height;
+    auto px = [](float origin, float scale, float v) { return static_cast<int>(std::ceil(origin + v * scale - 0.5f)); };
+    s.x0 = std::max(px(t.viewport.minX(), sx, s.units.x0), static_cast<int>(t.viewport.minX()));
+    s.x1 = std::min(px(t.viewport.minX(), sx, s.units.x1), static_cast<int>(t.viewport.maxX()));
+    s.y0 = std::max(px(t.viewport.minY(), sy, s.units.y0), static_cast<int>(t.viewport.minY()));
+    s.y1 = std::min(px(t.viewport.minY(), sy, s.units.y1), static_cast<int>(t.viewport.maxY()));
+  }
+  if (!t.scissors.empty()) {
+    const TargetState::Scissor& o = t.scissors.back();
+    s = {std::max(s.x0, o.x0), std::max(s.y0, o.y0), std::min(s.x1, o.x1), std::min(s.y1, o.y1),
+         {std::max(s.units.x0, o.units.x0), std::max(s.units.y0, o.units.y0), std::min(s.units.x1, o.units.x1),
+          std::min(s.units.y1, o.units.y1)}};
+  }
+  t.scissors.push_back(s);
+  applyScissor();
+}
+
+void Renderer::endRectClip() {
+  submitBatch();
+  auto& scissors = top().scissors;
+  if (scissors.empty()) {
+    log::warnOnce("renderer.clipOrder", "renderer: endRectClip without beginRectClip");
+    return;
+  }
+  scissors.pop_back();
+  applyScissor();
+}
+
+void Renderer::applyScissor() {
+  const auto& scissors = top().scissors;
+  if (scissors.empty()) {
+    gl::Disable(GL_SCISSOR_TEST);
+    return;
+  }
+  const TargetState::Scissor& s = scissors.back();
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(s.x0, s.y0, std::max(0, s.x1 - s.x0), std::max(0, s.y1 - s.y0));
+}
+
+// Nothing of it can show through the rectangle clip (or the clip is empty).
+bool Renderer::outsideScissor(const MeshBox& b) const {
+  const auto& scissors = top().scissors;
+  if (scissors.empty()) return false;
+  const TargetState::Scissor& s = scissors.back();
+  if (s.x1 <= s.x0 || s.y1 <= s.y0) return true;
+  return b.x1 < s.units.x0 || b.y1 < s.units.y0 || b.x0 > s.units.x1 || b.y0 > s.units.y1;
 }
 
 void Renderer::beginClipContent() {
@@ -652,6 +723,7 @@ void Renderer::applyTarget() {
                static_cast<GLsizei>(t.viewport.size.width), static_cast<GLsizei>(t.viewport.size.height));
   ++projectionVersion_;
   applyClipState();
+  applyScissor();
 }
 
 void Renderer::beginTarget(RenderTarget& target, std::optional<Color4F> clear) {
@@ -686,7 +758,8 @@ void Renderer::endTarget() {
     log::warnOnce("renderer.targetOrder", "renderer: endTarget without beginTarget");
     return;
   }
-  if (!top().clips.empty()) log::warnOnce("renderer.unbalancedClip", "renderer: a clip level was not ended");
+  if (!top().clips.empty() || !top().scissors.empty())
+    log::warnOnce("renderer.unbalancedClip", "renderer: a clip level was not ended");
   top().target->drawingIn_ = nullptr;
   targets_.pop_back();
   applyTarget();

@@ -103,6 +103,15 @@ class Renderer {
   void beginClipContent();
   void endClip();
   int clipDepth() const;
+  // Rectangle clipping without the stencil: children show only inside the rectangle `local`
+  // placed by `m`, which must keep it axis-aligned (no rotation or skew: rectClipFits). Drawn
+  // through the scissor box, so children keep the plain per-pixel cost and submissions wholly
+  // outside it are dropped. Nests with itself (intersecting) and with stencil levels; each target
+  // has its own.
+  static bool rectClipFits(const Affine& m) { return m.b == 0 && m.c == 0; }
+  void beginRectClip(const Affine& m, const Rect& local);
+  void endRectClip();
+  int rectClipDepth() const;
   // Stencil content that keeps every fragment (a negative threshold): here even fully transparent
   // texels draw, so nothing may be left out.
   bool transparentTexelsMatter() const;
@@ -144,6 +153,12 @@ class Renderer {
     Size logical;
     int stencilBits = 0;
     std::vector<ClipLevel> clips;
+    // Rectangle clips, each the intersection with the ones outside it: scissor pixels [x0, x1) x [y0, y1).
+    struct Scissor {
+      int x0, y0, x1, y1;
+      MeshBox units;  // the same in target units, for dropping what lies wholly outside
+    };
+    std::vector<Scissor> scissors;
     // Every stencil bit is 0 but inside the active levels' stencil content: known after a clear,
     // kept by each level erasing its own bit where it wrote it.
     bool stencilClear = false;
@@ -166,6 +181,8 @@ class Renderer {
   // Widens the writing clip level's bounds by stencil content covering `box` (target units).
   void noteStencilContent(const MeshBox& box);
   void eraseClipBit(int level, const MeshBox& written);
+  void applyScissor();
+  bool outsideScissor(const MeshBox& box) const;
   void applyProjection(const ShaderProgram& program);
   ShaderProgram& currentProgram();
   TargetState& top() { return targets_.back(); }

@@ -132,7 +132,11 @@ void Renderer::drawTwoColorTriangles(const Texture* texture, std::span<const Two
     const Vec2 p = m.apply({in.x, in.y});
     *out++ = {p.x, p.y, in.u, in.v, in.color, in.dark};
   }
-  if (!top().clips.empty()) noteStencilContent(boxOf(twoColorVertices_.data() + vertexCount_, nv));
+  if (!top().scissors.empty() || !top().clips.empty()) {
+    const MeshBox box = boxOf(twoColorVertices_.data() + vertexCount_, nv);
+    if (outsideScissor(box)) return;  // written past the batch's end, never counted: dropped
+    if (!top().clips.empty()) noteStencilContent(box);
+  }
   uint16_t* oi = indices_.data() + indexCount_;
   // An index past the mesh would read another submission's vertices; clamp it into this mesh.
   for (uint16_t idx : indices) *oi++ = static_cast<uint16_t>(vertexCount_ + std::min<int>(idx, nv - 1));

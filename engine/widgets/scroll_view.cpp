@@ -337,8 +337,15 @@ void ScrollView::visit(Renderer& r, const Affine& parentToWorld, const VisitStat
     Node::visit(r, parentToWorld, parent);
     return;
   }
-  // The view's rectangle is the stencil: the children show only inside it.
+  // The children show only inside the view's rectangle: the scissor box while it stays
+  // axis-aligned (no stencil work at all), else the rectangle as a stencil.
   const Affine world = parentToWorld * nodeToParentTransform();
+  if (Renderer::rectClipFits(world)) {
+    r.beginRectClip(world, {0, 0, s.width, s.height});
+    Node::visit(r, parentToWorld, parent);
+    r.endRectClip();
+    return;
+  }
   r.beginClip(-1);
   r.drawQuad(nullptr, world, {0, 0, s.width, s.height}, {0, 0, 1, 1}, {1, 1, 1, 1});
   r.beginClipContent();

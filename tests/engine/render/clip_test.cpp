@@ -194,6 +194,102 @@ TEST(Clip, ErasingFollowsTheViewScale) {
   EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 1, 1), {0, 0, 0}));
 }
 
+// A rectangle clip shows exactly the pixels a stencil of the same rectangle shows, edges that
+// fall inside pixels included, under a scaled and moved view.
+TEST(RectClip, ShowsThePixelsOfTheSameStencilRectangle) {
+  const Rect rects[] = {{4, 4, 8, 8}, {2.3f, 5.6f, 7.45f, 3.1f}, {-3, 9.9f, 30, 2.2f}, {0, 0, 16, 16}};
+  Renderer& r = test::renderer();
+  r.setView({16, 16}, {0, 0, kSize, kSize});  // 4 pixels a unit
+  const Affine place = Affine::translation(0.5f, -0.25f);
+  for (const Rect& rect : rects) {
+    SCOPED_TRACE(::testing::Message() << rect.minX() << "," << rect.minY() << " " << rect.size.width << "x"
+                                      << rect.size.height);
+    Image viaStencil, viaRect;
+    for (const bool stencil : {true, false}) {
+      r.beginFrame({0, 0, 0, 1});
+      if (stencil) {
+        r.beginClip(-1);
+        r.drawQuad(nullptr, place, rect, {}, {1, 1, 1, 1});
+        r.beginClipContent();
+      } else {
+        r.beginRectClip(place, rect);
+        EXPECT_EQ(r.rectClipDepth(), 1);
+      }
+      r.drawQuad(nullptr, Affine::identity(), {0, 0, 16, 16}, {}, kRed);
+      if (stencil) r.endClip();
+      else r.endRectClip();
+      r.endFrame();
+      (stencil ? viaStencil : viaRect) = r.readFramebuffer();
+    }
+    EXPECT_EQ(r.rectClipDepth(), 0);
+    int differ = 0, shown = 0;
+    for (size_t i = 0; i < viaRect.pixels.size(); i += 4) {
+      differ += viaRect.pixels[i] != viaStencil.pixels[i];
+      shown += viaRect.pixels[i] > 128;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(shown, 0);
+  }
+  r.resetView();
+}
+
+// Nested rectangles intersect, a stencil level inside one clips further, a render target begun
+// inside is not clipped (its clear included), and after the ends nothing clips.
+TEST(RectClip, NestsWithItselfStencilAndTargets) {
+  Stencils s;
+  Renderer& r = test::renderer();
+  auto rt = RenderTarget::create(kSize, kSize);
+  ASSERT_TRUE(rt);
+  r.beginFrame({0, 0, 0, 1});
+  r.beginRectClip(Affine::identity(), {0, 0, 64, 32});  // bottom half
+  r.beginRectClip(Affine::identity(), {0, 0, 32, 64});  // and left half
+  EXPECT_EQ(r.rectClipDepth(), 2);
+  fill(r, nullptr, kRed);
+  rt->begin(r, Color4F{0, 0, 0, 1});
+  EXPECT_EQ(r.rectClipDepth(), 0);
+  fill(r, nullptr, kRed);
+  rt->end(r);
+  r.endRectClip();
+  r.beginClip(0.5f, false);  // the left-half stencil, inside the bottom half
+  fill(r, s.left.get());
+  r.beginClipContent();
+  r.drawQuad(nullptr, Affine::identity(), {0, 0, 64, 64}, {}, {0, 0, 1, 1});  // blue
+  r.endClip();
+  r.endRectClip();
+  r.drawQuad(nullptr, Affine::translation(32, 32), {0, 0, 32, 32}, {}, kRed);
+  r.endFrame();
+  const Image img = r.readFramebuffer();
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 16, 16), {0, 0, 255})) << "bottom-left";
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 48, 16), {0, 0, 0})) << "bottom-right";
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 16, 48), {0, 0, 0})) << "top-left";
+  EXPECT_TRUE(test::nearRgb(test::pixelAt(img, 48, 48), {255, 0, 0})) << "top-right";
+  expectQuadrants(rt->readPixels(), true, true, true, true);
+}
+
+// What lies wholly outside the rectangle is dropped before it reaches a draw call.
+TEST(RectClip, DropsSubmissionsOutsideIt) {
+  Renderer& r = test::renderer();
+  const Vertex tri[3] = {{40, 40, 0, 0, 0xffffffffu}, {60, 40, 0, 0, 0xffffffffu}, {40, 60, 0, 0, 0xffffffffu}};
+  struct Case {
+    const char* name;
+    Rect clip;
+    int drawCalls;
+  };
+  const Case cases[] = {{"outside", {0, 0, 30, 30}, 0}, {"overlapping", {0, 0, 45, 45}, 1}, {"empty", {10, 10, 0, 0}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.beginFrame({0, 0, 0, 1});
+    fill(r, nullptr, {0, 0, 0, 1});  // the frame's own first draw call
+    r.beginRectClip(Affine::identity(), c.clip);
+    r.drawQuad(nullptr, Affine::identity(), {40, 40, 20, 20}, {}, kRed);
+    r.drawTriangles(nullptr, tri);
+    r.endRectClip();
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 1 + c.drawCalls);
+    EXPECT_EQ(r.lastFrameStats().quads, 2);
+  }
+}
+
 TEST(Clip, RenderTargetHasItsOwnStencil) {
   Stencils s;
   auto rt = RenderTarget::create(kSize, kSize);

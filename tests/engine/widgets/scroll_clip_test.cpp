@@ -28,14 +28,20 @@ TEST(ScrollViewClip, ChildrenShowOnlyInsideTheView) {
   auto& red = view.container().addChild(LayerColor::create({255, 0, 0, 255}, {200, 200}));
   red.setPosition(-60, -10);
 
-  for (bool clip : {true, false}) {
-    view.setClippingEnabled(clip);
-    renderScene(renderer(), scene, {0, 0, 0, 1});
-    const Image img = renderer().readFramebuffer();
-    EXPECT_TRUE(nearRgb(pixelAt(img, 32, 32), {255, 0, 0}));
-    for (auto [x, y] : {std::pair{4, 32}, {60, 32}, {32, 4}, {32, 60}})
-      EXPECT_TRUE(nearRgb(pixelAt(img, x, y), clip ? std::array{0, 0, 0} : std::array{255, 0, 0}))
-          << x << "," << y << (clip ? " clipped" : " unclipped");
+  // Turned a quarter (about its corner, onto the same square), the view clips through the
+  // stencil instead of the scissor box, to the same pixels.
+  for (bool turned : {false, true}) {
+    view.setRotation(turned ? 90.f : 0.f);
+    view.setPosition(16, turned ? 48 : 16);
+    for (bool clip : {true, false}) {
+      view.setClippingEnabled(clip);
+      renderScene(renderer(), scene, {0, 0, 0, 1});
+      const Image img = renderer().readFramebuffer();
+      EXPECT_TRUE(nearRgb(pixelAt(img, 32, 32), {255, 0, 0}));
+      for (auto [x, y] : {std::pair{4, 32}, {60, 32}, {32, 4}, {32, 60}, {14, 32}, {50, 32}})
+        EXPECT_TRUE(nearRgb(pixelAt(img, x, y), clip ? std::array{0, 0, 0} : std::array{255, 0, 0}))
+            << x << "," << y << (clip ? " clipped" : " unclipped") << (turned ? " turned" : "");
+    }
   }
 
   Director::resetInstance();
