@@ -46,7 +46,6 @@ bool DollMatching::build() {
   GenerateRandomImage();
   buildTargetPanel();
   PrevAnimalPuzzleImage = target_;
-  prepareNextDolls();
 
   if (isHintShow != 0) {
     isHintShow = 0;
@@ -54,7 +53,12 @@ bool DollMatching::build() {
     scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Find the matching Doll")); }, kInputOnAfter,
                  "speech");
   }
-  scheduleOnce([this](float) { TouchOn(); }, kInputOnAfter, "TouchOn");
+  scheduleOnce(
+      [this](float) {
+        TouchOn();
+        prepareNextDolls();  // no tap can come before, and the entry's frames stay free of them
+      },
+      kInputOnAfter, "TouchOn");
   return true;
 }
 
@@ -99,7 +103,7 @@ std::vector<std::string> DollMatching::randomPictures() {
   return names;
 }
 
-// The doll a tap on each strip shows next, made while the strips slide in and the child looks.
+// The doll a tap on each strip shows next, made while the child looks.
 void DollMatching::prepareNextDolls() const {
   std::vector<std::string> names;
   for (int k = 1; k <= kStrips; ++k) names.push_back(numbered(kDollPicture, candidates_[k][choice_[k] % kCandidates + 1]));
