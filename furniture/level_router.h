@@ -13,6 +13,9 @@ struct LevelRow {
   int level = 0;
   std::string name;  // the scene's class name
   std::function<std::unique_ptr<vel::Scene>()> create;
+  // Pictures a build picks among at random: no list can say which (the picture lists leave them
+  // out; the scene prepares its pick itself, all at once). Empty when it picks none.
+  std::function<std::vector<std::string>()> randomPictures{};
 };
 
 class LevelRouter {

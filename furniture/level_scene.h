@@ -67,5 +67,7 @@ void LevelScene<Game>::restartWithFade(float seconds, vel::Color3B colour) {
 // The game's row of the level table.
 template <class Game>
 LevelRow levelRow() {
-  return {Game::kLevel.level, Game::kLevel.className, &Game::createScene};
+  LevelRow row{Game::kLevel.level, Game::kLevel.className, &Game::createScene, {}};
+  if constexpr (requires { Game::randomPictures(); }) row.randomPictures = &Game::randomPictures;
+  return row;
 }

@@ -68,6 +68,12 @@ void preparePictures(const std::vector<std::string>& classNames) {
   vel::PicturePrefetch::instance().prefetch(names, [&cache](std::string_view n) { return cache.hasLoaded(n); });
 }
 
+void preparePicturesAlso(const std::vector<std::string>& names) {
+  vel::PlaceholderImages::instance().entryFor("");
+  const vel::TextureCache& cache = vel::TextureCache::instance();
+  vel::PicturePrefetch::instance().prefetchAlso(names, [&cache](std::string_view n) { return cache.hasLoaded(n); });
+}
+
 void prepareLevelPictures(int level) {
   if (const LevelRow* row = LevelRouter::find(level)) preparePictures({row->name});
 }
@@ -75,4 +81,13 @@ void prepareLevelPictures(int level) {
 std::string pictureClass(int level) {
   const LevelRow* row = LevelRouter::find(level);
   return row ? row->name : std::string();
+}
+
+std::string pagePicturesKey(std::string_view className, std::string_view page) {
+  return std::string(className) + "/" + std::string(page);
+}
+
+void preparePagePictures(std::string_view className, std::string_view page) {
+  const auto& lists = sceneLists();
+  if (auto it = lists.find(pagePicturesKey(className, page)); it != lists.end()) preparePicturesAlso(it->second);
 }

@@ -10,7 +10,15 @@
 // Every picture of those scenes not cached yet starts being prepared; what neither this call
 // nor the one before asked for and nobody took is let go.
 void preparePictures(const std::vector<std::string>& classNames);
+// A running scene's next pictures (a page it opens, a picture a tap shows), added to what is
+// being prepared; nothing is let go.
+void preparePicturesAlso(const std::vector<std::string>& names);
 // The scene of level n (its router row), if it has one.
 void prepareLevelPictures(int level);
 // The class name of level n's scene; empty without a row.
 std::string pictureClass(int level);
+
+// The list of one page a scene opens on itself, recorded under "Class/page" ("PetCare/bath").
+std::string pagePicturesKey(std::string_view className, std::string_view page);
+// Adds that page's pictures to what is being prepared (preparePicturesAlso).
+void preparePagePictures(std::string_view className, std::string_view page);

@@ -1,5 +1,7 @@
 #include "toolkit/layout.h"
 
+#include <algorithm>
+
 #include "engine/nodes/sprite.h"
 #include "toolkit/drawable_helpers.h"
 
@@ -25,4 +27,13 @@ std::string numbered(std::string_view pattern, int n) {
   out += std::to_string(n);
   out += pattern.substr(at + 2);
   return out;
+}
+
+std::vector<std::string> pictureNames(std::span<const SpriteRow> rows) {
+  std::vector<std::string> names;
+  for (const SpriteRow& row : rows) {
+    if (row.picture.empty() || std::find(names.begin(), names.end(), row.picture) != names.end()) continue;
+    names.emplace_back(row.picture);
+  }
+  return names;
 }

@@ -34,6 +34,8 @@ struct SpriteRow {
 
 // Adds one sprite per row to `parent`, in row order; the sprites come back in the same order.
 std::vector<vel::Sprite*> placeSprites(vel::Node& parent, std::span<const SpriteRow> rows);
+// The pictures those rows show, in row order, each once (what a page will load, to prepare it).
+std::vector<std::string> pictureNames(std::span<const SpriteRow> rows);
 vel::Sprite& placeSprite(vel::Node& parent, const SpriteRow& row);
 
 // "X_%d.png" with n in place of %d (the first one only); a pattern without %d is kept.

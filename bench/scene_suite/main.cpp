@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,8 @@
 #include "engine/core/director.h"
 #include "furniture/level_router.h"
 #include "games/decoration/coloring_page.h"
+#include "furniture/scene_pictures.h"
+#include "games/pretend/pet_care.h"
 #include "games/pretend/shop_view.h"
 #include "menus/level_screen.h"
 #include "menus/loading_screen.h"
@@ -327,11 +330,28 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_scene_suite: %s\n", stop.title.c_str());
       if (!listPath.empty()) {
         if (stop.input) continue;  // the same scene again
-        lists.emplace_back(stop.className, vel::bench::scenePictures(runner, stop.create, stop.prepare));
+        // What a build picks at random would be a wrong guess for the next build.
+        std::vector<std::string> random;
+        for (const LevelRow* r : LevelRouter::rows())
+          if (r->name == stop.className && r->randomPictures) random = r->randomPictures();
+        std::vector<std::string> names = vel::bench::scenePictures(runner, stop.create, stop.prepare);
+        std::erase_if(names, [&](const std::string& n) { return std::find(random.begin(), random.end(), n) != random.end(); });
+        lists.emplace_back(stop.className, std::move(names));
         continue;
       }
       run.scenes.push_back(vel::bench::measureScene(runner, stop.title, stop.create, stop.prepare,
                                                     stop.seconds > 0 ? stop.seconds : seconds, floor.get(), stop.input));
+    }
+    if (!listPath.empty()) {
+      // Pet care's other pages: each a fresh scene of its class, prepared while home runs.
+      for (int page = PetCare::kBath; page <= PetCare::kFood; ++page) {
+        lists.emplace_back(pagePicturesKey(PetCare::kLevel.className, PetCare::kPageNames[page]),
+                           vel::bench::scenePictures(runner, &PetCare::createScene, [page] {
+                             whichVelmiraLevelSelected = PetCare::kLevel.level;
+                             petcare_page_no = page;
+                           }));
+      }
+      petcare_page_no = PetCare::kHome;
     }
     run.peakMb = vel::bench::peakResidentMb();
   }

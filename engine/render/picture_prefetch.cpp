@@ -147,6 +147,16 @@ void PicturePrefetch::dropLocked(const std::shared_ptr<Job>& job) {
 }
 
 void PicturePrefetch::prefetch(const std::vector<std::string>& names, const std::function<bool(std::string_view)>& skip) {
+  enqueue(names, skip, true);
+}
+
+void PicturePrefetch::prefetchAlso(const std::vector<std::string>& names,
+                                   const std::function<bool(std::string_view)>& skip) {
+  enqueue(names, skip, false);
+}
+
+void PicturePrefetch::enqueue(const std::vector<std::string>& names, const std::function<bool(std::string_view)>& skip,
+                              bool fresh) {
   if (workerCount_ == 0) return;  // nothing ahead: every picture is made when it is loaded
   std::vector<std::string> wanted;
   wanted.reserve(names.size());
@@ -157,7 +167,7 @@ void PicturePrefetch::prefetch(const std::vector<std::string>& names, const std:
   std::vector<std::shared_ptr<Job>> dropped;  // textures go outside the lock
   {
     std::lock_guard lock(mutex_);
-    ++call_;
+    if (fresh || call_ == 0) ++call_;
     for (const std::string& n : wanted) {
       if (auto it = jobs_.find(n); it != jobs_.end()) {
         it->second->call = call_;
@@ -172,8 +182,10 @@ void PicturePrefetch::prefetch(const std::vector<std::string>& names, const std:
     }
     // Named by this call or the one before (the loading screen's warm-up outlives the main
     // screen's own call); older ones were not needed.
-    for (const auto& [name, job] : jobs_) {
-      if (job->call + 1 < call_) dropped.push_back(job);
+    if (fresh) {
+      for (const auto& [name, job] : jobs_) {
+        if (job->call + 1 < call_) dropped.push_back(job);
+      }
     }
     for (const auto& job : dropped) dropLocked(job);
     if (workers_.empty() && !queue_.empty()) startWorkers();

@@ -61,6 +61,9 @@ class PicturePrefetch {
   // as they are now; what neither this call nor the one before named is dropped.
   // `skip` says which names need nothing (already cached).
   void prefetch(const std::vector<std::string>& names, const std::function<bool(std::string_view)>& skip = {});
+  // Main thread. Adds names to the last prefetch's (pictures a running scene finds it needs next)
+  // and lets go of nothing, so the scene's own list and the next scene's stay.
+  void prefetchAlso(const std::vector<std::string>& names, const std::function<bool(std::string_view)>& skip = {});
   // Main thread: the prepared picture for `name`, uploaded (waiting for its worker, or making it
   // here when none has started); nullopt when nothing was asked for that name or the search
   // folders have changed since.
@@ -87,6 +90,8 @@ class PicturePrefetch {
     unsigned long long call = 0;  // the last prefetch call that named it
   };
 
+  // Queues what is not prepared or under way; `fresh` starts a new call and lets go of old ones.
+  void enqueue(const std::vector<std::string>& names, const std::function<bool(std::string_view)>& skip, bool fresh);
   void startWorkers();
   void stopWorkers();
   void workerLoop();

@@ -27,6 +27,8 @@ class PetCare : public LevelScene<PetCare> {
   static constexpr LevelInfo kLevel{6, "PetCare", "PetCare"};
 
   enum Page { kHome = 0, kBath = 1, kSleep = 2, kPlay = 3, kFood = 4 };
+  // Page names of the recorded picture lists ("PetCare/bath"); home is the scene's own list.
+  static constexpr std::array<const char*, 5> kPageNames{{"", "bath", "sleep", "play", "food"}};
   // Items per page; the seventh thumbnail is built but never used.
   static constexpr int kItems = 6;
   static constexpr int kThumbnails = 7;

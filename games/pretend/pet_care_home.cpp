@@ -5,6 +5,7 @@
 #include "engine/core/actions.h"
 #include "engine/nodes/skeleton_node.h"
 #include "engine/nodes/sprite.h"
+#include "furniture/scene_pictures.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "games/pretend/pet_care.h"
@@ -35,6 +36,7 @@ void PetCare::setUpHome() {
     puppy_->setAnimation(0, idle == 1 ? "0_ideal" : idle == 2 ? "0_ideal2" : "0_ideal3", true);
   }
   is_PetCare_first_time = false;
+  preparePagePictures(kLevel.className, kPageNames[need_]);  // while the child looks at the bubble
 }
 
 void PetCare::tapHome(vel::Vec2 point) {

@@ -107,6 +107,11 @@ class Lvl_ShopView : public LevelScene<Lvl_ShopView> {
   void CashOrCardPopUp();
   void CardView();
   void CashView();
+  // The pictures each page loads when it opens, prepared during the wait before it.
+  static std::vector<std::string> scanningPictures();
+  static std::vector<std::string> payChoicePictures();
+  static std::vector<std::string> cardViewPictures();
+  static std::vector<std::string> cashViewPictures();
 
   void update(float dt) override;
 

@@ -48,6 +48,13 @@ constexpr SpriteRow kCardView[] = {
 
 }  // namespace
 
+std::vector<std::string> Lvl_ShopView::cardViewPictures() {
+  std::vector<std::string> names = pictureNames(kCardView);
+  for (int k = 1; k <= kKeys; ++k) names.push_back(numbered("SV_CardViewNumber%d.png", k));
+  names.emplace_back("SV_CardViewPaymentSuccess.png");
+  return names;
+}
+
 void Lvl_ShopView::CardView() {
   say(VEL_TEXT("Swipe Your Card And Enter 4 Digit Password And Correct Amount"), 0.5f);
   keyCount_ = 0;

@@ -30,6 +30,12 @@ std::string toPay(int amount) { return vel::log::format(VEL_TEXT("Total Pay-%d$"
 
 }  // namespace
 
+std::vector<std::string> Lvl_ShopView::cashViewPictures() {
+  std::vector<std::string> names{"SV_CashCounterBg.png", "SV_TotelPayment.png"};
+  for (int k = 1; k <= kPieces; ++k) names.emplace_back(kMoney[static_cast<size_t>(k)].picture);
+  return names;
+}
+
 void Lvl_ShopView::CashView() {
   say(VEL_TEXT("move your Money According to your total amount to pay bill"), 0.5f);
   phase_ = Phase::Cash;

@@ -4,6 +4,7 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/menu_scenes.h"
 #include "furniture/particle.h"
+#include "furniture/scene_pictures.h"
 #include "furniture/settings_panel.h"
 #include "games/pretend/shop_view.h"
 #include "toolkit/drawable_helpers.h"
@@ -42,6 +43,12 @@ constexpr SpriteRow kSuccess[] = {
 
 }  // namespace
 
+std::vector<std::string> Lvl_ShopView::payChoicePictures() {
+  std::vector<std::string> names = pictureNames(kPayChoice);
+  names.insert(names.end(), {"SV_CashCardSelectedRedBtn.png", "SV_CashCardSelectedCArd.png", "SV_CashCardSelectedCash.png"});
+  return names;
+}
+
 void Lvl_ShopView::CashOrCardPopUp() {
   say(VEL_TEXT("Payment Method Cash Or Card Select one"), 0.5f);
   phase_ = Phase::PayChoice;
@@ -74,6 +81,10 @@ void Lvl_ShopView::choose(bool card) {
   vel::Sprite& icon = card ? *cardIcon_ : *cashIcon_;
   button.setTexture("SV_CashCardSelectedRedBtn.png");
   icon.setTexture(card ? "SV_CashCardSelectedCArd.png" : "SV_CashCardSelectedCash.png");
+  std::vector<std::string> page = card ? cardViewPictures() : cashViewPictures();
+  const std::vector<std::string> success = pictureNames(kSuccess);
+  page.insert(page.end(), success.begin(), success.end());
+  preparePicturesAlso(page);  // made while the choice shows for half a second
   scheduleOnce(
       [this, card](float) {
         if (card) {

@@ -10,6 +10,7 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
+#include "furniture/scene_pictures.h"
 #include "furniture/settings_panel.h"
 #include "games/pretend/shop_view.h"
 #include "toolkit/action_helpers.h"
@@ -34,6 +35,10 @@ constexpr Vec2 kBagBottom{553, 299};
 constexpr Vec2 kBagCelebration{551, 328};
 
 }  // namespace
+
+std::vector<std::string> Lvl_ShopView::scanningPictures() {
+  return {"SV_ScanningBg.png", "SV_ScannerInHand.png", kScannerOnTable};
+}
 
 void Lvl_ShopView::ScannerCounter() {
   say(VEL_TEXT("put your items on Machine"), 0.5f);
@@ -167,7 +172,10 @@ void Lvl_ShopView::scan() {
                                         }),
                                         vel::MoveTo::create(0.2f, kBagBottom)));
   particles().showParticle(kBagCelebration, false, 1.2f, true);
-  if (scanned_ == cartCount_) scheduleOnce([this](float) { CashOrCardPopUp(); }, 1.5f, "CashOrCardPopUp");
+  if (scanned_ == cartCount_) {
+    preparePicturesAlso(payChoicePictures());
+    scheduleOnce([this](float) { CashOrCardPopUp(); }, 1.5f, "CashOrCardPopUp");
+  }
 }
 
 void Lvl_ShopView::scanningEnded() {

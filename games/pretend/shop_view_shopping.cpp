@@ -6,6 +6,7 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
+#include "furniture/scene_pictures.h"
 #include "furniture/settings_panel.h"
 #include "games/pretend/shop_view.h"
 #include "toolkit/drawable_helpers.h"
@@ -94,7 +95,10 @@ void Lvl_ShopView::drop() {
 
 void Lvl_ShopView::putInCart() {
   ++cartCount_;
-  if (cartCount_ == 1) checkout_->runAction(vel::MoveTo::create(0.5f, kCheckoutShown));
+  if (cartCount_ == 1) {
+    checkout_->runAction(vel::MoveTo::create(0.5f, kCheckoutShown));
+    preparePicturesAlso(scanningPictures());  // the checkout can open the counter from now on
+  }
 
   vel::Sprite& copy = *dragCopy_;
   dragCopy_ = nullptr;

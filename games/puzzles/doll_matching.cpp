@@ -10,6 +10,7 @@
 #include "engine/nodes/sprite.h"
 #include "furniture/hint.h"
 #include "furniture/particle.h"
+#include "furniture/scene_pictures.h"
 #include "furniture/settings_panel.h"
 #include "furniture/text_to_speech_controller.h"
 #include "toolkit/array_helpers.h"
@@ -52,34 +53,61 @@ bool DollMatching::build() {
     scheduleOnce([](float) { TextToSpeechController::text_To_Speech(VEL_TEXT("Find the matching Doll")); }, kInputOnAfter,
                  "speech");
   }
-  scheduleOnce([this](float) { TouchOn(); }, kInputOnAfter, "TouchOn");
+  scheduleOnce(
+      [this](float) {
+        TouchOn();
+        prepareNextDolls();  // no tap can come before, and the entry's frames stay free of them
+      },
+      kInputOnAfter, "TouchOn");
   return true;
 }
 
 void DollMatching::GenerateRandomImage() {
-  drawPuzzle();
+  const Puzzle p = drawPuzzle(PrevAnimalPuzzleImage);
+  target_ = p.target;
+  candidates_ = p.candidates;
+  for (int k = 1; k <= kStrips; ++k) choice_[k] = 1;
+  // Known only now: the workers make the dolls side by side while the strips load them in turn
+  // (the last one needed first, so the first is still queued and made here meanwhile).
+  std::vector<std::string> dolls{numbered(kDollPicture, target_)};
+  for (int k = kStrips; k >= 1; --k) dolls.push_back(numbered(kDollPicture, candidates_[k][1]));
+  preparePicturesAlso(dolls);
   for (int k = 1; k <= kStrips; ++k) buildStrip(k);
 }
 
 // A puzzle that is already solved is drawn again before any strip is built, so no slide or
 // sound of a discarded puzzle ever starts.
-void DollMatching::drawPuzzle() {
+DollMatching::Puzzle DollMatching::drawPuzzle(int previous) {
   for (;;) {
     OneBased<int, kDolls> order{};
     do {
       generateRandomArrayInt(order.withZero(), 1, kDolls, 1, kDolls, false);
       SwapArrayInt(order.withZero(), 1, kDolls);
-    } while (order[1] == PrevAnimalPuzzleImage);
-    target_ = order[1];
-
+    } while (order[1] == previous);
+    Puzzle p;
+    p.target = order[1];
+    bool solved = true;
     for (int k = 1; k <= kStrips; ++k) {
-      candidates_[k][1] = target_;
-      for (int c = 2; c <= kCandidates; ++c) candidates_[k][c] = order[(k - 1) * 3 + c];
-      SwapArrayInt(candidates_[k].withZero(), 1, kCandidates);
-      choice_[k] = 1;
+      p.candidates[k][1] = p.target;
+      for (int c = 2; c <= kCandidates; ++c) p.candidates[k][c] = order[(k - 1) * 3 + c];
+      SwapArrayInt(p.candidates[k].withZero(), 1, kCandidates);
+      solved = solved && p.candidates[k][1] == p.target;
     }
-    if (!(showsTarget(1) && showsTarget(2) && showsTarget(3))) return;
+    if (!solved) return p;
   }
+}
+
+std::vector<std::string> DollMatching::randomPictures() {
+  std::vector<std::string> names;
+  for (int d = 1; d <= kDolls; ++d) names.push_back(numbered(kDollPicture, d));
+  return names;
+}
+
+// The doll a tap on each strip shows next, made while the child looks.
+void DollMatching::prepareNextDolls() const {
+  std::vector<std::string> names;
+  for (int k = 1; k <= kStrips; ++k) names.push_back(numbered(kDollPicture, candidates_[k][choice_[k] % kCandidates + 1]));
+  preparePicturesAlso(names);
 }
 
 void DollMatching::buildStrip(int k) {
@@ -133,6 +161,7 @@ void DollMatching::stepStrip(int k) {
   const int doll = candidates_[k][choice_[k]];
   dolls_[k]->setTexture(numbered(kDollPicture, doll));
   dolls_[k]->setTag(doll);
+  if (!(showsTarget(1) && showsTarget(2) && showsTarget(3))) prepareNextDolls();
 
   if (!showsTarget(k)) return;
   particles().showParticle(kStencilAt[k], false, 0, false);

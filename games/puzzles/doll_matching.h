@@ -5,6 +5,9 @@
 //
 // Each strip is a clipping node whose stencil is the strip picture; inside it the strip's doll
 // stands at the middle of the screen, so only its third under the stencil shows.
+#include <string>
+#include <vector>
+
 #include "furniture/level_scene.h"
 #include "toolkit/one_based.h"
 
@@ -25,20 +28,29 @@ class DollMatching : public LevelScene<DollMatching> {
 
   // Draws a puzzle (never the previous target) and builds the three strips.
   void GenerateRandomImage();
+  // Every doll a build may pick.
+  static std::vector<std::string> randomPictures();
 
  protected:
   bool build() override;
   void onTouchBegan(const std::vector<LayerTouch>& touches) override;
 
  private:
-  void drawPuzzle();
+  using Candidates = OneBased<OneBased<int, kCandidates>, kStrips>;
+  struct Puzzle {
+    int target = 0;
+    Candidates candidates{};  // each strip starts on its first
+  };
+  // Draws from the shared sequence; never `previous` as the target, never solved at the start.
+  static Puzzle drawPuzzle(int previous);
+  void prepareNextDolls() const;
   void buildStrip(int k);
   void buildTargetPanel();
   void stepStrip(int k);
   bool showsTarget(int k) const { return candidates_[k][choice_[k]] == target_; }
 
   int target_ = 0;
-  OneBased<OneBased<int, kCandidates>, kStrips> candidates_{};
+  Candidates candidates_{};
   OneBased<int, kStrips> choice_{};
   OneBased<vel::ClippingNode*, kStrips> clips_{};
   OneBased<vel::Sprite*, kStrips> stencils_{};

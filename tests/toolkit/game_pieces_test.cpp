@@ -104,4 +104,11 @@ TEST_F(GamePiecesTest, LayoutRowsPlaceSpritesAndNodesWithoutAreaAreNeverHit) {
   EXPECT_FALSE(BoBx(s, kDesignCentre));
 }
 
+TEST(GamePieces, LayoutRowsNameTheirPicturesOnceInRowOrder) {
+  constexpr SpriteRow kRows[] = {
+      {"b.png", {}}, {"", {}}, {"a.png", {}}, {"b.png", {1, 1}}, {"c.png", {}},
+  };
+  EXPECT_EQ(pictureNames(kRows), (std::vector<std::string>{"b.png", "a.png", "c.png"}));
+}
+
 }  // namespace

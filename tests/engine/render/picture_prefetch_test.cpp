@@ -127,5 +127,27 @@ TEST_F(PicturePrefetchTest, WhatTwoLaterCallsDoNotNameIsLetGo) {
   EXPECT_EQ(prefetch().pending(), 1u);  // e, named by the call before
 }
 
+TEST_F(PicturePrefetchTest, AddedNamesJoinTheLastCallAndLetNothingGo) {
+  prefetch().prefetch({"a.png"});
+  prefetch().prefetch({"b.png"});
+  // A running scene adds what it needs next, as often as it likes: a and b stay.
+  for (const char* n : {"c.png", "d.png", "c.png", "e.png"}) prefetch().prefetchAlso({n});
+  EXPECT_EQ(prefetch().pending(), 5u);
+  // They count as named by the last call: one more call keeps them, a second lets them go.
+  prefetch().prefetch({"f.png"});
+  EXPECT_EQ(prefetch().pending(), 5u);  // b to f
+  prefetch().prefetch({"g.png"});
+  EXPECT_EQ(prefetch().pending(), 2u);  // f, g
+
+  // An added name loads as a prefetched one does: made once, by the prefetch.
+  prefetch().prefetchAlso({"late.png"});
+  auto late = cache().addImage("late.png");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->size(), Size(5, 4 + 8 % 3));
+  EXPECT_EQ(provided_, 0);
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(lines()[0], "texture: missing late.png; using a 5 x 6 placeholder");
+}
+
 }  // namespace
 }  // namespace vel

@@ -7,7 +7,9 @@
 
 #include "engine/base/files.h"
 #include "furniture/level_router.h"
+#include "furniture/scene_pictures.h"
 #include "games/level_table.h"
+#include "games/pretend/pet_care.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ TEST(ScenePictures, EveryLevelAndMenuHasItsList) {
   std::set<std::string> scenes{"LoadingScreen", "MainScreen", "LevelScreen"};
   for (const LevelRow* row : LevelRouter::rows()) scenes.insert(row->name);
   EXPECT_EQ(scenes.size(), 3u + static_cast<size_t>(LevelRouter::levelCount()));
+  // Pages a scene opens on itself, prepared while the page before runs.
+  for (int page = PetCare::kBath; page <= PetCare::kFood; ++page)
+    scenes.insert(pagePicturesKey(PetCare::kLevel.className, PetCare::kPageNames[page]));
   for (const std::string& scene : scenes) {
     ASSERT_TRUE(doc.contains(scene) && doc[scene].is_array()) << scene;
     const auto& names = doc[scene];
