@@ -56,6 +56,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // still reads the transparent texels around it; picture pixels, origin top-left. Outside it the
   // picture samples as transparent black, so drawing may leave it out (Sprite does).
   const PackedRect& contentRect() const { return content_; }
+  // What the GPU keeps of the picture: a texture of its own holds only its content rectangle
+  // (sampling beyond it reads the rectangle's transparent edge, as the margin would have read),
+  // a page slot the whole picture. Bytes of the picture's share (a page slot's padding aside).
+  size_t gpuBytes() const;
 
   // Texture coordinates for a sub-rectangle given in picture pixels (origin top-left, as in sprite
   // sheets), in the form drawQuad takes: origin = uv at the quad's bottom-left corner, size = step to
@@ -80,12 +84,15 @@ class Texture : public std::enable_shared_from_this<Texture> {
   void uploadOwn(const Image& straight);
   // opaque_ and content_ from the picture's alpha.
   void learnAlpha(const Image& straight);
+  // The part of a picture of its own worth uploading: its content, or all of it (flipped rows).
+  PackedRect storedPart() const;
 
   unsigned id_ = 0;
   int width_ = 0, height_ = 0;
   bool bottomUp_ = false;
   bool opaque_ = false;
   PackedRect content_;
+  PackedRect stored_;  // picture pixels the GL texture (of its own) holds
   std::shared_ptr<TexturePage> page_;  // set: id_ is the page's, slot_ is ours on it
   PackedRect slot_;                  // padded slot on the page
   int pad_ = 0;
