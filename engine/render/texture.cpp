@@ -161,8 +161,9 @@ Texture::~Texture() {
   }
 }
 
-void Texture::learnAlpha(const Image& straight) {
+AlphaBounds alphaBoundsOf(const Image& straight) {
   const int w = straight.width, h = straight.height;
+  AlphaBounds r;
   bool opaque = w > 0 && h > 0;
   int x0 = w, x1 = -1, y0 = h, y1 = -1;
   for (int y = 0; y < h; ++y) {
@@ -182,16 +183,47 @@ void Texture::learnAlpha(const Image& straight) {
     y0 = std::min(y0, y);
     y1 = y;
   }
-  opaque_ = opaque;
-  if (x1 < 0) {
-    content_ = {};
-    return;
-  }
+  r.opaque = opaque;
+  if (x1 < 0) return r;
   x0 = std::max(x0 - 1, 0);
   y0 = std::max(y0 - 1, 0);
   x1 = std::min(x1 + 2, w);
   y1 = std::min(y1 + 2, h);
-  content_ = {x0, y0, x1 - x0, y1 - y0};
+  r.content = {x0, y0, x1 - x0, y1 - y0};
+  return r;
+}
+
+std::optional<PicturePart> cutToContent(const Image& straight) {
+  const AlphaBounds b = alphaBoundsOf(straight);
+  const PackedRect& c = b.content;
+  if (c.width <= 0 || c.height <= 0 || (c.width == straight.width && c.height == straight.height)) return std::nullopt;
+  PicturePart part{cropped(straight, c), c, straight.width, straight.height, b.opaque};
+  premultiplyAlpha(part.pixels);
+  return part;
+}
+
+void Texture::learnAlpha(const Image& straight) {
+  const AlphaBounds b = alphaBoundsOf(straight);
+  opaque_ = b.opaque;
+  content_ = b.content;
+}
+
+std::shared_ptr<Texture> Texture::fromPart(const PicturePart& part, std::string name) {
+  if (part.pixels.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
+  const int limit = maxSide();
+  if (limit > 0 && (part.pixels.width > limit || part.pixels.height > limit)) return nullptr;
+  std::shared_ptr<Texture> t = createEmpty(Filter::Linear, std::move(name));
+  t->width_ = part.width;
+  t->height_ = part.height;
+  t->bottomUp_ = false;
+  t->opaque_ = part.opaque;
+  t->content_ = part.where;
+  t->stored_ = part.where;
+  bindForUpload(t->id_);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, part.pixels.width, part.pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 part.pixels.pixels.data());
+  return t;
 }
 
 PackedRect Texture::storedPart() const {

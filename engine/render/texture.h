@@ -3,6 +3,7 @@
 // Pixels are premultiplied on upload. Texture rows may be stored top-first (pictures) or bottom-first
 // (render targets); uvRect() is the one place that knows, so callers always think in picture space.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/image.h"
@@ -13,6 +14,25 @@ namespace vel {
 
 class TexturePage;
 
+// Where a straight-alpha picture has any alpha, grown by one texel (so linear filtering at its
+// border reads a clear texel), and whether every texel is opaque. Any thread.
+struct AlphaBounds {
+  PackedRect content;  // empty for a wholly clear picture
+  bool opaque = false;
+};
+AlphaBounds alphaBoundsOf(const Image& straight);
+
+// A picture cut down to its content on a worker, ready for Texture::fromPart on the main thread.
+struct PicturePart {
+  Image pixels;       // premultiplied, just the content rectangle
+  PackedRect where;   // its place in the whole picture
+  int width = 0, height = 0;  // the whole picture
+  bool opaque = false;
+};
+// The straight-alpha picture's content alone when that is smaller than the whole, else nothing.
+// Any thread: the premultiplying is done here too, off the main thread.
+std::optional<PicturePart> cutToContent(const Image& straight);
+
 class Texture : public std::enable_shared_from_this<Texture> {
  public:
   enum class Filter { Linear, Nearest };
@@ -20,6 +40,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // Uploads a straight-alpha picture (premultiplying a copy). Null without a GL context or for an
   // empty picture.
   static std::shared_ptr<Texture> fromImage(const Image& straight, Filter filter = Filter::Linear);
+  // A texture of its own holding a cut-down picture, as fromImage would hold the whole one. Null
+  // without a GL context, or when the part is beyond this GPU's size (give the whole picture then).
+  static std::shared_ptr<Texture> fromPart(const PicturePart& part, std::string name = {});
   // Reads a picture file (PNG, JPEG) from a full path; on failure `reason` says why.
   static std::shared_ptr<Texture> fromFile(const std::string& path, std::string* reason = nullptr);
   // GL_MAX_TEXTURE_SIZE of the current context. A larger picture is uploaded scaled down to fit

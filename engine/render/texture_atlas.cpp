@@ -80,8 +80,9 @@ TextureAtlas& TextureAtlas::instance() {
   return atlas;
 }
 
-bool TextureAtlas::fits(int w, int h) const {
-  const Settings& s = settings_;
+bool TextureAtlas::fits(int w, int h) const { return takes(settings_, w, h); }
+
+bool TextureAtlas::takes(const Settings& s, int w, int h) {
   return s.enabled && w > 0 && h > 0 && w <= s.maxSide && h <= s.maxSide && w + 2 * s.padding <= s.pageSize &&
          h + 2 * s.padding <= s.pageSize;
 }

@@ -62,6 +62,9 @@ class TextureAtlas {
 
   static TextureAtlas& instance();
 
+  // Whether a w x h picture goes on a page under these settings (else a texture of its own).
+  static bool takes(const Settings& s, int w, int h);
+
   // Applies to pictures added from now on.
   void setSettings(const Settings& s) { settings_ = s; }
   const Settings& settings() const { return settings_; }
