@@ -178,9 +178,9 @@ void DrawNode::draw(Renderer& r, const Affine& nodeToWorld, const VisitState& se
   if (usedChunks_ == 0 || self.opacity == 0) return;
   if (!disc_) disc_ = paintDiscTexture();
   const bool plain = self.opacity == 255 && self.color == Color3B::white();
-  // Vertex uvs are 0..1 over the disc, which may sit on a shared atlas page.
-  const bool onPage = disc_ && disc_->inAtlas();
+  // Vertex uvs are 0..1 over the disc, which may sit on a shared atlas page (or be held cropped).
   const Rect ub = disc_ ? disc_->glUvBounds() : Rect{0, 0, 1, 1};
+  const bool onPage = !(ub == Rect{0, 0, 1, 1});
   const float o = self.opacity / 255.f;
   const float f[4] = {self.color.r / 255.f * o, self.color.g / 255.f * o, self.color.b / 255.f * o, o};
   for (size_t i = 0; i < usedChunks_; ++i) {

@@ -49,14 +49,9 @@ void installDrawableDefaults(Renderer* renderer) {
   PicturePrefetch::instance().setGenerator(
       [&made](std::string_view name) -> std::optional<Image> { return made.generateOffThread(name); });
   TextureCache::instance().setMissingImageProvider([](std::string_view name) -> std::optional<Image> {
-    // The cache writes the one warning for the missing picture.
-    PlaceholderImages& placeholders = PlaceholderImages::instance();
-    auto img = placeholders.image(name);
-    if (!img) return std::nullopt;
-    // The texture cache keeps the picture from now on (under this name); a second copy in memory
-    // for the rest of the scene would only raise the peak.
-    placeholders.clearCache();
-    return *img;
+    // The cache writes the one warning for the missing picture, and keeps the texture from now on
+    // (under this name): a copy of the pixels kept here too would only raise the peak.
+    return PlaceholderImages::instance().fitted(name);
   });
   if (renderer) {
     setDefaultRenderer(renderer);

@@ -311,18 +311,22 @@ Image PlaceholderImages::generate(std::string_view name, const PictureEntry& s) 
   return img;
 }
 
-std::shared_ptr<const Image> PlaceholderImages::image(std::string_view name) {
-  std::string key(name);
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+Image PlaceholderImages::fitted(std::string_view name, size_t keptBytes) {
   // Made at the budget's size straight away: a manifest asking 8192 x 8192 for every name
   // never has all of them drawn at full size.
   PictureEntry entry = entryFor(name);
-  size_t kept = 0;
-  for (const auto& [n, picture] : cache_) kept += PictureBudget::bytesOf(picture->width, picture->height);
-  const PictureBudget::Fit fit = PictureBudget::instance().fit(name, entry.width, entry.height, kept);
+  const PictureBudget::Fit fit = PictureBudget::instance().fit(name, entry.width, entry.height, keptBytes);
   entry.width = fit.width;
   entry.height = fit.height;
-  auto img = std::make_shared<const Image>(generate(name, entry));
+  return generate(name, entry);
+}
+
+std::shared_ptr<const Image> PlaceholderImages::image(std::string_view name) {
+  std::string key(name);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  size_t kept = 0;
+  for (const auto& [n, picture] : cache_) kept += PictureBudget::bytesOf(picture->width, picture->height);
+  auto img = std::make_shared<const Image>(fitted(name, kept));
   cache_.emplace(std::move(key), img);
   return img;
 }

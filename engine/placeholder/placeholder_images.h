@@ -40,6 +40,8 @@ class PlaceholderImages {
   // For threads other than the main one: generate(name) while the manifest cannot change under
   // it; nullopt while the manifest is still to be loaded (the main thread loads it, entryFor).
   std::optional<Image> generateOffThread(std::string_view name);
+  // Generated at the picture budget's size with `keptBytes` in use, not kept here.
+  Image fitted(std::string_view name, size_t keptBytes = 0);
   // Generated once per name, then shared.
   std::shared_ptr<const Image> image(std::string_view name);
   // For a loader whose file is missing: image(name) plus one warning per name.

@@ -1,6 +1,7 @@
 #include "engine/render/picture_prefetch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/picture_budget.h"
 #include "engine/render/image_io.h"
@@ -70,24 +71,47 @@ void PicturePrefetch::make(Job& job, const Generator& generator) {
   PreparedPicture& r = job.result;
   r.key = full.empty() ? job.name : full;
   r.onDisk = r.key != job.name || Files::existsOnDisk(r.key);
-  if (r.onDisk) {
-    if (std::optional<Image> img = loadImageFile(r.key, &r.why)) {
-      job.image = std::move(img);
-      job.pixels = static_cast<size_t>(job.image->width) * static_cast<size_t>(job.image->height);
-      return;
-    }
+  std::optional<Image> img;
+  if (r.onDisk) img = loadImageFile(r.key, &r.why);
+  if (!img && generator) {
+    img = generator(job.name);
+    if (!img || img->empty()) return;
+    r.placeholder = true;
   }
-  if (!generator) return;
-  std::optional<Image> img = generator(job.name);
-  if (!img || img->empty()) return;
-  job.image = std::move(img);
-  job.pixels = static_cast<size_t>(job.image->width) * static_cast<size_t>(job.image->height);
-  r.placeholder = true;
+  if (!img) return;
+  r.width = img->width;
+  r.height = img->height;
+  // A picture of its own keeps only its content: cut here, it waits and uploads smaller.
+  if (!TextureAtlas::takes(job.atlas, img->width, img->height)) job.part = cutToContent(*img);
+  if (job.part) {
+    job.pixels = static_cast<size_t>(job.part->where.area());
+  } else {
+    job.pixels = static_cast<size_t>(img->width) * static_cast<size_t>(img->height);
+    job.image = std::move(img);
+  }
+}
+
+// The whole picture again from its content (a rare path: the budget or the GPU wants it smaller).
+static Image wholeFrom(const PicturePart& part) {
+  Image img = Image::blank(part.width, part.height);
+  const size_t rowBytes = static_cast<size_t>(part.where.width) * 4;
+  for (int y = 0; y < part.where.height; ++y)
+    std::memcpy(img.at(part.where.x, part.where.y + y), part.pixels.at(0, y), rowBytes);
+  unpremultiplyAlpha(img);
+  return img;
 }
 
 void PicturePrefetch::upload(Job& job) {
-  if (!job.image) return;
   const std::string& key = job.result.placeholder ? job.name : job.result.key;
+  if (job.part) {
+    const PicturePart& part = *job.part;
+    const PictureBudget::Fit fit =
+        PictureBudget::instance().fit(key, part.width, part.height, TextureCache::instance().keptBytes());
+    if (fit.width == part.width && fit.height == part.height) job.result.texture = Texture::fromPart(part, key);
+    if (!job.result.texture) job.image = wholeFrom(part);
+    job.part.reset();
+  }
+  if (!job.image) return;
   // The same budget a load on the spot keeps to (the warning names the picture once).
   Image kept = PictureBudget::instance().keep(key, std::move(*job.image), TextureCache::instance().keptBytes());
   job.result.width = kept.width;
@@ -119,6 +143,7 @@ void PicturePrefetch::workerLoop() {
       schedulePump();
     } else {
       job->image.reset();  // dropped while it was made
+      job->part.reset();
     }
     made_.notify_all();
   }
@@ -176,6 +201,7 @@ void PicturePrefetch::enqueue(const std::vector<std::string>& names, const std::
       auto job = std::make_shared<Job>();
       job->name = n;
       job->files = files;
+      job->atlas = TextureAtlas::instance().settings();
       job->call = call_;
       jobs_.emplace(n, job);
       queue_.push_back(std::move(job));
@@ -238,6 +264,13 @@ void PicturePrefetch::uploadSome() {
     }
     spent += job->pixels;
     upload(*job);  // only the main thread touches a made job
+    {
+      // Uploaded, its pixels are the GPU's now: the workers may make the next ones.
+      std::lock_guard lock(mutex_);
+      if (job->held) held_ -= job->pixels;
+      job->held = false;
+    }
+    work_.notify_all();
   }
 }
 

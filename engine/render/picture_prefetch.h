@@ -22,6 +22,8 @@
 
 #include "engine/base/files.h"
 #include "engine/base/image.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture_atlas.h"
 
 namespace vel {
 
@@ -54,7 +56,7 @@ class PicturePrefetch {
   void setWorkers(int count);
   // Pixels uploaded per frame at most (one picture always goes, however large).
   void setUploadBudget(size_t pixelsPerFrame) { uploadBudget_ = pixelsPerFrame; }
-  // Prepared pixels (not yet taken) held at most; workers wait beyond it.
+  // Prepared pixels waiting in memory for their upload at most; workers wait beyond it.
   void setHoldLimit(size_t pixels) { holdLimit_ = pixels; }
 
   // Main thread. Starts preparing every name not prepared or under way, with the search folders
@@ -85,8 +87,10 @@ class PicturePrefetch {
     State state = State::Queued;
     PreparedPicture result;
     std::optional<Image> image;  // made, waiting for its upload
+    std::optional<PicturePart> part;  // or, for a picture of its own, just its content
+    TextureAtlas::Settings atlas;     // as when it was asked for: which pictures are cut
     size_t pixels = 0;
-    bool held = false;  // counted in held_
+    bool held = false;  // counted in held_ (made, not uploaded yet)
     unsigned long long call = 0;  // the last prefetch call that named it
   };
 
@@ -110,9 +114,10 @@ class PicturePrefetch {
   std::deque<std::shared_ptr<Job>> ready_;  // Made jobs waiting for their upload
   std::vector<std::thread> workers_;
   Generator generator_;
-  size_t held_ = 0;  // pixels made and not taken
+  size_t held_ = 0;  // pixels made and not uploaded
   size_t uploadBudget_ = size_t{1} << 20;
-  size_t holdLimit_ = size_t{8} << 20;  // 32 MB of pictures
+  // Three frames of uploads (12 MB of pixels): more made ahead would only wait, in memory.
+  size_t holdLimit_ = size_t{3} << 20;
   unsigned long long call_ = 0;
   int workerCount_ = 0;
   int running_ = 0;  // jobs being made, on workers or in take

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/render/gl_api.h"
@@ -53,6 +54,23 @@ Image shrinkToFit(const Image& src, int maxSide) {
   return out;
 }
 
+// Moves the rectangle's rows to the front of the buffer, so the picture becomes just that part.
+void cropInPlace(Image& image, const PackedRect& r) {
+  if (r.x == 0 && r.y == 0 && r.width == image.width && r.height == image.height) return;
+  const size_t rowBytes = static_cast<size_t>(r.width) * 4;
+  for (int y = 0; y < r.height; ++y) std::memmove(image.pixels.data() + y * rowBytes, image.at(r.x, r.y + y), rowBytes);
+  image.width = r.width;
+  image.height = r.height;
+  image.pixels.resize(rowBytes * r.height);
+}
+
+Image cropped(const Image& image, const PackedRect& r) {
+  Image out = Image::blank(r.width, r.height);
+  const size_t rowBytes = static_cast<size_t>(r.width) * 4;
+  for (int y = 0; y < r.height; ++y) std::memcpy(out.at(0, y), image.at(r.x, r.y + y), rowBytes);
+  return out;
+}
+
 }  // namespace
 
 int Texture::maxSide() {
@@ -96,11 +114,13 @@ std::shared_ptr<Texture> Texture::create(Image&& straight, Filter filter, std::s
   const int limit = maxSide();
   if (limit > 0 && (straight.width > limit || straight.height > limit)) return create(straight, filter, std::move(name));
   std::shared_ptr<Texture> t = createEmpty(filter, std::move(name));
-  // Premultiplied in place: a screen-sized picture is not copied once more at its upload.
+  // Cropped and premultiplied in place: a screen-sized picture is not copied once more at its upload.
   t->width_ = straight.width;
   t->height_ = straight.height;
   t->bottomUp_ = false;
   t->learnAlpha(straight);
+  t->stored_ = t->storedPart();
+  cropInPlace(straight, t->stored_);
   premultiplyAlpha(straight);
   bindForUpload(t->id_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -122,6 +142,7 @@ std::shared_ptr<Texture> Texture::forRenderTarget(int width, int height) {
   t->width_ = width;
   t->height_ = height;
   t->content_ = {0, 0, width, height};
+  t->stored_ = t->content_;
   t->bottomUp_ = true;
   gl::GenTextures(1, &t->id_);
   bindForUpload(t->id_);
@@ -140,8 +161,9 @@ Texture::~Texture() {
   }
 }
 
-void Texture::learnAlpha(const Image& straight) {
+AlphaBounds alphaBoundsOf(const Image& straight) {
   const int w = straight.width, h = straight.height;
+  AlphaBounds r;
   bool opaque = w > 0 && h > 0;
   int x0 = w, x1 = -1, y0 = h, y1 = -1;
   for (int y = 0; y < h; ++y) {
@@ -161,16 +183,57 @@ void Texture::learnAlpha(const Image& straight) {
     y0 = std::min(y0, y);
     y1 = y;
   }
-  opaque_ = opaque;
-  if (x1 < 0) {
-    content_ = {};
-    return;
-  }
+  r.opaque = opaque;
+  if (x1 < 0) return r;
   x0 = std::max(x0 - 1, 0);
   y0 = std::max(y0 - 1, 0);
   x1 = std::min(x1 + 2, w);
   y1 = std::min(y1 + 2, h);
-  content_ = {x0, y0, x1 - x0, y1 - y0};
+  r.content = {x0, y0, x1 - x0, y1 - y0};
+  return r;
+}
+
+std::optional<PicturePart> cutToContent(const Image& straight) {
+  const AlphaBounds b = alphaBoundsOf(straight);
+  const PackedRect& c = b.content;
+  if (c.width <= 0 || c.height <= 0 || (c.width == straight.width && c.height == straight.height)) return std::nullopt;
+  PicturePart part{cropped(straight, c), c, straight.width, straight.height, b.opaque};
+  premultiplyAlpha(part.pixels);
+  return part;
+}
+
+void Texture::learnAlpha(const Image& straight) {
+  const AlphaBounds b = alphaBoundsOf(straight);
+  opaque_ = b.opaque;
+  content_ = b.content;
+}
+
+std::shared_ptr<Texture> Texture::fromPart(const PicturePart& part, std::string name) {
+  if (part.pixels.empty() || !gl::contextAlive(gl::contextGeneration())) return nullptr;
+  const int limit = maxSide();
+  if (limit > 0 && (part.pixels.width > limit || part.pixels.height > limit)) return nullptr;
+  std::shared_ptr<Texture> t = createEmpty(Filter::Linear, std::move(name));
+  t->width_ = part.width;
+  t->height_ = part.height;
+  t->bottomUp_ = false;
+  t->opaque_ = part.opaque;
+  t->content_ = part.where;
+  t->stored_ = part.where;
+  bindForUpload(t->id_);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, part.pixels.width, part.pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 part.pixels.pixels.data());
+  return t;
+}
+
+PackedRect Texture::storedPart() const {
+  if (bottomUp_ || content_.width <= 0 || content_.height <= 0) return {0, 0, width_, height_};
+  return content_;
+}
+
+size_t Texture::gpuBytes() const {
+  if (page_) return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  return static_cast<size_t>(stored_.area()) * 4;
 }
 
 void Texture::upload(const Image& straight) {
@@ -183,21 +246,24 @@ void Texture::upload(const Image& straight) {
 }
 
 void Texture::uploadOwn(const Image& straight) {
+  width_ = straight.width;
+  height_ = straight.height;
+  bottomUp_ = false;
+  learnAlpha(straight);
+  stored_ = storedPart();
+  const bool whole = stored_ == PackedRect{0, 0, width_, height_};
   // A GPU shows a picture beyond its limit as black (or not at all); smaller is the lesser loss.
   const int limit = maxSide();
-  const bool tooLarge = limit > 0 && (straight.width > limit || straight.height > limit);
-  Image pre = tooLarge ? shrinkToFit(straight, limit) : straight;
+  const bool tooLarge = limit > 0 && (stored_.width > limit || stored_.height > limit);
+  Image pre = tooLarge ? shrinkToFit(whole ? straight : cropped(straight, stored_), limit)
+                       : whole ? straight : cropped(straight, stored_);
   if (tooLarge)
     log::warn(log::format("texture: %s is %d x %d pixels, more than this GPU's %d per side; drawn from %d x %d",
                           name_.empty() ? "a picture" : name_.c_str(), straight.width, straight.height, limit,
                           pre.width, pre.height));
   premultiplyAlpha(pre);
-  // Sizes stay in picture pixels: texture coordinates are fractions, so sprites and sheets
-  // address the smaller copy the same way.
-  width_ = straight.width;
-  height_ = straight.height;
-  bottomUp_ = false;
-  learnAlpha(straight);
+  // Sizes stay in picture pixels: texture coordinates are fractions of the stored part, so sprites
+  // and sheets address a smaller copy the same way.
   bindForUpload(id_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pre.width, pre.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pre.pixels.data());
@@ -216,7 +282,11 @@ void Texture::setFilter(Filter filter) {
 }
 
 Rect Texture::glUvBounds() const {
-  if (!page_) return {0, 0, 1, 1};
+  if (!page_) {
+    if (stored_.width <= 0 || stored_.height <= 0 || bottomUp_) return {0, 0, 1, 1};
+    const float sw = static_cast<float>(stored_.width), sh = static_cast<float>(stored_.height);
+    return {-stored_.x / sw, -stored_.y / sh, width_ / sw, height_ / sh};
+  }
   const float s = static_cast<float>(page_->size());
   return {static_cast<float>(slot_.x + pad_) / s, static_cast<float>(slot_.y + pad_) / s, width_ / s, height_ / s};
 }
@@ -230,8 +300,10 @@ Rect Texture::uvRect(const Rect& px) const {
     const float vTop = (oy + px.minY()) / s, vBottom = (oy + px.maxY()) / s;
     return {u0, vBottom, u1 - u0, vTop - vBottom};
   }
-  float u0 = px.minX() / width_, u1 = px.maxX() / width_;
-  float vTop = px.minY() / height_, vBottom = px.maxY() / height_;  // picture rows, top = 0
+  const PackedRect st = stored_.width > 0 && stored_.height > 0 ? stored_ : PackedRect{0, 0, width_, height_};
+  const float sw = static_cast<float>(st.width), sh = static_cast<float>(st.height);
+  float u0 = (px.minX() - st.x) / sw, u1 = (px.maxX() - st.x) / sw;
+  float vTop = (px.minY() - st.y) / sh, vBottom = (px.maxY() - st.y) / sh;  // picture rows, top = 0
   if (bottomUp_) {
     vTop = 1.f - vTop;
     vBottom = 1.f - vBottom;

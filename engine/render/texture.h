@@ -3,6 +3,7 @@
 // Pixels are premultiplied on upload. Texture rows may be stored top-first (pictures) or bottom-first
 // (render targets); uvRect() is the one place that knows, so callers always think in picture space.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/image.h"
@@ -13,6 +14,25 @@ namespace vel {
 
 class TexturePage;
 
+// Where a straight-alpha picture has any alpha, grown by one texel (so linear filtering at its
+// border reads a clear texel), and whether every texel is opaque. Any thread.
+struct AlphaBounds {
+  PackedRect content;  // empty for a wholly clear picture
+  bool opaque = false;
+};
+AlphaBounds alphaBoundsOf(const Image& straight);
+
+// A picture cut down to its content on a worker, ready for Texture::fromPart on the main thread.
+struct PicturePart {
+  Image pixels;       // premultiplied, just the content rectangle
+  PackedRect where;   // its place in the whole picture
+  int width = 0, height = 0;  // the whole picture
+  bool opaque = false;
+};
+// The straight-alpha picture's content alone when that is smaller than the whole, else nothing.
+// Any thread: the premultiplying is done here too, off the main thread.
+std::optional<PicturePart> cutToContent(const Image& straight);
+
 class Texture : public std::enable_shared_from_this<Texture> {
  public:
   enum class Filter { Linear, Nearest };
@@ -20,6 +40,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // Uploads a straight-alpha picture (premultiplying a copy). Null without a GL context or for an
   // empty picture.
   static std::shared_ptr<Texture> fromImage(const Image& straight, Filter filter = Filter::Linear);
+  // A texture of its own holding a cut-down picture, as fromImage would hold the whole one. Null
+  // without a GL context, or when the part is beyond this GPU's size (give the whole picture then).
+  static std::shared_ptr<Texture> fromPart(const PicturePart& part, std::string name = {});
   // Reads a picture file (PNG, JPEG) from a full path; on failure `reason` says why.
   static std::shared_ptr<Texture> fromFile(const std::string& path, std::string* reason = nullptr);
   // GL_MAX_TEXTURE_SIZE of the current context. A larger picture is uploaded scaled down to fit
@@ -56,6 +79,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // still reads the transparent texels around it; picture pixels, origin top-left. Outside it the
   // picture samples as transparent black, so drawing may leave it out (Sprite does).
   const PackedRect& contentRect() const { return content_; }
+  // What the GPU keeps of the picture: a texture of its own holds only its content rectangle
+  // (sampling beyond it reads the rectangle's transparent edge, as the margin would have read),
+  // a page slot the whole picture. Bytes of the picture's share (a page slot's padding aside).
+  size_t gpuBytes() const;
 
   // Texture coordinates for a sub-rectangle given in picture pixels (origin top-left, as in sprite
   // sheets), in the form drawQuad takes: origin = uv at the quad's bottom-left corner, size = step to
@@ -80,12 +107,15 @@ class Texture : public std::enable_shared_from_this<Texture> {
   void uploadOwn(const Image& straight);
   // opaque_ and content_ from the picture's alpha.
   void learnAlpha(const Image& straight);
+  // The part of a picture of its own worth uploading: its content, or all of it (flipped rows).
+  PackedRect storedPart() const;
 
   unsigned id_ = 0;
   int width_ = 0, height_ = 0;
   bool bottomUp_ = false;
   bool opaque_ = false;
   PackedRect content_;
+  PackedRect stored_;  // picture pixels the GL texture (of its own) holds
   std::shared_ptr<TexturePage> page_;  // set: id_ is the page's, slot_ is ours on it
   PackedRect slot_;                  // padded slot on the page
   int pad_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/image_io.h"
+#include "engine/render/main_thread_queue.h"
 #include "engine/render/texture.h"
 
 namespace vel {
@@ -79,8 +80,9 @@ TextureAtlas& TextureAtlas::instance() {
   return atlas;
 }
 
-bool TextureAtlas::fits(int w, int h) const {
-  const Settings& s = settings_;
+bool TextureAtlas::fits(int w, int h) const { return takes(settings_, w, h); }
+
+bool TextureAtlas::takes(const Settings& s, int w, int h) {
   return s.enabled && w > 0 && h > 0 && w <= s.maxSide && h <= s.maxSide && w + 2 * s.padding <= s.pageSize &&
          h + 2 * s.padding <= s.pageSize;
 }
@@ -101,13 +103,25 @@ bool TextureAtlas::place(Texture& t, const Image& straight) {
   std::optional<PackedRect> slot;
   for (const auto& weak : pages_) {
     auto p = weak.lock();
-    if (p && p->size() == settings_.pageSize && (slot = p->packer().allocate(pw, ph))) {
+    if (p && !p->retiring_ && p->size() <= settings_.pageSize && (slot = p->packer().allocate(pw, ph))) {
       page = std::move(p);
       break;
     }
   }
   if (!page) {
-    page = TexturePage::create(settings_.pageSize);
+    // The first pages beside a full one are most often a scene built while the one before still
+    // holds it: the spill is small and compact() gathers it back, so two take a quarter of the area
+    // each; a scene that needs more gets whole pages again, which batch better.
+    int side = settings_.pageSize, full = 0, smaller = 0;
+    for (const auto& weak : pages_) {
+      if (const auto p = weak.lock(); p && !p->retiring_) ++(p->size() == settings_.pageSize ? full : smaller);
+    }
+    if (full > 0 && smaller < 2) {
+      side = settings_.pageSize / 2;
+      while (side < std::max(pw, ph)) side *= 2;
+      side = std::min(side, settings_.pageSize);
+    }
+    page = TexturePage::create(side);
     if (!page || !(slot = page->packer().allocate(pw, ph))) return false;
     pages_.push_back(page);
   }
@@ -180,25 +194,30 @@ void TextureAtlas::detach(Texture& t) {
   }
   t.page_->leave(t);
   t.page_.reset();
+  t.stored_ = {0, 0, t.width_, t.height_};
   t.id_ = id;
   t.generation_ = gl::contextGeneration();
 }
 
 void TextureAtlas::compact() {
+  if (!moves_.empty()) return;
   prune();
   std::vector<std::shared_ptr<TexturePage>> pages;
   for (const auto& weak : pages_) {
     if (auto p = weak.lock(); p && p->alive()) pages.push_back(std::move(p));
   }
   if (pages.size() < 2) return;
-  std::stable_sort(pages.begin(), pages.end(),
-                   [](const auto& a, const auto& b) { return a->packer().usedArea() > b->packer().usedArea(); });
+  // Into the largest pages, the fullest first: a spill page goes back into the page it spilled from.
+  std::stable_sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) {
+    if (a->size() != b->size()) return a->size() > b->size();
+    return a->packer().usedArea() > b->packer().usedArea();
+  });
   GLint previous = 0;
   gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   GLuint fbo = 0;
   gl::GenFramebuffers(1, &fbo);
   gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  // The emptiest page first goes into the fuller ones.
+  // The smallest, emptiest page first goes into the others.
   for (size_t from = pages.size() - 1; from > 0; --from) {
     TexturePage& src = *pages[from];
     long long room = 0;
@@ -230,6 +249,111 @@ void TextureAtlas::compact() {
   }
   gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   gl::DeleteFramebuffers(1, &fbo);
+  pages.clear();  // emptied pages go now
+  if (pageCount() > 1) repack();
+}
+
+bool TextureAtlas::repack() {
+  // Pictures placed while an old scene held space leave holes no single move fills; packed afresh,
+  // largest first, they often fit one page again. The copies go a share per frame.
+  const int side = settings_.pageSize;
+  std::vector<std::shared_ptr<TexturePage>> pages;
+  std::vector<Move> moves;
+  long long used = 0;
+  for (const auto& weak : pages_) {
+    auto p = weak.lock();
+    if (!p || !p->alive()) continue;
+    if (p->size() > side) return false;
+    used += p->packer().usedArea();
+    for (Texture* t : p->residents_) moves.push_back({t, p, {}});
+    pages.push_back(std::move(p));
+  }
+  if (pages.size() < 2 || used > static_cast<long long>(side) * side) return false;
+  std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
+    const PackedRect &ra = a.texture->slot_, &rb = b.texture->slot_;
+    const int sa = std::max(ra.width, ra.height), sb = std::max(rb.width, rb.height);
+    return sa != sb ? sa > sb : ra.area() > rb.area();
+  });
+  AtlasPacker plan(side, side);
+  for (Move& m : moves) {
+    std::optional<PackedRect> slot = plan.allocate(m.texture->slot_.width, m.texture->slot_.height);
+    if (!slot) return false;
+    m.to = *slot;
+  }
+  auto target = TexturePage::create(side);
+  if (!target) return false;
+  target->packer_ = plan;
+  for (const auto& p : pages) p->retiring_ = true;
+  // One page read at a time: its pictures go together.
+  std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.from < b.from; });
+  pages_.push_back(target);
+  target_ = std::move(target);
+  moves_ = std::move(moves);
+  scheduleMoves();
+  return true;
+}
+
+void TextureAtlas::scheduleMoves() {
+  MainThreadQueue::instance().post([this] {
+    moveSome();
+    if (!moves_.empty()) scheduleMoves();
+  });
+}
+
+bool TextureAtlas::moveSome() {
+  if (moves_.empty()) return false;
+  if (!target_ || !target_->alive()) {
+    moves_.clear();
+    target_.reset();
+    return false;
+  }
+  GLint previous = 0;
+  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLuint fbo = 0;
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  const TexturePage* attached = nullptr;
+  bool readable = false;
+  long long spent = 0;
+  size_t done = 0;
+  for (; done < moves_.size() && (spent == 0 || spent < settings_.movePixelsPerFrame); ++done) {
+    Move& m = moves_[done];
+    TexturePage& from = *m.from;
+    // Gone (or moved off by a new upload) since the plan: its place on the new page is free again.
+    if (std::find(from.residents_.begin(), from.residents_.end(), m.texture) == from.residents_.end()) {
+      target_->packer_.release(m.to);
+      continue;
+    }
+    if (&from != attached) {
+      attached = &from;
+      gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from.glId(), 0);
+      readable = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    Texture& t = *m.texture;
+    if (readable) {
+      gl::ActiveTexture(GL_TEXTURE0);
+      gl::BindTexture(GL_TEXTURE_2D, target_->glId());
+      gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, m.to.x, m.to.y, t.slot_.x, t.slot_.y, t.slot_.width, t.slot_.height);
+    } else {
+      // Stays where it is; the page is kept for it.
+      target_->packer_.release(m.to);
+      continue;
+    }
+    spent += t.slot_.area();
+    from.leave(t);
+    target_->residents_.push_back(&t);
+    t.page_ = target_;
+    t.slot_ = m.to;
+    t.id_ = target_->glId();
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  gl::DeleteFramebuffers(1, &fbo);
+  moves_.erase(moves_.begin(), moves_.begin() + static_cast<std::ptrdiff_t>(done));
+  if (moves_.empty()) {
+    target_.reset();
+    prune();
+  }
+  return !moves_.empty();
 }
 
 int TextureAtlas::pageCount() {
@@ -242,6 +366,15 @@ long long TextureAtlas::usedPixels() {
   long long n = 0;
   for (const auto& weak : pages_) {
     if (auto p = weak.lock()) n += p->packer().usedArea();
+  }
+  return n;
+}
+
+long long TextureAtlas::pagePixels() {
+  prune();
+  long long n = 0;
+  for (const auto& weak : pages_) {
+    if (auto p = weak.lock()) n += static_cast<long long>(p->size()) * p->size();
   }
   return n;
 }

@@ -3,7 +3,7 @@
 // with one blend state go out in one draw call.
 //
 // A picture no larger than maxSide on both sides is copied into a page (pageSize square, made when
-// needed) with `padding` pixels of its own edge repeated around it, so linear filtering at its
+// needed; the first two beside a full one are half that side) with `padding` pixels of its own edge repeated around it, so linear filtering at its
 // border reads the picture's edge as a texture of its own would (clamp to edge). The Texture it
 // gives back is the picture: size, uvRect() and name are the picture's, glId() is the page's.
 // Destroying the texture frees its space; a page nobody draws from any more is deleted, so
@@ -47,6 +47,7 @@ class TexturePage {
   unsigned long long generation_ = 0;
   AtlasPacker packer_;
   std::vector<Texture*> residents_;  // not owned: each removes itself when it leaves
+  bool retiring_ = false;            // its pictures are moving to another page: it takes no new ones
 };
 
 class TextureAtlas {
@@ -56,9 +57,13 @@ class TextureAtlas {
     int maxSide = 512;
     int padding = 2;
     bool enabled = true;
+    long long movePixelsPerFrame = 1 << 20;  // a repack's copies per frame (one picture always goes)
   };
 
   static TextureAtlas& instance();
+
+  // Whether a w x h picture goes on a page under these settings (else a texture of its own).
+  static bool takes(const Settings& s, int w, int h);
 
   // Applies to pictures added from now on.
   void setSettings(const Settings& s) { settings_ = s; }
@@ -82,19 +87,35 @@ class TextureAtlas {
   // one before still held its space may have gone onto two pages; once that one is gone its
   // pictures fit on one again and batch again. Called after a scene is released.
   void compact();
+  // Main thread: copies the next share of a repack started by compact(). Runs by itself through
+  // MainThreadQueue while there is work; tests may call it directly. Whether any is left.
+  bool moveSome();
 
   // Live pages and the pixels their pictures take (padding included).
   int pageCount();
   long long usedPixels();
+  long long pagePixels();  // the live pages' whole area
 
  private:
   // A slot of the padded size on some page, making a page when none has room.
   bool place(Texture& texture, const Image& straight);
   bool fits(int w, int h) const;
   void prune();
+  // Every picture onto one new page, packed afresh, when they fit; whether the move started. The
+  // copies go a share per frame (moveSome through MainThreadQueue).
+  bool repack();
+  void scheduleMoves();
+
+  struct Move {
+    Texture* texture;  // checked against from's residents before use: it may be gone
+    std::shared_ptr<TexturePage> from;
+    PackedRect to;
+  };
 
   Settings settings_;
   std::vector<std::weak_ptr<TexturePage>> pages_;
+  std::shared_ptr<TexturePage> target_;  // the page a repack fills
+  std::vector<Move> moves_;              // pictures still to copy onto it
 };
 
 }  // namespace vel

@@ -83,7 +83,7 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
 size_t TextureCache::keptBytes() const {
   size_t bytes = 0;
   for (const auto& [key, tex] : textures_)
-    if (tex) bytes += PictureBudget::bytesOf(tex->pixelWidth(), tex->pixelHeight());
+    if (tex) bytes += tex->gpuBytes();
   return bytes;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/main_thread_queue.h"
 #include "engine/render/picture_prefetch.h"
+#include "engine/render/texture_atlas.h"
 #include "engine/render/texture_cache.h"
 #include "tests/engine/render/gl_test_env.h"
 
@@ -96,6 +97,38 @@ TEST_F(PicturePrefetchTest, APreparedPictureLoadsAsItWouldHaveWithItsWarningAtTh
   EXPECT_EQ(provided_, 0);  // made by the prefetch, never twice
   EXPECT_EQ(prefetch().pending(), 1u);
   EXPECT_EQ(cache().count(), 2u);
+}
+
+// Too large for an atlas page, a mostly clear picture is cut to its content on the worker; what the
+// cache hands out holds, measures and draws as the whole picture loaded on the spot.
+TEST_F(PicturePrefetchTest, ALargeSparsePictureIsPreparedAsItsContentAlone) {
+  Image big = Image::blank(600, 700);
+  for (int y = 400; y < 460; ++y)
+    for (int x = 120; x < 200; ++x) {
+      uint8_t* p = big.at(x, y);
+      p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[3] = 255;
+    }
+  ASSERT_TRUE(savePngFile(big, root_ + "pics/big.png"));
+  prefetch().prefetch({"big.png"});
+  for (int i = 0; i < 5; ++i) MainThreadQueue::instance().runPending();
+  auto prepared = cache().addImage("big.png");
+  auto whole = TextureAtlas::instance().add(*loadImageFile(root_ + "pics/big.png"));
+  ASSERT_TRUE(prepared && whole);
+  EXPECT_EQ(prepared->size(), Size(600, 700));
+  EXPECT_EQ(prepared->contentRect(), whole->contentRect());
+  EXPECT_EQ(prepared->contentRect(), (PackedRect{119, 399, 82, 62}));
+  EXPECT_EQ(prepared->opaque(), whole->opaque());
+  EXPECT_EQ(prepared->gpuBytes(), size_t{82} * 62 * 4);
+  EXPECT_EQ(prepared->glUvBounds(), whole->glUvBounds());
+
+  Renderer& r = test::renderer();
+  auto drawn = [&r](const Texture& t) {
+    r.beginFrame({0, 0, 1, 1});
+    r.drawQuad(&t, Affine::identity(), {0, 0, test::kSize, test::kSize}, t.uvRect({100, 380, 120, 100}), {1, 1, 1, 1});
+    r.endFrame();
+    return r.readFramebuffer();
+  };
+  EXPECT_EQ(drawn(*prepared).pixels, drawn(*whole).pixels);
 }
 
 TEST_F(PicturePrefetchTest, ChangedSearchFoldersOrNoWorkersFallBackToAPlainLoad) {

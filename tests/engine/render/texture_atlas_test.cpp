@@ -186,15 +186,17 @@ TEST_F(TextureAtlasTest, PurgingAScenesPicturesFreesItsPagesSoMemoryDoesNotGrow)
 }
 
 TEST_F(TextureAtlasTest, CompactingGathersASceneSplitOverTwoPagesOntoOne) {
-  // The old scene fills most of a page, so the new one, built while the old still runs, spills.
+  // The old scene fills most of a page, so the new one, built while the old still runs, spills
+  // onto a second page, which takes a quarter of the first's memory.
   std::vector<std::shared_ptr<Texture>> oldScene, newScene;
-  for (int i = 0; i < 3; ++i) oldScene.push_back(atlas().add(test::solidImage(44, 44, {9, 9, 9, 255})));
-  for (int i = 0; i < 4; ++i) {
-    Image img = edged(40, 30 + i);
-    img.at(5, 5)[0] = static_cast<uint8_t>(60 * i);
+  for (int i = 0; i < 4; ++i) oldScene.push_back(atlas().add(test::solidImage(44, 44, {9, 9, 9, 255})));
+  for (const auto& [w, h] : {std::pair{20, 20}, std::pair{40, 30}}) {
+    Image img = edged(w, h);
+    img.at(5, 5)[0] = static_cast<uint8_t>(60 * newScene.size());
     newScene.push_back(atlas().add(img));
   }
   ASSERT_EQ(atlas().pageCount(), 2);
+  EXPECT_EQ(atlas().pagePixels(), 128 * 128 + 64 * 64);
   std::vector<Image> before;
   for (const auto& t : newScene) before.push_back(drawn(*t));
   EXPECT_NE(newScene.front()->glId(), newScene.back()->glId());
@@ -202,6 +204,7 @@ TEST_F(TextureAtlasTest, CompactingGathersASceneSplitOverTwoPagesOntoOne) {
   oldScene.clear();  // the old scene is released
   atlas().compact();
   EXPECT_EQ(atlas().pageCount(), 1);
+  EXPECT_EQ(atlas().pagePixels(), 128 * 128);
   for (size_t i = 0; i < newScene.size(); ++i) {
     EXPECT_TRUE(newScene[i]->inAtlas());
     EXPECT_EQ(newScene[i]->glId(), newScene.front()->glId());
@@ -211,6 +214,46 @@ TEST_F(TextureAtlasTest, CompactingGathersASceneSplitOverTwoPagesOntoOne) {
   EXPECT_TRUE(atlas().add(test::solidImage(40, 40, {1, 1, 1, 255}))->inAtlas());
   newScene.clear();
   EXPECT_EQ(atlas().pageCount(), 0);
+}
+
+// Pictures placed between an old scene's leave holes too small for the spill page's picture; packed
+// afresh they fit one page. The copies go a share per frame, a picture dropped meanwhile frees its
+// place, and nothing new goes onto the pages being emptied.
+TEST_F(TextureAtlasTest, CompactingRepacksAFragmentedPageAFewPicturesAFrame) {
+  TextureAtlas::Settings s = atlas().settings();
+  s.movePixelsPerFrame = 2 * 32 * 32;
+  atlas().setSettings(s);
+  std::vector<std::shared_ptr<Texture>> oldScene, newScene;
+  for (int i = 0; i < 16; ++i) {
+    auto t = atlas().add(test::solidImage(28, 28, {static_cast<uint8_t>(i * 15), 90, static_cast<uint8_t>(255 - i * 15), 255}));
+    (i % 2 ? newScene : oldScene).push_back(std::move(t));
+  }
+  newScene.push_back(atlas().add(edged(44, 44)));
+  ASSERT_EQ(atlas().pageCount(), 2);
+  std::vector<Image> before;
+  for (const auto& t : newScene) before.push_back(drawn(*t));
+  const unsigned full = newScene.front()->glId(), spill = newScene.back()->glId();
+
+  oldScene.clear();
+  atlas().compact();
+  EXPECT_EQ(atlas().pageCount(), 3) << "the new page beside the two being emptied";
+  EXPECT_EQ(newScene.front()->glId(), full) << "nothing copied inside compact()";
+  auto arrived = atlas().add(test::solidImage(20, 20, {1, 2, 3, 255}));
+  EXPECT_NE(arrived->glId(), full);
+  EXPECT_NE(arrived->glId(), spill);
+  newScene[3].reset();  // dropped before its turn
+
+  int frames = 0;
+  while (atlas().moveSome()) ++frames;
+  EXPECT_GE(frames, 3) << "eight pictures, two a frame";
+  EXPECT_EQ(atlas().pageCount(), 1);
+  EXPECT_EQ(atlas().pagePixels(), 128 * 128);
+  EXPECT_EQ(atlas().usedPixels(), 7 * 32 * 32 + 48 * 48 + 24 * 24);
+  for (size_t i = 0; i < newScene.size(); ++i) {
+    if (!newScene[i]) continue;
+    EXPECT_EQ(newScene[i]->glId(), arrived->glId()) << i;
+    EXPECT_EQ(maxDifference(drawn(*newScene[i]), before[i]), 0) << i;
+  }
 }
 
 // --- opaque pictures ------------------------------------------------------------------------------
