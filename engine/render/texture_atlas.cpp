@@ -109,14 +109,14 @@ bool TextureAtlas::place(Texture& t, const Image& straight) {
     }
   }
   if (!page) {
-    // The first pages beside a full one are most often a scene built while the one before still
-    // holds it: the spill is small and compact() gathers it back, so two take a quarter of the area
-    // each; a scene that needs more gets whole pages again, which batch better.
-    int side = settings_.pageSize, full = 0, smaller = 0;
-    for (const auto& weak : pages_) {
-      if (const auto p = weak.lock(); p && !p->retiring_) ++(p->size() == settings_.pageSize ? full : smaller);
-    }
-    if (full > 0 && smaller < 2) {
+    // Pages beside a full one are most often a scene built while the one before still holds it:
+    // the spill is small and compact() gathers it back, so each takes a quarter of the area.
+    int side = settings_.pageSize;
+    const bool fullPageAlive = std::any_of(pages_.begin(), pages_.end(), [&](const std::weak_ptr<TexturePage>& w) {
+      const auto p = w.lock();
+      return p && !p->retiring_ && p->size() == settings_.pageSize;
+    });
+    if (fullPageAlive) {
       side = settings_.pageSize / 2;
       while (side < std::max(pw, ph)) side *= 2;
       side = std::min(side, settings_.pageSize);

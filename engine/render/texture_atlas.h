@@ -3,7 +3,7 @@
 // with one blend state go out in one draw call.
 //
 // A picture no larger than maxSide on both sides is copied into a page (pageSize square, made when
-// needed; the first two beside a full one are half that side) with `padding` pixels of its own edge repeated around it, so linear filtering at its
+// needed; pages beside a full one are half that side) with `padding` pixels of its own edge repeated around it, so linear filtering at its
 // border reads the picture's edge as a texture of its own would (clamp to edge). The Texture it
 // gives back is the picture: size, uvRect() and name are the picture's, glId() is the page's.
 // Destroying the texture frees its space; a page nobody draws from any more is deleted, so

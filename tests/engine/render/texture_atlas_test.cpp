@@ -174,7 +174,8 @@ TEST_F(TextureAtlasTest, PurgingAScenesPicturesFreesItsPagesSoMemoryDoesNotGrow)
       ASSERT_TRUE(drawnByScene.back()->inAtlas());
     }
     EXPECT_GE(atlas().pageCount(), 3) << "scene " << scene;
-    EXPECT_LE(atlas().pageCount(), 5) << "scene " << scene;
+    // The spill pages are smaller: all of them take less than three whole pages.
+    EXPECT_LE(atlas().pagePixels(), 3 * 128 * 128) << "scene " << scene;
     drawnByScene.clear();
     cache.removeUnusedTextures();  // what a scene change does
     EXPECT_EQ(atlas().pageCount(), 1) << "scene " << scene;
