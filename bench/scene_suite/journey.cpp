@@ -1,10 +1,12 @@
 #include "bench/scene_suite/journey.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <sstream>
 #include <span>
+#include <thread>
 
 #include "bench/scene_suite/scene_measure.h"
 #include "engine/base/log.h"
@@ -24,6 +26,8 @@ namespace vel::bench {
 namespace {
 
 constexpr int kSecond = 60;
+constexpr double kFrameMs = 1000.0 / kSecond;
+constexpr bool kPaced = true;
 
 template <class T>
 T* findNode(Node& root) {
@@ -77,8 +81,12 @@ class Walk {
     runner_.step();
     runner_.drawFrame();
     finishGl();
-    if (!label_.empty()) wall_.push_back(wallMs() - w);
+    const double spent = wallMs() - w;
+    if (!label_.empty()) wall_.push_back(spent);
     peakMb_ = std::max(peakMb_, peakResidentMb());
+    // A phone shows a frame each 1/60 s and the main thread waits for it: the rest of the interval
+    // is the workers' (and the game's 0.25 s waits last a quarter of a second, as a child sees them).
+    if (kPaced && spent < kFrameMs) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kFrameMs - spent));
   }
   void frames(int n) {
     for (int i = 0; i < n && !Director::instance().shouldQuit(); ++i) frame();

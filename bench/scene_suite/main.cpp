@@ -176,7 +176,9 @@ constexpr const char* kJourneyText =
     "for every level its button on the level screen (the 0.25 s wait, the router's 0.3 s fade), a second of play, "
     "the back key and the exit pop-up's yes back to the level screen. Each scene change is measured from the input "
     "that starts it until a second after the new scene has taken over, every frame in wall time (update, submit "
-    "and `glFinish`); a stretch without a change (a scene's own seconds) has a row of its own. The journey runs "
+    "and `glFinish`); a stretch without a change (a scene's own seconds) has a row of its own. Frames come at 60 Hz "
+    "as on a phone: after a frame the main thread waits out the rest of its 1/60 s, as it waits for the display, "
+    "so the game's waits (the level tap's 0.25 s, the fades) last as long as a child sees them. The journey runs "
     "twice: with generated placeholders, and with a resources folder of real PNG files of the same pictures "
     "(written once from the placeholders the first run used, `--png-dir`). Peak memory is each journey process's "
     "own, beside an empty window's on the same driver.\n\n";
