@@ -12,6 +12,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
+#include "engine/render/vertex_layout.h"
 
 namespace vel {
 namespace {
@@ -469,15 +470,7 @@ void Renderer::submitBatch() {
   } else if (!buffersBound_) {
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::DisableVertexAttribArray(ShaderProgram::kDark);
-    gl::EnableVertexAttribArray(ShaderProgram::kPosition);
-    gl::EnableVertexAttribArray(ShaderProgram::kTexCoord);
-    gl::EnableVertexAttribArray(ShaderProgram::kColor);
-    // Offsets into the bound buffer, passed as pointers by the GL API.
-    gl::VertexAttribPointer(ShaderProgram::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    gl::VertexAttribPointer(ShaderProgram::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                            reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    gl::VertexAttribPointer(ShaderProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                            reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    pointSharedAttributes<Vertex>();
     buffersBound_ = true;
   }
   // Re-specifying the whole store each time lets the driver orphan the previous one.

@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
+#include "engine/render/vertex_layout.h"
 
 namespace vel {
 namespace {
@@ -73,16 +74,8 @@ void Renderer::bindTwoColorLayout() {
   // Still bound unless a plain batch (buffersBound_) or invalidateState() came in between.
   if (twoColorLayoutBound_ && !buffersBound_) return;
   gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  gl::EnableVertexAttribArray(ShaderProgram::kPosition);
-  gl::EnableVertexAttribArray(ShaderProgram::kTexCoord);
-  gl::EnableVertexAttribArray(ShaderProgram::kColor);
+  pointSharedAttributes<TwoColorVertex>();
   gl::EnableVertexAttribArray(ShaderProgram::kDark);
-  // Offsets into the bound buffer, passed as pointers by the GL API.
-  gl::VertexAttribPointer(ShaderProgram::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(TwoColorVertex), nullptr);
-  gl::VertexAttribPointer(ShaderProgram::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(TwoColorVertex),
-                          reinterpret_cast<const void*>(offsetof(TwoColorVertex, u)));
-  gl::VertexAttribPointer(ShaderProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TwoColorVertex),
-                          reinterpret_cast<const void*>(offsetof(TwoColorVertex, color)));
   gl::VertexAttribPointer(ShaderProgram::kDark, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TwoColorVertex),
                           reinterpret_cast<const void*>(offsetof(TwoColorVertex, dark)));
   twoColorLayoutBound_ = true;

@@ -122,10 +122,7 @@ std::shared_ptr<Texture> Texture::create(Image&& straight, Filter filter, std::s
   t->stored_ = t->storedPart();
   cropInPlace(straight, t->stored_);
   premultiplyAlpha(straight);
-  bindForUpload(t->id_);
-  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, straight.width, straight.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 straight.pixels.data());
+  t->uploadPixels(straight);
   return t;
 }
 
@@ -219,10 +216,7 @@ std::shared_ptr<Texture> Texture::fromPart(const PicturePart& part, std::string 
   t->opaque_ = part.opaque;
   t->content_ = part.where;
   t->stored_ = part.where;
-  bindForUpload(t->id_);
-  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, part.pixels.width, part.pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 part.pixels.pixels.data());
+  t->uploadPixels(part.pixels);
   return t;
 }
 
@@ -255,8 +249,8 @@ void Texture::uploadOwn(const Image& straight) {
   // A GPU shows a picture beyond its limit as black (or not at all); smaller is the lesser loss.
   const int limit = maxSide();
   const bool tooLarge = limit > 0 && (stored_.width > limit || stored_.height > limit);
-  Image pre = tooLarge ? shrinkToFit(whole ? straight : cropped(straight, stored_), limit)
-                       : whole ? straight : cropped(straight, stored_);
+  Image pre = whole ? straight : cropped(straight, stored_);
+  if (tooLarge) pre = shrinkToFit(pre, limit);
   if (tooLarge)
     log::warn(log::format("texture: %s is %d x %d pixels, more than this GPU's %d per side; drawn from %d x %d",
                           name_.empty() ? "a picture" : name_.c_str(), straight.width, straight.height, limit,
@@ -264,9 +258,14 @@ void Texture::uploadOwn(const Image& straight) {
   premultiplyAlpha(pre);
   // Sizes stay in picture pixels: texture coordinates are fractions of the stored part, so sprites
   // and sheets address a smaller copy the same way.
+  uploadPixels(pre);
+}
+
+void Texture::uploadPixels(const Image& premultiplied) {
   bindForUpload(id_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pre.width, pre.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pre.pixels.data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, premultiplied.width, premultiplied.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 premultiplied.pixels.data());
 }
 
 void Texture::setFilter(Filter filter) {

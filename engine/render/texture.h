@@ -105,6 +105,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   static std::shared_ptr<Texture> createEmpty(Filter filter, std::string name);
   // A GL texture of its own, filled with the picture (premultiplying a copy).
   void uploadOwn(const Image& straight);
+  // The GL texture's whole store, from premultiplied pixels (the stored part, or a smaller copy).
+  void uploadPixels(const Image& premultiplied);
   // opaque_ and content_ from the picture's alpha.
   void learnAlpha(const Image& straight);
   // The part of a picture of its own worth uploading: its content, or all of it (flipped rows).

@@ -40,6 +40,37 @@ Image padded(const Image& straight, int pad) {
   return out;
 }
 
+// Reads pages through a framebuffer of its own; the one bound before is bound again after.
+class PageReader {
+ public:
+  PageReader() {
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
+    gl::GenFramebuffers(1, &fbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  }
+  ~PageReader() {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
+    gl::DeleteFramebuffers(1, &fbo_);
+  }
+  PageReader(const PageReader&) = delete;
+  PageReader& operator=(const PageReader&) = delete;
+
+  // Copies read from `page` from now on; whether it can be read.
+  bool attach(unsigned page) {
+    if (page == attached_) return readable_;
+    attached_ = page;
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page, 0);
+    readable_ = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return readable_;
+  }
+
+ private:
+  GLint previous_ = 0;
+  GLuint fbo_ = 0;
+  unsigned attached_ = 0;
+  bool readable_ = false;
+};
+
 }  // namespace
 
 // --- pages ---------------------------------------------------------------------------------------
@@ -173,21 +204,17 @@ void TextureAtlas::replace(Texture& t, const Image& straight) {
 
 void TextureAtlas::detach(Texture& t) {
   if (!t.page_ || !t.page_->alive()) return;
-  GLint previous = 0;
-  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  GLuint fbo = 0;
-  gl::GenFramebuffers(1, &fbo);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.page_->glId(), 0);
-  const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   unsigned id = 0;
-  if (complete) {
-    bindNew(id);
-    // Framebuffer rows are texture rows, so the copy keeps the picture's top row first.
-    gl::CopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.slot_.x + t.pad_, t.slot_.y + t.pad_, t.width_, t.height_, 0);
+  bool complete = false;
+  {
+    PageReader reader;
+    complete = reader.attach(t.page_->glId());
+    if (complete) {
+      bindNew(id);
+      // Framebuffer rows are texture rows, so the copy keeps the picture's top row first.
+      gl::CopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.slot_.x + t.pad_, t.slot_.y + t.pad_, t.width_, t.height_, 0);
+    }
   }
-  gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  gl::DeleteFramebuffers(1, &fbo);
   if (!complete) {
     log::warnOnce("atlas.detach", "texture atlas: cannot read a page back; the picture stays on its page");
     return;
@@ -212,43 +239,38 @@ void TextureAtlas::compact() {
     if (a->size() != b->size()) return a->size() > b->size();
     return a->packer().usedArea() > b->packer().usedArea();
   });
-  GLint previous = 0;
-  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  GLuint fbo = 0;
-  gl::GenFramebuffers(1, &fbo);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  // The smallest, emptiest page first goes into the others.
-  for (size_t from = pages.size() - 1; from > 0; --from) {
-    TexturePage& src = *pages[from];
-    long long room = 0;
-    for (size_t to = 0; to < from; ++to) {
-      const TexturePage& p = *pages[to];
-      room += static_cast<long long>(p.size()) * p.size() - p.packer().usedArea();
-    }
-    if (room < src.packer().usedArea()) continue;
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src.glId(), 0);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) continue;
-    const std::vector<Texture*> residents = src.residents_;  // moving edits the list
-    for (Texture* t : residents) {
+  {
+    PageReader reader;
+    // The smallest, emptiest page first goes into the others.
+    for (size_t from = pages.size() - 1; from > 0; --from) {
+      TexturePage& src = *pages[from];
+      long long room = 0;
       for (size_t to = 0; to < from; ++to) {
-        TexturePage& dst = *pages[to];
-        std::optional<PackedRect> slot = dst.packer().allocate(t->slot_.width, t->slot_.height);
-        if (!slot) continue;
-        gl::ActiveTexture(GL_TEXTURE0);
-        gl::BindTexture(GL_TEXTURE_2D, dst.glId());
-        gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, slot->x, slot->y, t->slot_.x, t->slot_.y, t->slot_.width,
-                              t->slot_.height);
-        src.leave(*t);
-        dst.residents_.push_back(t);
-        t->page_ = pages[to];
-        t->slot_ = *slot;
-        t->id_ = dst.glId();
-        break;
+        const TexturePage& p = *pages[to];
+        room += static_cast<long long>(p.size()) * p.size() - p.packer().usedArea();
+      }
+      if (room < src.packer().usedArea()) continue;
+      if (!reader.attach(src.glId())) continue;
+      const std::vector<Texture*> residents = src.residents_;  // moving edits the list
+      for (Texture* t : residents) {
+        for (size_t to = 0; to < from; ++to) {
+          TexturePage& dst = *pages[to];
+          std::optional<PackedRect> slot = dst.packer().allocate(t->slot_.width, t->slot_.height);
+          if (!slot) continue;
+          gl::ActiveTexture(GL_TEXTURE0);
+          gl::BindTexture(GL_TEXTURE_2D, dst.glId());
+          gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, slot->x, slot->y, t->slot_.x, t->slot_.y, t->slot_.width,
+                                t->slot_.height);
+          src.leave(*t);
+          dst.residents_.push_back(t);
+          t->page_ = pages[to];
+          t->slot_ = *slot;
+          t->id_ = dst.glId();
+          break;
+        }
       }
     }
   }
-  gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  gl::DeleteFramebuffers(1, &fbo);
   pages.clear();  // emptied pages go now
   if (pageCount() > 1) repack();
 }
@@ -307,13 +329,7 @@ bool TextureAtlas::moveSome() {
     target_.reset();
     return false;
   }
-  GLint previous = 0;
-  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  GLuint fbo = 0;
-  gl::GenFramebuffers(1, &fbo);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  const TexturePage* attached = nullptr;
-  bool readable = false;
+  PageReader reader;
   long long spent = 0;
   size_t done = 0;
   for (; done < moves_.size() && (spent == 0 || spent < settings_.movePixelsPerFrame); ++done) {
@@ -324,21 +340,15 @@ bool TextureAtlas::moveSome() {
       target_->packer_.release(m.to);
       continue;
     }
-    if (&from != attached) {
-      attached = &from;
-      gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from.glId(), 0);
-      readable = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    Texture& t = *m.texture;
-    if (readable) {
-      gl::ActiveTexture(GL_TEXTURE0);
-      gl::BindTexture(GL_TEXTURE_2D, target_->glId());
-      gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, m.to.x, m.to.y, t.slot_.x, t.slot_.y, t.slot_.width, t.slot_.height);
-    } else {
+    if (!reader.attach(from.glId())) {
       // Stays where it is; the page is kept for it.
       target_->packer_.release(m.to);
       continue;
     }
+    Texture& t = *m.texture;
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, target_->glId());
+    gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, m.to.x, m.to.y, t.slot_.x, t.slot_.y, t.slot_.width, t.slot_.height);
     spent += t.slot_.area();
     from.leave(t);
     target_->residents_.push_back(&t);
@@ -346,12 +356,14 @@ bool TextureAtlas::moveSome() {
     t.slot_ = m.to;
     t.id_ = target_->glId();
   }
-  gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  gl::DeleteFramebuffers(1, &fbo);
   moves_.erase(moves_.begin(), moves_.begin() + static_cast<std::ptrdiff_t>(done));
   if (moves_.empty()) {
     target_.reset();
     prune();
+    // A page left holding a picture it could not give up takes new ones again.
+    for (const auto& weak : pages_) {
+      if (const auto p = weak.lock()) p->retiring_ = false;
+    }
   }
   return !moves_.empty();
 }

@@ -11,34 +11,17 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-struct Rig {
-  explicit Rig(const char* json, const char* atlasName = "rig.atlas")
-      : atlas(test::fixtureAtlas(atlasName)),
-        data(std::make_shared<const SkeletonData>(parseSkeletonJson(test::fixture(json), &atlas, 1, json))),
-        skeleton(data) {}
-
-  // Poses one animation at `time` from the setup pose.
+// The pose fixtures, posed from the whole setup pose (slots too) and failing the test for an
+// unknown animation.
+struct Rig : test::FixtureRig {
+  explicit Rig(const char* json, const char* atlasName = "rig.atlas") : FixtureRig(json, atlasName) {}
   void pose(const char* animation, float time) {
     skeleton.setToSetupPose();
-    const SkeletonClip* a = data->findAnimation(animation);
-    ASSERT_NE(a, nullptr) << animation;
-    a->apply(skeleton, time);
-    skeleton.updateWorldTransform();
+    ASSERT_TRUE(FixtureRig::pose(animation, time)) << animation;
   }
-  const Bone& bone(const char* name) { return skeleton.bones()[static_cast<size_t>(skeleton.findBone(name))]; }
-  const SkeletonDrawItem* item(const SkeletonDrawData& d, const char* slot) {
-    int s = skeleton.findSlot(slot);
-    for (const auto& i : d.items)
-      if (i.slot == s) return &i;
-    return nullptr;
-  }
-
-  Atlas atlas;
-  std::shared_ptr<const SkeletonData> data;
-  Skeleton skeleton;
 };
 
-float worldRotation(const Bone& b) { return std::atan2(b.world.b, b.world.a) * 180.f / 3.14159265f; }
+using test::worldRotation;
 
 TEST(SkeletonPose, BoneWorldTransformsFollowTimelinesAndCurves) {
   // s = 0.25 on the symmetric ease (0.25, 0) (0.75, 1) is time 0.2265625 and value 0.15625.
